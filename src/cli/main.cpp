@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("usage: elevdump info|cell|render|resave ...");
+    return 2;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/cell_grid.h"
+#include "render/cell_colour.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace elev {
+
+// Colours every cell of a grid into a one-pixel-per-cell 0xFFRRGGBB image whose top-left
+// pixel is cell (MaxX, MaxY) and bottom-right pixel cell (MinX, MinY).
+// strideInPixels is the distance between image rows.
+void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
+                ptrdiff_t strideInPixels);
+
+} // namespace elev
