@@ -1,0 +1,49 @@
+#include "model/undo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace elev {
+
+std::optional<GridBounds> Overlap(const GridBounds& a, const GridBounds& b) {
+    const GridBounds o{std::max(a.minX, b.minX), std::min(a.maxX, b.maxX), std::max(a.minY, b.minY),
+                       std::min(a.maxY, b.maxY)};
+    if (o.minX > o.maxX || o.minY > o.maxY)
+        return std::nullopt;
+    return o;
+}
+
+std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to) {
+    if (from.empty() || to.empty())
+        return std::nullopt;
+    const auto o = Overlap(from.bounds(), to.bounds());
+    if (!o)
+        return std::nullopt;
+    const size_t n = static_cast<size_t>(o->width());
+    for (int32_t y = o->minY;; ++y) {
+        std::memcpy(&to.at(o->minX, y), &from.at(o->minX, y), n * sizeof(Cell));
+        if (y == o->maxY)
+            break;
+    }
+    return o;
+}
+
+void UndoSnapshot::reset(const GridBounds& mapBounds) {
+    grid_ = CellGrid(mapBounds);
+    waiting_ = false;
+}
+
+void UndoSnapshot::save(const CellGrid& map) {
+    if (grid_.bounds() != map.bounds() || grid_.size() != map.size())
+        grid_ = CellGrid(map.bounds());
+    if (map.size() != 0)
+        std::memcpy(grid_.data(), map.data(), map.size() * sizeof(Cell));
+    waiting_ = true;
+}
+
+std::optional<GridBounds> UndoSnapshot::restore(CellGrid& map) {
+    waiting_ = false;
+    return CopyOverlap(grid_, map);
+}
+
+} // namespace elev

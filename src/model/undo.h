@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/cell_grid.h"
+
+#include <optional>
+
+namespace elev {
+
+// The single level of undo: one whole-map snapshot (UndoGrid) and whether it waits to be
+// restored, which is the Undo button's enabled state.
+//
+//   state            | Undo button | entered by                          | left by
+//   no snapshot      | disabled    | start-up, reset (read, size change), | save
+//                    |             | restore                              |
+//   snapshot waiting | enabled     | save                                 | restore, reset;
+//                    |             |                                      | save stays here
+class UndoSnapshot {
+  public:
+    // A new map (a read or a size change): the grid is re-created as zero cells with the map's
+    // bounds, once, so that save() never allocates; no snapshot waits.
+    void reset(const GridBounds& mapBounds);
+
+    // UNDO_SAVE: copies every cell of the map into the grid and enables Undo. Draws nothing.
+    // The grid has the map's bounds (reset() saw to it); should they ever differ, the grid is
+    // re-created with the map's bounds rather than written out of range.
+    void save(const CellGrid& map);
+
+    // UNDO_MAKE: copies the grid's cells back into the map over the overlap of the two grids'
+    // bounds (columns from the larger lowest x to the smaller highest x, rows likewise); map
+    // cells outside the overlap keep their values. Disables Undo; the grid keeps its cells.
+    // Returns the restored rectangle (empty when the grids do not overlap); the window then
+    // redraws the whole map (REDRAW_MAP). Restores also when no snapshot waits: the size change
+    // uses it to carry the old cells into the new map.
+    std::optional<GridBounds> restore(CellGrid& map);
+
+    // Whether the Undo button is enabled.
+    bool waiting() const { return waiting_; }
+
+    const CellGrid& grid() const { return grid_; }
+
+  private:
+    CellGrid grid_;
+    bool waiting_ = false;
+};
+
+// The overlap of two bounds, or nothing.
+std::optional<GridBounds> Overlap(const GridBounds& a, const GridBounds& b);
+
+// Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap.
+std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to);
+
+} // namespace elev
