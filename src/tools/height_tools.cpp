@@ -1,0 +1,34 @@
+#include "tools/height_tools.h"
+
+#include "tools/height_limits.h"
+#include "tools/tool_area.h"
+
+namespace elev {
+
+int32_t RaisedHeight(int32_t h, int32_t step) {
+    return LimitHeight(int64_t(h) + step);
+}
+
+std::vector<CellPos> HeightPenDab(CellGrid& target, std::span<const CellPos> footprint,
+                                  int32_t step) {
+    std::vector<CellPos> changed = FootprintInside(target, footprint);
+    for (const CellPos& p : changed) {
+        Cell& c = target.at(p.x, p.y);
+        c.height = RaisedHeight(c.height, step);
+    }
+    return changed;
+}
+
+std::optional<GridBounds> HeightRectangle(CellGrid& target, const GridBounds& rect, int32_t step) {
+    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (!area)
+        return std::nullopt;
+    for (int32_t y = area->minY; y <= area->maxY; ++y) {
+        Cell* row = target.row(y) + (int64_t(area->minX) - target.minX());
+        for (int64_t i = 0; i < area->width(); ++i)
+            row[i].height = RaisedHeight(row[i].height, step);
+    }
+    return area;
+}
+
+} // namespace elev

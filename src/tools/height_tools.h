@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/cell_grid.h"
+#include "model/grid_bounds.h"
+#include "tools/cell_pos.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace elev {
+
+// h + step, computed without overflow and held within kLowestHeight..kHighestHeight.
+// A negative step lowers.
+int32_t RaisedHeight(int32_t h, int32_t step);
+
+// Height pen dab: raises every footprint cell that lies in the target by step. Returns those
+// cells, in footprint order, for repainting (also when step is 0). Only heights change.
+std::vector<CellPos> HeightPenDab(CellGrid& target, std::span<const CellPos> footprint,
+                                  int32_t step);
+
+// Height rectangle: raises every cell of rect (the selection on the map, the whole block on the
+// paste layer), clipped to the target, once. Returns the rectangle to repaint; nothing when rect
+// misses the target.
+std::optional<GridBounds> HeightRectangle(CellGrid& target, const GridBounds& rect, int32_t step);
+
+} // namespace elev

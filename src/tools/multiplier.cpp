@@ -1,0 +1,38 @@
+#include "tools/multiplier.h"
+
+#include "model/rounding.h"
+#include "tools/height_limits.h"
+#include "tools/tool_area.h"
+
+#include <cmath>
+
+namespace elev {
+
+int32_t MultipliedHeight(int32_t h, int32_t zero, float factor) {
+    if (!std::isfinite(factor))
+        return h;
+    const double scaled =
+        static_cast<double>(factor) * static_cast<double>(int64_t(h) - zero) + zero;
+    const double rounded = nearest(scaled);
+    // Limit in double before converting, so that huge products never reach an integer cast.
+    if (rounded >= kHighestHeight)
+        return kHighestHeight;
+    if (rounded <= kLowestHeight)
+        return kLowestHeight;
+    return static_cast<int32_t>(rounded);
+}
+
+std::optional<GridBounds> MultiplyRectangle(CellGrid& target, const GridBounds& rect, int32_t zero,
+                                            float factor) {
+    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (!area)
+        return std::nullopt;
+    for (int32_t y = area->minY; y <= area->maxY; ++y) {
+        Cell* row = target.row(y) + (int64_t(area->minX) - target.minX());
+        for (int64_t i = 0; i < area->width(); ++i)
+            row[i].height = MultipliedHeight(row[i].height, zero, factor);
+    }
+    return area;
+}
+
+} // namespace elev

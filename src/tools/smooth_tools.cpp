@@ -1,0 +1,92 @@
+#include "tools/smooth_tools.h"
+
+#include "model/rounding.h"
+#include "tools/tool_area.h"
+
+#include <algorithm>
+
+namespace elev {
+namespace {
+
+// Sum of the kernel at column offset i of row `mid`, with `below` and `above` the rows south
+// and north of it, all three pointing at the same column.
+int64_t KernelSum(const Cell* below, const Cell* mid, const Cell* above, int64_t i) {
+    return int64_t(below[i - 1].height) + below[i].height + below[i + 1].height +
+           mid[i - 1].height + 2 * int64_t(mid[i].height) + mid[i + 1].height +
+           above[i - 1].height + above[i].height + above[i + 1].height;
+}
+
+// Writes the smoothed heights of the cells of `area` that lie off its edge into `scratch`
+// (whose bounds equal area), reading `source`. Edge cells of scratch are left untouched.
+void SmoothInnerCells(const CellGrid& source, const GridBounds& area, CellGrid& scratch) {
+    if (area.width() < 3 || area.height() < 3)
+        return;
+    const int64_t offset = int64_t(area.minX) - source.minX();
+    for (int32_t y = area.minY + 1; y < area.maxY; ++y) {
+        const Cell* below = source.row(y - 1) + offset;
+        const Cell* mid = source.row(y) + offset;
+        const Cell* above = source.row(y + 1) + offset;
+        Cell* out = scratch.row(y);
+        for (int64_t i = 1; i + 1 < area.width(); ++i)
+            out[i].height = SmoothedFromSum(KernelSum(below, mid, above, i));
+    }
+}
+
+} // namespace
+
+int32_t SmoothedFromSum(int64_t weightedSum) {
+    return static_cast<int32_t>(nearest(static_cast<double>(weightedSum) / 10.0));
+}
+
+int32_t SmoothedHeight(const CellGrid& grid, int32_t x, int32_t y) {
+    const int64_t i = int64_t(x) - grid.minX();
+    return SmoothedFromSum(KernelSum(grid.row(y - 1), grid.row(y), grid.row(y + 1), i));
+}
+
+std::vector<CellPos> SmoothPenDab(CellGrid& target, std::span<const CellPos> footprint,
+                                  CellGrid& scratch) {
+    std::vector<CellPos> cells = FootprintStrictlyInside(target, footprint);
+    if (cells.empty())
+        return cells;
+    GridBounds box{cells[0].x, cells[0].x, cells[0].y, cells[0].y};
+    for (const CellPos& p : cells) {
+        box.minX = std::min(box.minX, p.x);
+        box.maxX = std::max(box.maxX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxY = std::max(box.maxY, p.y);
+    }
+    if (scratch.empty() || scratch.bounds() != box)
+        scratch = CellGrid(box);
+    for (const CellPos& p : cells)
+        scratch.at(p.x, p.y).height = SmoothedHeight(target, p.x, p.y);
+    for (const CellPos& p : cells)
+        target.at(p.x, p.y).height = scratch.at(p.x, p.y).height;
+    return cells;
+}
+
+std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
+                                          CellGrid& scratch) {
+    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (!area)
+        return std::nullopt;
+    if (area->width() < 3 || area->height() < 3)
+        return area;
+    scratch = CellGrid(*area);
+    SmoothInnerCells(target, *area, scratch);
+    const int64_t offset = int64_t(area->minX) - target.minX();
+    for (int32_t y = area->minY + 1; y < area->maxY; ++y) {
+        Cell* row = target.row(y) + offset;
+        const Cell* smoothed = scratch.row(y);
+        for (int64_t i = 1; i + 1 < area->width(); ++i)
+            row[i].height = smoothed[i].height;
+    }
+    return area;
+}
+
+void SmoothBlockInto(const CellGrid& block, CellGrid& scratch) {
+    scratch = block;
+    if (!block.empty())
+        SmoothInnerCells(block, block.bounds(), scratch);
+}
+
+} // namespace elev

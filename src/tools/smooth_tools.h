@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/cell_grid.h"
+#include "model/grid_bounds.h"
+#include "tools/cell_pos.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace elev {
+
+// The 3 x 3 smoothing kernel: the cell weighs 2, each of its eight neighbours 1, and the sum
+// is divided by 10 and rounded to the nearest integer, halves to even. The result lies between
+// the lowest and the highest of the nine heights, so it needs no limiting.
+// (x, y) must lie strictly inside the grid so that all eight neighbours exist.
+int32_t SmoothedHeight(const CellGrid& grid, int32_t x, int32_t y);
+
+// The kernel's rounding on a weighted sum S (2 x centre + eight neighbours): nearest(S / 10).
+int32_t SmoothedFromSum(int64_t weightedSum);
+
+// Smooth pen dab: smooths the footprint cells that lie strictly inside the target (cells on its
+// outermost rows and columns lack neighbours and never change). Every new height is computed from
+// the heights before this dab, gathered in scratch (overwritten; it carries nothing between
+// calls), and only then written back. Returns the smoothed cells, in footprint order, for
+// repainting. Only heights change.
+std::vector<CellPos> SmoothPenDab(CellGrid& target, std::span<const CellPos> footprint,
+                                  CellGrid& scratch);
+
+// Smooth rectangle on the map: inside rect (the selection, clipped to the target) every cell off
+// rect's own edge gets its smoothed height, computed from the heights before the click; the
+// cells on rect's edge keep theirs, so only cells of rect are read. A rect one or two cells wide
+// or high changes nothing. Returns the rectangle to repaint (all of it); nothing when rect misses
+// the target.
+std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
+                                          CellGrid& scratch);
+
+// Smooth rectangle on the paste layer: fills scratch with a copy of the whole block whose inner
+// cells carry their smoothed heights (edge cells, textures, rotations and holes unchanged).
+// The window then installs scratch as the new paste block and redraws the layer.
+void SmoothBlockInto(const CellGrid& block, CellGrid& scratch);
+
+} // namespace elev

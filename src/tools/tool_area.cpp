@@ -1,0 +1,43 @@
+#include "tools/tool_area.h"
+
+#include <algorithm>
+
+namespace elev {
+
+bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_t x, int32_t y) {
+    return selectionExists && selection.contains(x, y);
+}
+
+std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid) {
+    if (grid.empty())
+        return std::nullopt;
+    const GridBounds& g = grid.bounds();
+    const GridBounds c{std::max(rect.minX, g.minX), std::min(rect.maxX, g.maxX),
+                       std::max(rect.minY, g.minY), std::min(rect.maxY, g.maxY)};
+    if (c.minX > c.maxX || c.minY > c.maxY)
+        return std::nullopt;
+    return c;
+}
+
+std::vector<CellPos> FootprintInside(const CellGrid& grid, std::span<const CellPos> footprint) {
+    std::vector<CellPos> inside;
+    inside.reserve(footprint.size());
+    for (const CellPos& p : footprint)
+        if (grid.contains(p.x, p.y))
+            inside.push_back(p);
+    return inside;
+}
+
+std::vector<CellPos> FootprintStrictlyInside(const CellGrid& grid,
+                                             std::span<const CellPos> footprint) {
+    std::vector<CellPos> inside;
+    if (grid.empty())
+        return inside;
+    inside.reserve(footprint.size());
+    for (const CellPos& p : footprint)
+        if (p.x > grid.minX() && p.x < grid.maxX() && p.y > grid.minY() && p.y < grid.maxY())
+            inside.push_back(p);
+    return inside;
+}
+
+} // namespace elev

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/cell_grid.h"
+#include "model/grid_bounds.h"
+#include "tools/cell_pos.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace elev {
+
+// Where a tool acts and what it reports back. The tools work the same on the map (absolute
+// coordinates) and on the paste block (zero-based); "the target" is whichever grid got the press.
+
+// True when a rectangle tool (fill, height, smooth rectangle, multiplier) acts on a press at
+// (x, y) on the map: only while a selection exists and the press lies inside it.
+// On the paste block the rectangle tools act on any press and use the whole block instead.
+bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_t x, int32_t y);
+
+// The part of rect that lies in the grid; nothing when they do not overlap.
+std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid);
+
+// The footprint cells that lie in the grid, in the footprint's own order.
+std::vector<CellPos> FootprintInside(const CellGrid& grid, std::span<const CellPos> footprint);
+
+// The footprint cells that lie strictly inside the grid (not on its outermost rows or
+// columns), in the footprint's own order: the cells that have all eight neighbours.
+std::vector<CellPos> FootprintStrictlyInside(const CellGrid& grid,
+                                             std::span<const CellPos> footprint);
+
+} // namespace elev

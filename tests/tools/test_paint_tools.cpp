@@ -1,0 +1,147 @@
+#include "footprints.h"
+#include "tools/paint_tools.h"
+#include "tools/tool_area.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace elev {
+namespace {
+
+using testing::Footprint;
+
+// Every cell different, so that a write to the wrong cell shows.
+CellGrid PatternGrid(const GridBounds& b) {
+    CellGrid g(b);
+    for (int32_t y = b.minY; y <= b.maxY; ++y)
+        for (int32_t x = b.minX; x <= b.maxX; ++x)
+            g.at(x, y) = Cell{x * 1000 + y, uint8_t(x & 63), uint8_t(y & 3), ((x + y) & 1) != 0};
+    return g;
+}
+
+const Cell kPaint{-1234, 200, 7, true};
+
+TEST(Pencil, EachMaskLeavesExactlyItsAttributeAlone) {
+    for (int m = 0; m < 16; ++m) {
+        const PaintMasks masks{(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0};
+        CellGrid g(GridBounds{0, 2, 0, 2});
+        const Cell old{55, 3, 1, false};
+        g.at(1, 1) = old;
+        const auto changed = PencilDab(g, Footprint(1, 1, 1, true), kPaint, masks);
+        ASSERT_EQ(changed, (std::vector<CellPos>{{1, 1}})) << m;
+        const Cell& c = g.at(1, 1);
+        EXPECT_EQ(c.height, masks.height ? old.height : kPaint.height) << m;
+        EXPECT_EQ(c.texture, masks.texture ? old.texture : kPaint.texture) << m;
+        EXPECT_EQ(c.rotation, masks.rotation ? old.rotation : kPaint.rotation) << m;
+        EXPECT_EQ(c.hole, masks.hole ? old.hole : kPaint.hole) << m;
+        EXPECT_EQ(c.reserved, 0);
+    }
+}
+
+TEST(Pencil, DiscOfFiveAtTheSouthEastCornerPaintsTheSixCellsInsideTheMap) {
+    const GridBounds b{-64, 63, -64, 63};
+    CellGrid g = PatternGrid(b);
+    const CellGrid before = g;
+    const auto changed = PencilDab(g, Footprint(b.minX, b.minY, 5, true), kPaint, {});
+    // Centre, its two inner neighbours, the two inner tips and the inner diagonal cell, in
+    // footprint order (columns from west to east, each from north to south).
+    const std::vector<CellPos> expected{{-62, -64}, {-63, -63}, {-63, -64},
+                                        {-64, -62}, {-64, -63}, {-64, -64}};
+    EXPECT_EQ(changed, expected);
+    for (int32_t y = b.minY; y <= b.maxY; ++y)
+        for (int32_t x = b.minX; x <= b.maxX; ++x) {
+            const bool hit =
+                std::find(expected.begin(), expected.end(), CellPos{x, y}) != expected.end();
+            EXPECT_EQ(g.at(x, y), hit ? kPaint : before.at(x, y)) << x << "," << y;
+        }
+}
+
+TEST(Pencil, FootprintsAreClippedAtEveryCornerOfAZeroBasedBlock) {
+    struct Case {
+        int32_t x, y;
+        int size;
+        bool disc;
+        size_t cells;
+    };
+    // A 4 x 3 paste block: indices 0..3 and 0..2.
+    const Case cases[] = {
+        {0, 0, 5, true, 6}, {3, 2, 5, true, 6},    {0, 2, 3, false, 4},  {3, 0, 3, false, 4},
+        {1, 1, 3, true, 5}, {1, 1, 11, false, 12}, {0, 0, 11, true, 12}, {3, 0, 1, true, 1},
+    };
+    for (const Case& k : cases) {
+        CellGrid block = CellGrid::block(4, 3);
+        const auto changed = PencilDab(block, Footprint(k.x, k.y, k.size, k.disc), kPaint, {});
+        EXPECT_EQ(changed.size(), k.cells) << k.x << "," << k.y << " size " << k.size;
+        size_t painted = 0;
+        for (size_t i = 0; i < block.size(); ++i)
+            painted += block.data()[i] == kPaint;
+        EXPECT_EQ(painted, k.cells);
+    }
+}
+
+TEST(Pencil, AllMasksChangeNothingButStillReportTheFootprintForRepainting) {
+    CellGrid g = PatternGrid({0, 9, 0, 9});
+    const CellGrid before = g;
+    const auto changed =
+        PencilDab(g, Footprint(5, 5, 5, true), kPaint, PaintMasks{true, true, true, true});
+    EXPECT_EQ(changed.size(), 13u);
+    EXPECT_EQ(g, before);
+}
+
+TEST(Pipette, PicksAllFourAttributesWhateverTheirRangeAndTheNextDabSetsHoles) {
+    CellGrid g(GridBounds{-3, 3, -3, 3});
+    g.at(-2, 1) = Cell{-40000, 250, 9, true};
+    const Cell picked = PipettePick(g, -2, 1);
+    EXPECT_EQ(picked, (Cell{-40000, 250, 9, true}));
+    PencilDab(g, Footprint(1, 1, 3, false), picked, {});
+    for (int32_t x = 0; x <= 2; ++x)
+        for (int32_t y = 0; y <= 2; ++y)
+            EXPECT_TRUE(g.at(x, y).hole);
+    EXPECT_FALSE(g.at(-1, 1).hole);
+}
+
+TEST(FillRectangle, WritesEveryCellOfThinSelectionsAndNothingOutside) {
+    const GridBounds map{-5, 5, -5, 5};
+    const GridBounds selections[] = {{2, 2, -4, 4}, {-3, 3, 1, 1}, {0, 1, -5, 5},
+                                     {-5, 5, 4, 5}, {3, 3, 3, 3},  map};
+    for (const GridBounds& sel : selections) {
+        CellGrid g = PatternGrid(map);
+        const CellGrid before = g;
+        const PaintMasks masks{false, true, false, false};
+        const auto area = FillRectangle(g, sel, kPaint, masks);
+        ASSERT_TRUE(area.has_value());
+        EXPECT_EQ(*area, sel);
+        for (int32_t y = map.minY; y <= map.maxY; ++y)
+            for (int32_t x = map.minX; x <= map.maxX; ++x) {
+                Cell want = before.at(x, y);
+                if (sel.contains(x, y))
+                    WritePaint(want, kPaint, masks);
+                EXPECT_EQ(g.at(x, y), want) << sel << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(FillRectangle, WholePasteBlockAndRectanglesOffTheGrid) {
+    CellGrid block = CellGrid::block(3, 5);
+    const auto area = FillRectangle(block, block.bounds(), kPaint, {});
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(*area, (GridBounds{0, 2, 0, 4}));
+    for (size_t i = 0; i < block.size(); ++i)
+        EXPECT_EQ(block.data()[i], kPaint);
+
+    CellGrid g(GridBounds{0, 3, 0, 3});
+    EXPECT_FALSE(FillRectangle(g, {10, 12, 0, 3}, kPaint, {}).has_value());
+    EXPECT_EQ(FillRectangle(g, {2, 9, -4, 1}, kPaint, {}), (GridBounds{2, 3, 0, 1}));
+}
+
+TEST(RectangleTools, ActOnlyOnAPressInsideAnExistingSelection) {
+    const GridBounds sel{-2, 4, 10, 10};
+    EXPECT_TRUE(RectangleToolActs(true, sel, -2, 10));
+    EXPECT_TRUE(RectangleToolActs(true, sel, 4, 10));
+    EXPECT_FALSE(RectangleToolActs(true, sel, 5, 10));
+    EXPECT_FALSE(RectangleToolActs(true, sel, 0, 11));
+    EXPECT_FALSE(RectangleToolActs(false, sel, 0, 10));
+}
+
+} // namespace
+} // namespace elev
