@@ -1,5 +1,7 @@
 #include "model/map_size_change.h"
 
+#include "model/undo.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -108,18 +110,8 @@ std::optional<CellGrid> ResizedMap(const CellGrid& map, const GridBounds& newBou
     if (!ValidGrid(newBounds))
         return std::nullopt;
     CellGrid resized(newBounds);
-    if (map.empty())
-        return resized;
-    const GridBounds& o = map.bounds();
-    const int32_t x0 = std::max(o.minX, newBounds.minX), x1 = std::min(o.maxX, newBounds.maxX);
-    const int32_t y0 = std::max(o.minY, newBounds.minY), y1 = std::min(o.maxY, newBounds.maxY);
-    if (x0 > x1 || y0 > y1)
-        return resized;
-    const int64_t count = int64_t(x1) - x0 + 1;
-    for (int32_t y = y0; y <= y1; ++y) {
-        const Cell* from = map.row(y) + (int64_t(x0) - o.minX);
-        std::copy(from, from + count, resized.row(y) + (int64_t(x0) - newBounds.minX));
-    }
+    if (!map.empty())
+        CopyOverlap(map, resized);
     return resized;
 }
 

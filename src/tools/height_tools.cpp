@@ -9,14 +9,17 @@ int32_t RaisedHeight(int32_t h, int32_t step) {
     return LimitHeight(int64_t(h) + step);
 }
 
-std::vector<CellPos> HeightPenDab(CellGrid& target, std::span<const CellPos> footprint,
-                                  int32_t step) {
-    std::vector<CellPos> changed = FootprintInside(target, footprint);
+Footprint HeightPenDab(CellGrid& target, const Footprint& footprint, int32_t step) {
+    Footprint changed = FootprintInside(target, footprint);
     for (const CellPos& p : changed) {
         Cell& c = target.at(p.x, p.y);
         c.height = RaisedHeight(c.height, step);
     }
     return changed;
+}
+
+Footprint HeightPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y, int32_t step) {
+    return HeightPenDab(target, BrushFootprint(brush, x, y), step);
 }
 
 std::optional<GridBounds> HeightRectangle(CellGrid& target, const GridBounds& rect, int32_t step) {

@@ -2,12 +2,10 @@
 
 #include "model/cell_grid.h"
 #include "model/grid_bounds.h"
-#include "tools/cell_pos.h"
+#include "tools/brush_footprint.h"
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <vector>
 
 namespace elev {
 
@@ -17,8 +15,8 @@ int32_t RaisedHeight(int32_t h, int32_t step);
 
 // Height pen dab: raises every footprint cell that lies in the target by step. Returns those
 // cells, in footprint order, for repainting (also when step is 0). Only heights change.
-std::vector<CellPos> HeightPenDab(CellGrid& target, std::span<const CellPos> footprint,
-                                  int32_t step);
+Footprint HeightPenDab(CellGrid& target, const Footprint& footprint, int32_t step);
+Footprint HeightPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y, int32_t step);
 
 // Height rectangle: raises every cell of rect (the selection on the map, the whole block on the
 // paste layer), clipped to the target, once. Returns the rectangle to repaint; nothing when rect

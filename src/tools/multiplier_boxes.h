@@ -7,37 +7,44 @@
 
 namespace elev {
 
-// The multiplier's two boxes: the zero level (Text_Zerolevel, shown in hundredths divided by
-// 100) and the factor (Text_Multiplier, a single-precision number). `decimalSeparator` is the
-// user's locale separator ('.' or ',').
+// The multiplier's two boxes: the zero level (Text_Zerolevel, MultiplierZero in stored height
+// units, shown divided by 100) and the factor (Text_Multiplier, MultiplierFactor, a
+// single-precision number). A text is a number as the panel's other boxes read it (number_text.h);
+// `decimalSeparator` is the user's locale separator.
 
-// A number as the boxes accept it: blanks around it, an optional sign, digits with at most one
-// decimal separator (at least one digit in all), and an optional exponent (e or E, optional
-// sign, digits). The value is the nearest single-precision number. Empty text, other characters
-// and values too large for single precision are not numbers.
-std::optional<float> ReadSingleNumber(std::string_view text, char decimalSeparator);
+inline constexpr int32_t kDefaultMultiplierZero = 0;
+inline constexpr float kDefaultMultiplierFactor = 0.5f;
 
-// The zero level a text stands for: nearest(v x 100) of its single-precision value v, or nothing
-// when the text is not a number or the result does not fit a signed 32-bit integer.
-std::optional<int32_t> ReadMultiplierZero(std::string_view text, char decimalSeparator);
+// The zero level a text stands for: nearest(v x 100) of its single-precision value v, halves to
+// even; nothing when the text is not a number or the result does not fit a signed 32-bit integer.
+std::optional<int32_t> ReadMultiplierZero(std::string_view text, std::string_view decimalSeparator);
 
-// The factor a text stands for, or nothing when it is not a number.
-std::optional<float> ReadMultiplierFactor(std::string_view text, char decimalSeparator);
+// The factor a text stands for; nothing when it is not a number or too large for single
+// precision.
+std::optional<float> ReadMultiplierFactor(std::string_view text, std::string_view decimalSeparator);
 
-// Box texts: the zero level divided by 100 in its shortest form ("1.23", "-0.05", "0"), the
-// factor in its shortest form of at most seven significant digits ("0.5", "0.1").
-std::string ShowMultiplierZero(int32_t zero, char decimalSeparator);
-std::string ShowMultiplierFactor(float factor, char decimalSeparator);
+// Box texts: the zero level divided by 100 in its shortest form ("1.23", "-0.05", "0"); the
+// factor in its shortest form of at most seven significant digits ("0.5", "0.1", "0.3333333").
+std::string ShowMultiplierZero(int32_t zero, std::string_view decimalSeparator);
+std::string ShowMultiplierFactor(float factor, std::string_view decimalSeparator);
 
-// The values applied at a press: each read afresh from its box, falling back to the last value
-// the box committed when its text is not a number at that moment (it can still be mid-edit if
-// the press did not take the focus from it).
+// Focus loss of a box: stores the value when the text is a number, and returns the text the box
+// shows afterwards (the stored value's, so that a refused text reverts and 1.234 shows 1.23).
+std::string CommitMultiplierZeroBox(std::string_view text, int32_t& zero,
+                                    std::string_view decimalSeparator);
+std::string CommitMultiplierFactorBox(std::string_view text, float& factor,
+                                      std::string_view decimalSeparator);
+
+// The values applied at a press: each read afresh from its box's text, falling back to the last
+// value the box committed when its text is not a number at that moment (the press need not have
+// taken the focus from a box being edited).
 struct MultiplierParameters {
-    int32_t zero = 0;
-    float factor = 0.5f;
+    int32_t zero = kDefaultMultiplierZero;
+    float factor = kDefaultMultiplierFactor;
 };
 MultiplierParameters ReadMultiplierParameters(std::string_view zeroText,
-                                              std::string_view factorText, char decimalSeparator,
+                                              std::string_view factorText,
+                                              std::string_view decimalSeparator,
                                               const MultiplierParameters& committed);
 
 } // namespace elev

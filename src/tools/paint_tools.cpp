@@ -4,38 +4,43 @@
 
 namespace elev {
 
-void WritePaint(Cell& cell, const Cell& paint, const PaintMasks& masks) {
-    if (!masks.height)
+void WritePaint(Cell& cell, const PaintCell& paint, const PaintMask& mask) {
+    if (!mask.height)
         cell.height = paint.height;
-    if (!masks.texture)
+    if (!mask.texture)
         cell.texture = paint.texture;
-    if (!masks.rotation)
+    if (!mask.rotation)
         cell.rotation = paint.rotation;
-    if (!masks.hole)
+    if (!mask.hole)
         cell.hole = paint.hole;
 }
 
-Cell PipettePick(const CellGrid& target, int32_t x, int32_t y) {
-    return target.at(x, y);
+PaintCell PipettePick(const CellGrid& target, int32_t x, int32_t y) {
+    return PaintCellOf(target.at(x, y));
 }
 
-std::vector<CellPos> PencilDab(CellGrid& target, std::span<const CellPos> footprint,
-                               const Cell& paint, const PaintMasks& masks) {
-    std::vector<CellPos> changed = FootprintInside(target, footprint);
+Footprint PencilDab(CellGrid& target, const Footprint& footprint, const PaintCell& paint,
+                    const PaintMask& mask) {
+    Footprint changed = FootprintInside(target, footprint);
     for (const CellPos& p : changed)
-        WritePaint(target.at(p.x, p.y), paint, masks);
+        WritePaint(target.at(p.x, p.y), paint, mask);
     return changed;
 }
 
-std::optional<GridBounds> FillRectangle(CellGrid& target, const GridBounds& rect, const Cell& paint,
-                                        const PaintMasks& masks) {
+Footprint PencilDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
+                    const PaintCell& paint, const PaintMask& mask) {
+    return PencilDab(target, BrushFootprint(brush, x, y), paint, mask);
+}
+
+std::optional<GridBounds> FillRectangle(CellGrid& target, const GridBounds& rect,
+                                        const PaintCell& paint, const PaintMask& mask) {
     const std::optional<GridBounds> area = ClipToGrid(rect, target);
     if (!area)
         return std::nullopt;
     for (int32_t y = area->minY; y <= area->maxY; ++y) {
         Cell* row = target.row(y) + (int64_t(area->minX) - target.minX());
         for (int64_t i = 0; i < area->width(); ++i)
-            WritePaint(row[i], paint, masks);
+            WritePaint(row[i], paint, mask);
     }
     return area;
 }

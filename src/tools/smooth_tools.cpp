@@ -43,9 +43,8 @@ int32_t SmoothedHeight(const CellGrid& grid, int32_t x, int32_t y) {
     return SmoothedFromSum(KernelSum(grid.row(y - 1), grid.row(y), grid.row(y + 1), i));
 }
 
-std::vector<CellPos> SmoothPenDab(CellGrid& target, std::span<const CellPos> footprint,
-                                  CellGrid& scratch) {
-    std::vector<CellPos> cells = FootprintStrictlyInside(target, footprint);
+Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint, CellGrid& scratch) {
+    Footprint cells = FootprintStrictlyInside(target, footprint);
     if (cells.empty())
         return cells;
     GridBounds box{cells[0].x, cells[0].x, cells[0].y, cells[0].y};
@@ -62,6 +61,11 @@ std::vector<CellPos> SmoothPenDab(CellGrid& target, std::span<const CellPos> foo
     for (const CellPos& p : cells)
         target.at(p.x, p.y).height = scratch.at(p.x, p.y).height;
     return cells;
+}
+
+Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
+                       CellGrid& scratch) {
+    return SmoothPenDab(target, BrushFootprint(brush, x, y), scratch);
 }
 
 std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,

@@ -2,11 +2,9 @@
 
 #include "model/cell_grid.h"
 #include "model/grid_bounds.h"
-#include "tools/cell_pos.h"
+#include "tools/brush_footprint.h"
 
 #include <optional>
-#include <span>
-#include <vector>
 
 namespace elev {
 
@@ -24,8 +22,9 @@ int32_t SmoothedFromSum(int64_t weightedSum);
 // the heights before this dab, gathered in scratch (overwritten; it carries nothing between
 // calls), and only then written back. Returns the smoothed cells, in footprint order, for
 // repainting. Only heights change.
-std::vector<CellPos> SmoothPenDab(CellGrid& target, std::span<const CellPos> footprint,
-                                  CellGrid& scratch);
+Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint, CellGrid& scratch);
+Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
+                       CellGrid& scratch);
 
 // Smooth rectangle on the map: inside rect (the selection, clipped to the target) every cell off
 // rect's own edge gets its smoothed height, computed from the heights before the click; the

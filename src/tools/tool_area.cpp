@@ -19,21 +19,18 @@ std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& gri
     return c;
 }
 
-std::vector<CellPos> FootprintInside(const CellGrid& grid, std::span<const CellPos> footprint) {
-    std::vector<CellPos> inside;
-    inside.reserve(footprint.size());
+Footprint FootprintInside(const CellGrid& grid, const Footprint& footprint) {
+    Footprint inside;
     for (const CellPos& p : footprint)
         if (grid.contains(p.x, p.y))
             inside.push_back(p);
     return inside;
 }
 
-std::vector<CellPos> FootprintStrictlyInside(const CellGrid& grid,
-                                             std::span<const CellPos> footprint) {
-    std::vector<CellPos> inside;
+Footprint FootprintStrictlyInside(const CellGrid& grid, const Footprint& footprint) {
+    Footprint inside;
     if (grid.empty())
         return inside;
-    inside.reserve(footprint.size());
     for (const CellPos& p : footprint)
         if (p.x > grid.minX() && p.x < grid.maxX() && p.y > grid.minY() && p.y < grid.maxY())
             inside.push_back(p);

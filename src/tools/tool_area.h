@@ -2,16 +2,17 @@
 
 #include "model/cell_grid.h"
 #include "model/grid_bounds.h"
-#include "tools/cell_pos.h"
+#include "tools/brush_footprint.h"
 
 #include <optional>
-#include <span>
-#include <vector>
 
 namespace elev {
 
 // Where a tool acts and what it reports back. The tools work the same on the map (absolute
 // coordinates) and on the paste block (zero-based); "the target" is whichever grid got the press.
+// Pens report the cells they touched as a Footprint (in the order the window repaints them with
+// DrawCell / DrawLayerCell), rectangle tools the rectangle they touched (repainted x outer,
+// y inner). Nothing asks for a whole-map redraw.
 
 // True when a rectangle tool (fill, height, smooth rectangle, multiplier) acts on a press at
 // (x, y) on the map: only while a selection exists and the press lies inside it.
@@ -22,11 +23,10 @@ bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_
 std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid);
 
 // The footprint cells that lie in the grid, in the footprint's own order.
-std::vector<CellPos> FootprintInside(const CellGrid& grid, std::span<const CellPos> footprint);
+Footprint FootprintInside(const CellGrid& grid, const Footprint& footprint);
 
 // The footprint cells that lie strictly inside the grid (not on its outermost rows or
 // columns), in the footprint's own order: the cells that have all eight neighbours.
-std::vector<CellPos> FootprintStrictlyInside(const CellGrid& grid,
-                                             std::span<const CellPos> footprint);
+Footprint FootprintStrictlyInside(const CellGrid& grid, const Footprint& footprint);
 
 } // namespace elev

@@ -7,7 +7,7 @@
 namespace elev {
 namespace {
 
-using testing::Footprint;
+using testing::Pen;
 
 TEST(RaisedHeight, StopsAtTheLimitsWithoutOverflow) {
     struct Case {
@@ -28,8 +28,8 @@ TEST(RaisedHeight, StopsAtTheLimitsWithoutOverflow) {
 
 TEST(HeightPen, TwoDabsOfADiscOfThreeRaiseEightCellsAndTheOverlapTwice) {
     CellGrid g(GridBounds{0, 9, 0, 9});
-    HeightPenDab(g, Footprint(4, 4, 3, true), 100);
-    HeightPenDab(g, Footprint(5, 4, 3, true), 100);
+    HeightPenDab(g, Pen(4, 4, 3, true), 100);
+    HeightPenDab(g, Pen(5, 4, 3, true), 100);
     int raised = 0;
     for (int32_t y = 0; y <= 9; ++y)
         for (int32_t x = 0; x <= 9; ++x) {
@@ -49,10 +49,10 @@ TEST(HeightPen, KeepsOtherAttributesAndReportsClippedCellsEvenForAZeroStep) {
     for (size_t i = 0; i < g.size(); ++i)
         g.data()[i] = Cell{int32_t(i) * 10, uint8_t(i), uint8_t(i % 4), i % 3 == 0};
     const CellGrid before = g;
-    const auto changed = HeightPenDab(g, Footprint(2, 2, 5, false), 0);
+    const auto changed = HeightPenDab(g, Pen(2, 2, 5, false), 0);
     EXPECT_EQ(changed.size(), 9u);
     EXPECT_EQ(g, before);
-    HeightPenDab(g, Footprint(2, 2, 5, false), -7);
+    HeightPenDab(g, Pen(2, 2, 5, false), -7);
     for (size_t i = 0; i < g.size(); ++i) {
         Cell want = before.data()[i];
         EXPECT_EQ(g.data()[i].texture, want.texture);

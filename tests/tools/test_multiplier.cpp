@@ -82,92 +82,92 @@ TEST(MultiplyRectangle, ScalesTheWholeSelectionIncludingItsEdgesAndNothingElse) 
 TEST(MultiplierBoxes, ZeroLevelTexts) {
     struct Case {
         const char* text;
-        char sep;
+        const char* sep;
         std::optional<int32_t> want;
     };
     const Case cases[] = {
-        {"1", '.', 100},
-        {"1.234", '.', 123},
-        {" -0.05 ", '.', -5},
-        {"0.125", '.', 12},    // 12.5 goes to the even 12
-        {"12.345", '.', 1235}, // read as single precision first: 12.3450003
-        {"0.015", '.', 1},     // 0.0149999997
-        {"1e1", '.', 1000},
-        {"+2.5E-1", '.', 25},
-        {"1,5", ',', 150},
-        {"1.5", ',', std::nullopt},
-        {".5", '.', 50},
-        {"5.", '.', 500},
-        {"21474836", '.', 2147483600},
-        {"30000000", '.', std::nullopt}, // times 100 does not fit 32 bits
-        {"-30000000", '.', std::nullopt},
-        {"1e39", '.', std::nullopt}, // too large for single precision
-        {"", '.', std::nullopt},
-        {"   ", '.', std::nullopt},
-        {"abc", '.', std::nullopt},
-        {"*", '.', std::nullopt},
-        {"1 2", '.', std::nullopt},
-        {"1e", '.', std::nullopt},
-        {"-", '.', std::nullopt},
-        {".", '.', std::nullopt},
-        {"nan", '.', std::nullopt},
-        {"inf", '.', std::nullopt},
-        {"0x10", '.', std::nullopt},
+        {"1", ".", 100},
+        {"1.234", ".", 123},
+        {" -0.05 ", ".", -5},
+        {"0.125", ".", 12},    // 12.5 goes to the even 12
+        {"12.345", ".", 1235}, // read as single precision first: 12.3450003
+        {"0.015", ".", 1},     // 0.0149999997
+        {"1e1", ".", 1000},
+        {"+2.5E-1", ".", 25},
+        {"1,5", ",", 150},
+        {"1.5", ",", std::nullopt},
+        {".5", ".", 50},
+        {"5.", ".", 500},
+        {"21474836", ".", 2147483600},
+        {"30000000", ".", std::nullopt}, // times 100 does not fit 32 bits
+        {"-30000000", ".", std::nullopt},
+        {"1e39", ".", std::nullopt}, // too large for single precision
+        {"", ".", std::nullopt},
+        {"   ", ".", std::nullopt},
+        {"abc", ".", std::nullopt},
+        {"*", ".", std::nullopt},
+        {"1 2", ".", std::nullopt},
+        {"1e", ".", std::nullopt},
+        {"-", ".", std::nullopt},
+        {".", ".", std::nullopt},
+        {"nan", ".", std::nullopt},
+        {"inf", ".", std::nullopt},
+        {"0x10", ".", std::nullopt},
     };
     for (const Case& k : cases)
         EXPECT_EQ(ReadMultiplierZero(k.text, k.sep), k.want) << '"' << k.text << '"';
 }
 
 TEST(MultiplierBoxes, FactorTexts) {
-    EXPECT_EQ(ReadMultiplierFactor("0.5", '.'), 0.5f);
-    EXPECT_EQ(ReadMultiplierFactor("0.1", '.'), 0.1f);
-    EXPECT_EQ(ReadMultiplierFactor(" -2 ", '.'), -2.0f);
-    EXPECT_EQ(ReadMultiplierFactor("3.4e38", '.'), 3.4e38f);
-    EXPECT_EQ(ReadMultiplierFactor("1e-50", '.'), 0.0f);
-    EXPECT_EQ(ReadMultiplierFactor("1e39", '.'), std::nullopt);
-    EXPECT_EQ(ReadMultiplierFactor("-1e39", '.'), std::nullopt);
-    EXPECT_EQ(ReadMultiplierFactor("1e99999", '.'), std::nullopt);
-    EXPECT_EQ(ReadMultiplierFactor("0,5", '.'), std::nullopt);
-    EXPECT_EQ(ReadMultiplierFactor("0,5", ','), 0.5f);
+    EXPECT_EQ(ReadMultiplierFactor("0.5", "."), 0.5f);
+    EXPECT_EQ(ReadMultiplierFactor("0.1", "."), 0.1f);
+    EXPECT_EQ(ReadMultiplierFactor(" -2 ", "."), -2.0f);
+    EXPECT_EQ(ReadMultiplierFactor("3.4e38", "."), 3.4e38f);
+    EXPECT_EQ(ReadMultiplierFactor("1e-50", "."), 0.0f);
+    EXPECT_EQ(ReadMultiplierFactor("1e39", "."), std::nullopt);
+    EXPECT_EQ(ReadMultiplierFactor("-1e39", "."), std::nullopt);
+    EXPECT_EQ(ReadMultiplierFactor("1e99999", "."), std::nullopt);
+    EXPECT_EQ(ReadMultiplierFactor("0,5", "."), std::nullopt);
+    EXPECT_EQ(ReadMultiplierFactor("0,5", ","), 0.5f);
 }
 
 TEST(MultiplierBoxes, ShownInShortestForm) {
-    EXPECT_EQ(ShowMultiplierZero(0, '.'), "0");
-    EXPECT_EQ(ShowMultiplierZero(123, '.'), "1.23");
-    EXPECT_EQ(ShowMultiplierZero(1250, ','), "12,5");
-    EXPECT_EQ(ShowMultiplierZero(-5, '.'), "-0.05");
-    EXPECT_EQ(ShowMultiplierZero(-100, '.'), "-1");
-    EXPECT_EQ(ShowMultiplierZero(std::numeric_limits<int32_t>::min(), '.'), "-21474836.48");
+    EXPECT_EQ(ShowMultiplierZero(0, "."), "0");
+    EXPECT_EQ(ShowMultiplierZero(123, "."), "1.23");
+    EXPECT_EQ(ShowMultiplierZero(1250, ","), "12,5");
+    EXPECT_EQ(ShowMultiplierZero(-5, "."), "-0.05");
+    EXPECT_EQ(ShowMultiplierZero(-100, "."), "-1");
+    EXPECT_EQ(ShowMultiplierZero(std::numeric_limits<int32_t>::min(), "."), "-21474836.48");
 
-    EXPECT_EQ(ShowMultiplierFactor(0.5f, '.'), "0.5");
-    EXPECT_EQ(ShowMultiplierFactor(0.5f, ','), "0,5");
-    EXPECT_EQ(ShowMultiplierFactor(0.1f, '.'), "0.1");
-    EXPECT_EQ(ShowMultiplierFactor(-2.0f, '.'), "-2");
-    EXPECT_EQ(ShowMultiplierFactor(1.0f / 3.0f, '.'), "0.3333333");
-    EXPECT_EQ(ShowMultiplierFactor(1.2345678f, '.'), "1.234568");
-    EXPECT_EQ(ShowMultiplierFactor(0.0f, '.'), "0");
+    EXPECT_EQ(ShowMultiplierFactor(0.5f, "."), "0.5");
+    EXPECT_EQ(ShowMultiplierFactor(0.5f, ","), "0,5");
+    EXPECT_EQ(ShowMultiplierFactor(0.1f, "."), "0.1");
+    EXPECT_EQ(ShowMultiplierFactor(-2.0f, "."), "-2");
+    EXPECT_EQ(ShowMultiplierFactor(1.0f / 3.0f, "."), "0.3333333");
+    EXPECT_EQ(ShowMultiplierFactor(1.2345678f, "."), "1.234568");
+    EXPECT_EQ(ShowMultiplierFactor(0.0f, "."), "0");
 }
 
 TEST(MultiplierBoxes, CommitOfATypedZeroLevelShowsTheRoundedValue) {
     // What the focus loss does: take the value if it is a number, then show the stored one.
     int32_t stored = 0;
-    if (auto z = ReadMultiplierZero("1.234", '.'))
+    if (auto z = ReadMultiplierZero("1.234", "."))
         stored = *z;
-    EXPECT_EQ(ShowMultiplierZero(stored, '.'), "1.23");
-    if (auto z = ReadMultiplierZero("letters", '.'))
+    EXPECT_EQ(ShowMultiplierZero(stored, "."), "1.23");
+    if (auto z = ReadMultiplierZero("letters", "."))
         stored = *z;
-    EXPECT_EQ(ShowMultiplierZero(stored, '.'), "1.23");
+    EXPECT_EQ(ShowMultiplierZero(stored, "."), "1.23");
 }
 
 TEST(MultiplierBoxes, ParametersFallBackToTheCommittedValuesForTextsMidEdit) {
     const MultiplierParameters committed{300, 2.0f};
-    const auto both = ReadMultiplierParameters("1", "-1", '.', committed);
+    const auto both = ReadMultiplierParameters("1", "-1", ".", committed);
     EXPECT_EQ(both.zero, 100);
     EXPECT_EQ(both.factor, -1.0f);
-    const auto neither = ReadMultiplierParameters("1.x", "x", '.', committed);
+    const auto neither = ReadMultiplierParameters("1.x", "x", ".", committed);
     EXPECT_EQ(neither.zero, 300);
     EXPECT_EQ(neither.factor, 2.0f);
-    const auto empty = ReadMultiplierParameters("", "", '.', committed);
+    const auto empty = ReadMultiplierParameters("", "", ".", committed);
     EXPECT_EQ(empty.zero, 300);
     EXPECT_EQ(empty.factor, 2.0f);
 }

@@ -8,7 +8,9 @@
 namespace elev {
 namespace {
 
-using testing::Footprint;
+using testing::Cells;
+using testing::Lists;
+using testing::Pen;
 
 // Every cell different, so that a write to the wrong cell shows.
 CellGrid PatternGrid(const GridBounds& b) {
@@ -19,16 +21,17 @@ CellGrid PatternGrid(const GridBounds& b) {
     return g;
 }
 
-const Cell kPaint{-1234, 200, 7, true};
+const PaintCell kPaint{-1234, 200, 7, true};
+const Cell kPainted{-1234, 200, 7, true};
 
 TEST(Pencil, EachMaskLeavesExactlyItsAttributeAlone) {
     for (int m = 0; m < 16; ++m) {
-        const PaintMasks masks{(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0};
+        const PaintMask masks{(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0};
         CellGrid g(GridBounds{0, 2, 0, 2});
         const Cell old{55, 3, 1, false};
         g.at(1, 1) = old;
-        const auto changed = PencilDab(g, Footprint(1, 1, 1, true), kPaint, masks);
-        ASSERT_EQ(changed, (std::vector<CellPos>{{1, 1}})) << m;
+        const auto changed = PencilDab(g, Pen(1, 1, 1, true), kPaint, masks);
+        ASSERT_EQ(Cells(changed), (std::vector<CellPos>{{1, 1}})) << m;
         const Cell& c = g.at(1, 1);
         EXPECT_EQ(c.height, masks.height ? old.height : kPaint.height) << m;
         EXPECT_EQ(c.texture, masks.texture ? old.texture : kPaint.texture) << m;
@@ -42,17 +45,16 @@ TEST(Pencil, DiscOfFiveAtTheSouthEastCornerPaintsTheSixCellsInsideTheMap) {
     const GridBounds b{-64, 63, -64, 63};
     CellGrid g = PatternGrid(b);
     const CellGrid before = g;
-    const auto changed = PencilDab(g, Footprint(b.minX, b.minY, 5, true), kPaint, {});
+    const auto changed = PencilDab(g, Pen(b.minX, b.minY, 5, true), kPaint, {});
     // Centre, its two inner neighbours, the two inner tips and the inner diagonal cell, in
     // footprint order (columns from west to east, each from north to south).
     const std::vector<CellPos> expected{{-62, -64}, {-63, -63}, {-63, -64},
                                         {-64, -62}, {-64, -63}, {-64, -64}};
-    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(Cells(changed), expected);
     for (int32_t y = b.minY; y <= b.maxY; ++y)
         for (int32_t x = b.minX; x <= b.maxX; ++x) {
-            const bool hit =
-                std::find(expected.begin(), expected.end(), CellPos{x, y}) != expected.end();
-            EXPECT_EQ(g.at(x, y), hit ? kPaint : before.at(x, y)) << x << "," << y;
+            EXPECT_EQ(g.at(x, y), Lists(changed, {x, y}) ? kPainted : before.at(x, y))
+                << x << "," << y;
         }
 }
 
@@ -70,11 +72,11 @@ TEST(Pencil, FootprintsAreClippedAtEveryCornerOfAZeroBasedBlock) {
     };
     for (const Case& k : cases) {
         CellGrid block = CellGrid::block(4, 3);
-        const auto changed = PencilDab(block, Footprint(k.x, k.y, k.size, k.disc), kPaint, {});
+        const auto changed = PencilDab(block, Pen(k.x, k.y, k.size, k.disc), kPaint, {});
         EXPECT_EQ(changed.size(), k.cells) << k.x << "," << k.y << " size " << k.size;
         size_t painted = 0;
         for (size_t i = 0; i < block.size(); ++i)
-            painted += block.data()[i] == kPaint;
+            painted += block.data()[i] == kPainted;
         EXPECT_EQ(painted, k.cells);
     }
 }
@@ -83,7 +85,7 @@ TEST(Pencil, AllMasksChangeNothingButStillReportTheFootprintForRepainting) {
     CellGrid g = PatternGrid({0, 9, 0, 9});
     const CellGrid before = g;
     const auto changed =
-        PencilDab(g, Footprint(5, 5, 5, true), kPaint, PaintMasks{true, true, true, true});
+        PencilDab(g, Pen(5, 5, 5, true), kPaint, PaintMask{true, true, true, true});
     EXPECT_EQ(changed.size(), 13u);
     EXPECT_EQ(g, before);
 }
@@ -91,9 +93,9 @@ TEST(Pencil, AllMasksChangeNothingButStillReportTheFootprintForRepainting) {
 TEST(Pipette, PicksAllFourAttributesWhateverTheirRangeAndTheNextDabSetsHoles) {
     CellGrid g(GridBounds{-3, 3, -3, 3});
     g.at(-2, 1) = Cell{-40000, 250, 9, true};
-    const Cell picked = PipettePick(g, -2, 1);
-    EXPECT_EQ(picked, (Cell{-40000, 250, 9, true}));
-    PencilDab(g, Footprint(1, 1, 3, false), picked, {});
+    const PaintCell picked = PipettePick(g, -2, 1);
+    EXPECT_EQ(picked, (PaintCell{-40000, 250, 9, true}));
+    PencilDab(g, Pen(1, 1, 3, false), picked, {});
     for (int32_t x = 0; x <= 2; ++x)
         for (int32_t y = 0; y <= 2; ++y)
             EXPECT_TRUE(g.at(x, y).hole);
@@ -107,7 +109,7 @@ TEST(FillRectangle, WritesEveryCellOfThinSelectionsAndNothingOutside) {
     for (const GridBounds& sel : selections) {
         CellGrid g = PatternGrid(map);
         const CellGrid before = g;
-        const PaintMasks masks{false, true, false, false};
+        const PaintMask masks{false, true, false, false};
         const auto area = FillRectangle(g, sel, kPaint, masks);
         ASSERT_TRUE(area.has_value());
         EXPECT_EQ(*area, sel);
@@ -127,7 +129,7 @@ TEST(FillRectangle, WholePasteBlockAndRectanglesOffTheGrid) {
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(*area, (GridBounds{0, 2, 0, 4}));
     for (size_t i = 0; i < block.size(); ++i)
-        EXPECT_EQ(block.data()[i], kPaint);
+        EXPECT_EQ(block.data()[i], kPainted);
 
     CellGrid g(GridBounds{0, 3, 0, 3});
     EXPECT_FALSE(FillRectangle(g, {10, 12, 0, 3}, kPaint, {}).has_value());

@@ -9,7 +9,8 @@
 namespace elev {
 namespace {
 
-using testing::Footprint;
+using testing::Lists;
+using testing::Pen;
 
 // The smoothed height by the kernel's definition, read from `before`.
 int32_t Reference(const CellGrid& before, int32_t x, int32_t y) {
@@ -48,7 +49,7 @@ TEST(SmoothPen, SpikeIsSmoothedFromTheHeightsBeforeTheDab) {
     CellGrid g(GridBounds{-5, 5, -5, 5});
     g.at(0, 0).height = 1000;
     CellGrid scratch;
-    const auto changed = SmoothPenDab(g, Footprint(0, 0, 3, false), scratch);
+    const auto changed = SmoothPenDab(g, Pen(0, 0, 3, false), scratch);
     EXPECT_EQ(changed.size(), 9u);
     for (int32_t y = -5; y <= 5; ++y)
         for (int32_t x = -5; x <= 5; ++x) {
@@ -64,7 +65,7 @@ TEST(SmoothPen, FlatGroundStaysFlat) {
         g.data()[i].height = -1234;
     const CellGrid before = g;
     CellGrid scratch;
-    EXPECT_EQ(SmoothPenDab(g, Footprint(10, 10, 11, true), scratch).size(), 81u);
+    EXPECT_EQ(SmoothPenDab(g, Pen(10, 10, 11, true), scratch).size(), 81u);
     EXPECT_EQ(g, before);
 }
 
@@ -85,12 +86,11 @@ TEST(SmoothPen, TouchesOnlyFootprintCellsStrictlyInsideTheTarget) {
         CellGrid block = RandomGrid(GridBounds{0, 7, 0, 6}, 7);
         const CellGrid before = block;
         CellGrid scratch;
-        const auto changed = SmoothPenDab(block, Footprint(k.x, k.y, k.size, k.disc), scratch);
+        const auto changed = SmoothPenDab(block, Pen(k.x, k.y, k.size, k.disc), scratch);
         EXPECT_EQ(changed.size(), k.cells) << k.x << "," << k.y << " size " << k.size;
         for (int32_t y = 0; y <= 6; ++y)
             for (int32_t x = 0; x <= 7; ++x) {
-                const bool listed =
-                    std::find(changed.begin(), changed.end(), CellPos{x, y}) != changed.end();
+                const bool listed = Lists(changed, {x, y});
                 Cell want = before.at(x, y);
                 if (listed) {
                     EXPECT_TRUE(x > 0 && x < 7 && y > 0 && y < 6);
@@ -105,9 +105,9 @@ TEST(SmoothPen, ReturningToACellSmoothsItAgain) {
     CellGrid g(GridBounds{0, 4, 0, 4});
     g.at(2, 2).height = 1000;
     CellGrid scratch;
-    SmoothPenDab(g, Footprint(2, 2, 1, true), scratch);
+    SmoothPenDab(g, Pen(2, 2, 1, true), scratch);
     EXPECT_EQ(g.at(2, 2).height, 200);
-    SmoothPenDab(g, Footprint(2, 2, 1, true), scratch);
+    SmoothPenDab(g, Pen(2, 2, 1, true), scratch);
     EXPECT_EQ(g.at(2, 2).height, 40);
 }
 
