@@ -9,9 +9,17 @@ namespace elev {
 // The attribute code of a cell: 254 for a hole, 64 * rotation + texture otherwise.
 int AttributeCode(const Cell& cell);
 
+// Whether a map of these bounds can be written. Blocks have an even side, so a map only one
+// cell wide or high cannot be written without widening it; every other map can.
+bool CanWriteElevdump(const GridBounds& bounds);
+
+// The message to show when CanWriteElevdump says no.
+extern const char* const kCannotWriteElevdumpMessage;
+
 // The elevdump text of a map: the header, then one line per 8 x 8 block, each line ending
 // in CR LF. Edges that whole blocks do not reach are covered by further blocks aligned to
-// those edges, so that every cell is written.
+// those edges, so that every cell is written. Returns an empty text (not even the header)
+// when CanWriteElevdump(map.bounds()) is false or the map is empty.
 std::string WriteElevdump(const CellGrid& map);
 
 } // namespace elev

@@ -5,10 +5,19 @@
 
 namespace elev {
 
+// The message file intake shows when a dropped path cannot be opened (spelled as the editor
+// has always spelled it).
+inline constexpr std::string_view kCantOpenMessage =
+    "Can't open the file. Or somethig what you drop here.";
+
 struct FileTextResult {
     bool ok = false;
     std::string text; // the file's lines joined by CR LF, leading empty lines dropped
     std::string error;
+    // The path could not be opened as a file (missing, a folder or another non-file, access
+    // refused): error is then kCantOpenMessage. When false and !ok, the file was opened but
+    // reading it failed, and error says so.
+    bool openFailed = false;
 };
 
 // Reads a dropped file the way file intake does: lines end at CR LF or at a lone CR (a lone
@@ -26,12 +35,16 @@ struct SaveOutcome {
     std::string folder;     // the folder part, with its trailing '/'
 };
 
+// The error number a save reports when the folder of its path does not exist.
+inline constexpr int kPathNotFoundErrorNumber = 76;
+
 // The folder part of a save path: everything up to and including its last '/'.
 std::string FolderPartOf(std::string_view path);
 
 // Writes text to path, replacing the file atomically: a temporary file in the same folder,
 // every write checked, flushed, then renamed over the target. A failure leaves any old file
-// exactly as it was.
+// exactly as it was. A folder part that is empty or exactly "/" is refused (wrongPath,
+// errorNumber 0) and nothing is written; a missing folder gives wrongPath and errorNumber 76.
 SaveOutcome SaveTextFile(const std::string& path, std::string_view text);
 
 // "Can't save file", "Wrong Path" or an empty line, and the error number, joined by CR LF.

@@ -1,0 +1,232 @@
+#include "formats/text_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace elev {
+
+namespace {
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the result; the destructor then does nothing.
+    int close() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+  private:
+    int fd_;
+};
+
+// Turns the raw bytes of a file into its lines joined by CR LF: a lone CR ends a line like
+// CR LF does, empty lines in front vanish and the last line end goes.
+std::string JoinLines(std::string raw) {
+    const size_t n = raw.size();
+    size_t start = 0;
+    while (start < n && raw[start] == '\r')
+        start += (start + 1 < n && raw[start + 1] == '\n') ? 2 : 1;
+    size_t stop = n;
+    if (stop > start && raw[stop - 1] == '\n' && stop - start >= 2 && raw[stop - 2] == '\r')
+        stop -= 2;
+    else if (stop > start && raw[stop - 1] == '\r')
+        stop -= 1;
+    if (start >= stop)
+        return {};
+
+    // Usually every CR is followed by LF, and the text only loses its ends.
+    bool loneCr = false;
+    for (const char* p = raw.data() + start; p < raw.data() + stop; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\r', size_t(raw.data() + stop - p)));
+        if (p == nullptr)
+            break;
+        if (p + 1 == raw.data() + stop || p[1] != '\n') {
+            loneCr = true;
+            break;
+        }
+        ++p;
+    }
+    if (!loneCr) {
+        raw.resize(stop);
+        raw.erase(0, start);
+        return raw;
+    }
+
+    std::string text;
+    text.reserve(stop - start + (stop - start) / 8 + 16);
+    const char* p = raw.data() + start;
+    const char* const end = raw.data() + stop;
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        if (cr == nullptr) {
+            text.append(p, end);
+            break;
+        }
+        text.append(p, cr);
+        text += "\r\n";
+        p = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
+    }
+    return text;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+} // namespace
+
+FileTextResult ReadFileText(const std::string& path) {
+    FileTextResult result;
+    auto openFailure = [&result] {
+        result.openFailed = true;
+        result.error = std::string(kCantOpenMessage);
+        return result;
+    };
+    // Non-blocking, so that a named pipe cannot hang the open; only plain files are read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return openFailure();
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return openFailure();
+
+    auto readFailure = [&result](int error) {
+        result.error =
+            std::string("The file could not be read to its end: ") + std::strerror(error);
+        result.text.clear();
+        return result;
+    };
+    std::string raw(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < raw.size()) {
+        const ssize_t n = ::read(fd.get(), raw.data() + got, raw.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return readFailure(errno);
+        }
+        if (n == 0)
+            break; // the file shrank since fstat
+        got += static_cast<size_t>(n);
+    }
+    raw.resize(got);
+    // Whatever was appended since fstat.
+    for (char chunk[16384];;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return readFailure(errno);
+        }
+        if (n == 0)
+            break;
+        raw.append(chunk, static_cast<size_t>(n));
+    }
+    fd.close();
+
+    result.text = JoinLines(std::move(raw));
+    result.ok = true;
+    return result;
+}
+
+std::string FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FolderPartOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
+    SaveOutcome out;
+    out.folder = FolderPartOf(path);
+    if (out.folder.empty() || out.folder == "/") {
+        out.wrongPath = true;
+        out.errorNumber = 0;
+        return out;
+    }
+
+    // A new file next to the target, so that the final rename stays within one file system.
+    std::string temp;
+    int fdNumber = -1;
+    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
+        temp = out.folder + ".elevdump-save-" + std::to_string(::getpid()) + "-" +
+               std::to_string(tempCounter.fetch_add(1)) + ".tmp";
+        fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fdNumber < 0 && errno != EEXIST)
+            break;
+    }
+    if (fdNumber < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) {
+            out.wrongPath = true;
+            out.errorNumber = kPathNotFoundErrorNumber;
+        } else {
+            out.errorNumber = e;
+        }
+        return out;
+    }
+    FileDescriptor fd(fdNumber);
+    auto fail = [&](int error) {
+        if (fd.get() >= 0)
+            fd.close();
+        ::unlink(temp.c_str());
+        out.errorNumber = error;
+        return out;
+    };
+
+    // A replaced file keeps its permissions.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd.get(), old.st_mode & 07777);
+
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd.get(), p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            return fail(EIO);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0)
+        return fail(errno);
+    if (fd.close() != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(errno);
+
+    // Make the rename itself durable; the new file is in place whatever this says.
+    const int dir = ::open(out.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    out.ok = true;
+    return out;
+}
+
+std::string SaveFailureMessage(const SaveOutcome& outcome) {
+    return std::string("Can't save file\r\n") + (outcome.wrongPath ? "Wrong Path" : "") + "\r\n" +
+           std::to_string(outcome.errorNumber);
+}
+
+} // namespace elev
