@@ -28,6 +28,13 @@ enum class PageButtonOutcome {
 PageButtonOutcome AddPage(GridBounds& pending, MapSide side);
 PageButtonOutcome RemovePage(GridBounds& pending, MapSide side);
 
+// The dialog's own texts.
+inline constexpr std::string_view kSizeDialogCaption = "Change elevdump size";
+inline constexpr std::string_view kCurrentSizeLabel = "  Current size";
+inline constexpr std::string_view kNewSizeLabel = "  New size";
+inline constexpr std::string_view kAddPageCaption = "+1 page";
+inline constexpr std::string_view kRemovePageCaption = "-1 page";
+
 // Message texts, shown with the stop icon and OK (the two refusals) or with the question icon,
 // Yes and No, No the default (the shrink question).
 inline constexpr std::string_view kMinimumPageMessage =

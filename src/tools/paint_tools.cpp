@@ -19,6 +19,12 @@ PaintCell PipettePick(const CellGrid& target, int32_t x, int32_t y) {
     return PaintCellOf(target.at(x, y));
 }
 
+PaintBoxTexts PipetteBoxTexts(const Cell& cell, std::string_view decimalSeparator) {
+    PaintBoxTexts boxes; // all unmasked, so every box takes the cell's value
+    ShowPaintCell(PaintCellOf(cell), boxes, decimalSeparator);
+    return boxes;
+}
+
 Footprint PencilDab(CellGrid& target, const Footprint& footprint, const PaintCell& paint,
                     const PaintMask& mask) {
     Footprint changed = FootprintInside(target, footprint);

@@ -7,6 +7,7 @@
 #include "tools/paint_cell.h"
 
 #include <optional>
+#include <string_view>
 
 namespace elev {
 
@@ -17,6 +18,10 @@ void WritePaint(Cell& cell, const PaintCell& paint, const PaintMask& mask);
 // their range). After a pick the window writes it into all four paint boxes, which are then
 // unmasked, and drops the pipette; the live preview shows the same value without storing it.
 PaintCell PipettePick(const CellGrid& target, int32_t x, int32_t y);
+
+// What the four paint boxes show for the pipette's pick and its live preview of a cell: its
+// height / 100, texture, rotation and "Hole" / "No Hole", every box unmasked.
+PaintBoxTexts PipetteBoxTexts(const Cell& cell, std::string_view decimalSeparator);
 
 // Pencil dab: writes the unmasked attributes into every footprint cell that lies in the target.
 // Returns those cells, in footprint order, for repainting; they are returned (and must be

@@ -102,6 +102,14 @@ TEST(Pipette, PicksAllFourAttributesWhateverTheirRangeAndTheNextDabSetsHoles) {
     EXPECT_FALSE(g.at(-1, 1).hole);
 }
 
+TEST(Pipette, BoxTextsShowTheCellInEveryBoxEvenOverMasks) {
+    const PaintBoxTexts hole = PipetteBoxTexts(Cell{-5, 250, 9, true}, ",");
+    EXPECT_EQ(hole, (PaintBoxTexts{"-0,05", "250", "9", "Hole"}));
+    EXPECT_EQ(PipetteBoxTexts(Cell{1250, 0, 3, false}, "."),
+              (PaintBoxTexts{"12.5", "0", "3", "No Hole"}));
+    EXPECT_EQ(MaskOf(hole), PaintMask{});
+}
+
 TEST(FillRectangle, WritesEveryCellOfThinSelectionsAndNothingOutside) {
     const GridBounds map{-5, 5, -5, 5};
     const GridBounds selections[] = {{2, 2, -4, 4}, {-3, 3, 1, 1}, {0, 1, -5, 5},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 namespace elev {
@@ -57,6 +58,22 @@ TEST(SmoothPen, SpikeIsSmoothedFromTheHeightsBeforeTheDab) {
             const bool ring = !centre && std::abs(x) <= 1 && std::abs(y) <= 1;
             EXPECT_EQ(g.at(x, y).height, centre ? 200 : ring ? 100 : 0) << x << "," << y;
         }
+}
+
+TEST(SmoothPen, HeightsBeyondTheEditorsRangeDoNotOverflowTheSum) {
+    // Files may carry any 32-bit height; ten of them do not fit 32 bits.
+    CellGrid g(GridBounds{0, 2, 0, 2});
+    for (size_t i = 0; i < g.size(); ++i)
+        g.data()[i].height = std::numeric_limits<int32_t>::max();
+    g.at(0, 0).height = std::numeric_limits<int32_t>::min();
+    CellGrid scratch;
+    SmoothPenDab(g, Pen(1, 1, 1, true), scratch);
+    // (9 x max + min) / 10 = (8 x max - 1) / 10 = 1717986917.5, to the even 1717986918
+    EXPECT_EQ(g.at(1, 1).height, 1717986918);
+    for (size_t i = 0; i < g.size(); ++i)
+        g.data()[i].height = std::numeric_limits<int32_t>::min();
+    SmoothPenDab(g, Pen(1, 1, 1, true), scratch);
+    EXPECT_EQ(g.at(1, 1).height, std::numeric_limits<int32_t>::min());
 }
 
 TEST(SmoothPen, FlatGroundStaysFlat) {
