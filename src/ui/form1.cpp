@@ -1,9 +1,115 @@
+// Construction, start-up, the dialogs and the exit question.
+
 #include "ui/form1.h"
+
+#include "formats/elevdump_writer.h"
+#include "ui/form_map.h"
+#include "ui/form_save.h"
+#include "ui/icons.h"
+#include "ui/map_canvas.h"
+#include "ui/message_boxes.h"
+#include "ui/settings_store.h"
+#include "ui/viewport.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
 
 namespace elev::ui {
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle("Kvor elevdump(3.6) editor.");
+Form1::Form1(MessageBoxes* boxes, QWidget* parent)
+    : QWidget(parent), ownBoxes_(boxes ? nullptr : std::make_unique<QtMessageBoxes>()),
+      boxes_(boxes ? boxes : ownBoxes_.get()), settings_(std::make_unique<SettingsStore>()),
+      grabHand_(GrabHandCursor()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kEditorTitle);
+    setWindowIcon(AppIcon());
+    setMouseTracking(true);
+    setMinimumSize(kMinOuterWidth - kFrameWidth, kMinOuterHeight - kFrameHeight);
+    buildControls();
+
+    formSave_ = new Form_Save(*boxes_, *settings_, this);
+    formSave_->elevdumpText = [this] {
+        return mapGrid_ ? WriteElevdump(*mapGrid_) : std::string();
+    };
+    formMap_ = new Form_Map(*settings_, this);
+    formMap_->applyColouring = [this](int32_t zero) { applyColouring(zero); };
+
+    canvas_->onPress = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        canvasPressed(p, b, bs);
+    };
+    canvas_->onMove = [this](QPoint p, Qt::MouseButtons bs) { canvasMoved(p, bs); };
+    canvas_->onRelease = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        canvasReleased(p, b, bs);
+    };
+    canvas_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    viewport_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    viewport_->onBackgroundMove = [this](QPoint) { pointerLeftCanvas(); };
+    viewport_->onWheelNotches = [this](QPoint p, int notches) { wheelZoom(p, notches); };
+
+    auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), this);
+    connect(save, &QShortcut::activated, this, &Form1::openSaveDialog);
+    auto* quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    startUp();
+    resize(minimumSize());
+}
+
+Form1::~Form1() = default;
+
+// Start-up values that the controls do not already carry, the drop hint, and the two
+// remembered settings.
+void Form1::startUp() {
+    exitConfirmed_ = false;
+    zeroLevel_ = 0;
+    view_.zoom = 1;
+    viewport_->setHintVisible(true);
+    formSave_->restoreSavePath();
+    formMap_->restoreColouring();
+}
+
+MapMode Form1::mapMode() const {
+    return formMap_->mapMode();
+}
+
+void Form1::openSaveDialog() {
+    formSave_->show();
+    formSave_->raise();
+    formSave_->activateWindow();
+}
+
+void Form1::openMapDialog() {
+    if (!mapGrid_)
+        return;
+    formMap_->open();
+}
+
+void Form1::applyColouring(int32_t zeroLevel) {
+    zeroLevel_ = zeroLevel;
+    if (mapGrid_)
+        REDRAW_MAP();
+    // The paste layer's cells are recoloured here too once the layer exists.
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!boxes_->confirm(this, kEditorTitle, QStringLiteral("Exit?"))) {
+        event->ignore();
+        return;
+    }
+    exitConfirmed_ = true;
+    formSave_->close();
+    formMap_->close();
+    event->accept();
+}
+
+void Form1::resizeEvent(QResizeEvent*) {
+    applyLayout();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent*) {
+    pointerLeftCanvas();
 }
 
 } // namespace elev::ui

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/grid_bounds.h"
+#include "model/rounding.h"
+
+#include <cstdint>
+
+namespace elev {
+
+// A cell position, or a map point in canvas coordinates (x grows west, y grows north).
+struct CellPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+    friend bool operator==(const CellPoint&, const CellPoint&) = default;
+};
+
+// A rectangle of pixels: left, top, width, height.
+struct PixelRect {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t w = 0;
+    int64_t h = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The map canvas as it lies in the viewport: the map's bounds, the zoom (pixels per cell
+// edge) and the canvas's top-left corner in viewport pixels. Canvas pixels are counted from
+// that corner; cell (x, y) covers the columns (MaxX - x) * Z .. (MaxX - x + 1) * Z - 1 and the
+// rows (MaxY - y) * Z .. (MaxY - y + 1) * Z - 1. Every pixel-to-cell step goes through
+// floorDiv, so pixels left of or above the canvas (negative) land in the right cell too.
+struct CanvasGeometry {
+    GridBounds bounds{};
+    int32_t zoom = 1;
+    int64_t left = 0;
+    int64_t top = 0;
+
+    int64_t widthPx() const { return bounds.width() * zoom; }
+    int64_t heightPx() const { return bounds.height() * zoom; }
+
+    // Image column / row (one pixel per cell) of a canvas pixel.
+    int64_t columnAt(int64_t px) const { return floorDiv(px, zoom); }
+    int64_t rowAt(int64_t py) const { return floorDiv(py, zoom); }
+
+    // The cell drawn at a canvas pixel: floor(MaxX + 1 - (px + 1/2) / Z), and the same for y.
+    CellPoint cellAt(int64_t px, int64_t py) const {
+        return {bounds.maxX - columnAt(px), bounds.maxY - rowAt(py)};
+    }
+    // The pixel centre in canvas coordinates, X = MaxX + 1 - (px + 1/2) / Z.
+    double canvasX(int64_t px) const {
+        return double(bounds.maxX) + 1.0 - (double(px) + 0.5) / zoom;
+    }
+    double canvasY(int64_t py) const {
+        return double(bounds.maxY) + 1.0 - (double(py) + 0.5) / zoom;
+    }
+    // The press point: the pixel centre rounded to the nearest whole canvas coordinate.
+    CellPoint pressPointAt(int64_t px, int64_t py) const {
+        return {nearestInt(canvasX(px)), nearestInt(canvasY(py))};
+    }
+
+    // The canvas pixel block of a cell.
+    PixelRect cellRect(int64_t x, int64_t y) const {
+        return {(int64_t(bounds.maxX) - x) * zoom, (int64_t(bounds.maxY) - y) * zoom, zoom, zoom};
+    }
+
+    bool onMap(const CellPoint& c) const { return bounds.contains(c.x, c.y); }
+};
+
+// The part of the one-pixel-per-cell image that covers a rectangle of canvas pixels, clipped
+// to the image (empty when the rectangle misses the canvas).
+PixelRect ImageSpanFor(const CanvasGeometry& g, const PixelRect& canvasPixels);
+
+// ViewCentre pulled onto the map: x above MaxX becomes MaxX, then below MinX becomes MinX;
+// the same for y.
+CellPoint LimitToMap(CellPoint centre, const GridBounds& bounds);
+
+// The centre pixel of a viewport of the given width or height. The same rounding serves every
+// placement, so that zooming in and out again puts the canvas back where it was.
+constexpr int64_t ViewMiddle(int64_t extent) {
+    return floorDiv(extent, 2);
+}
+
+// Places the canvas so that the map point `centre` lies at the middle of the viewport:
+// left = W / 2 - (MaxX + 1 - cx) * Z, top = H / 2 - (MaxY + 1 - cy) * Z.
+void PlaceAround(CanvasGeometry& g, CellPoint centre, int64_t viewW, int64_t viewH);
+
+// The map point at the middle of the viewport, rounded to the nearest whole coordinate:
+// nearest((Z * (MaxX + 1) - W / 2 + L) / Z), and the same for y.
+CellPoint PointAtViewMiddle(const CanvasGeometry& g, int64_t viewW, int64_t viewH);
+
+// Puts the canvas in the middle of the viewport (the "Center" button and a fresh read).
+void CentreInView(CanvasGeometry& g, int64_t viewW, int64_t viewH);
+
+// After the viewport shrank: left at most W - 20, then top at most H - 20.
+void KeepCornerReachable(CanvasGeometry& g, int64_t viewW, int64_t viewH);
+
+// After a pan step: at least 20 pixels of the canvas stay inside the viewport on each axis.
+void KeepCanvasReachable(CanvasGeometry& g, int64_t viewW, int64_t viewH);
+
+// Changes the zoom so that the cell under viewport pixel (vx, vy) stays under it, with the
+// pointer at the same relative place inside that cell.
+void ZoomAboutPoint(CanvasGeometry& g, int32_t newZoom, int64_t vx, int64_t vy);
+
+// The allowed zooms, 1 to 32 in powers of two.
+inline constexpr int32_t kMinZoom = 1;
+inline constexpr int32_t kMaxZoom = 32;
+
+} // namespace elev

@@ -1,0 +1,97 @@
+// File intake: drops, DropFile, LOADING and what a successful read does to the window.
+
+#include "formats/elevdump_reader.h"
+#include "formats/text_file.h"
+#include "formats/text_kind.h"
+#include "model/info_line.h"
+#include "ui/busy_cursor.h"
+#include "ui/form1.h"
+#include "ui/form_save.h"
+#include "ui/map_canvas.h"
+#include "ui/message_boxes.h"
+#include "ui/viewport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace elev::ui {
+
+void Form1::DropFiles(const QStringList& paths) {
+    for (const QString& path : paths)
+        DropFile(path);
+}
+
+void Form1::DropFile(const QString& path) {
+    BusyCursor busy;
+    fileText_.clear();
+    FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
+    if (!read.ok) {
+        boxes_->critical(this, kApplicationTitle,
+                         QStringLiteral("Can't open the file. Or somethig what you drop here."));
+        return;
+    }
+    fileText_ = std::move(read.text);
+    droppedFileName_ = FileNameOf(QFile::encodeName(path).toStdString());
+    LOADING();
+}
+
+void Form1::LOADING() {
+    switch (DetectTextKind(fileText_)) {
+    case TextKind::Neither:
+        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(kNotElevdumpMessage));
+        return;
+    case TextKind::Fragment:
+        if (!mapFileName_.empty())
+            LOAD_FRAGMENT();
+        return;
+    case TextKind::Elevdump:
+        break;
+    }
+    ElevdumpReadResult result = ReadElevdump(fileText_);
+    if (!result.grid) {
+        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(result.error.c_str()));
+        return;
+    }
+    buildMap(std::move(*result.grid));
+}
+
+// A fragment dropped on a loaded map becomes the paste layer; the fragment format in the
+// window comes with the paste layer.
+void Form1::LOAD_FRAGMENT() {}
+
+void Form1::buildMap(CellGrid grid) {
+    // 1. the name
+    mapFileName_ = droppedFileName_;
+    // 2. the editing state
+    view_.zoom = 1;
+    zoomLabel_->setText(QStringLiteral("1"));
+    rotateLabel_->setText(QStringLiteral("0"));
+    for (QToolButton* b :
+         {copyButton_, pasteButton_, rotateButton_, vflipButton_, hflipButton_, undoButton_})
+        b->setEnabled(false);
+    formSave_->saveFragmentButton()->setEnabled(false);
+    canvas_->show();
+    copyInfo_->clear();
+    pasteInfo_->clear();
+    shiftInfo_->clear();
+    // 3 - 6. the bounds, the info line, the map and its undo grid
+    sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(grid.bounds())));
+    undoGrid_ = CellGrid(grid.bounds());
+    mapGrid_ = std::move(grid);
+    view_.bounds = mapGrid_->bounds();
+    // 7. the caption
+    setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
+    // 8. the picture, centred
+    GRAPHIKS();
+    centreCanvas();
+    // 9. the commands that need a map
+    formSave_->saveButton()->setEnabled(true);
+    mapButton_->setEnabled(true);
+    elevSizeButton_->setEnabled(true);
+    // 10. the size dialog is filled from the new bounds once it exists
+}
+
+} // namespace elev::ui

@@ -1,0 +1,118 @@
+// The pointer over the canvas: which cell it is on, the status line, right-button panning
+// and the pointer shapes.
+
+#include "ui/form1.h"
+#include "ui/map_canvas.h"
+#include "ui/number_text.h"
+#include "ui/viewport.h"
+
+#include <QLineEdit>
+
+namespace elev::ui {
+namespace {
+
+QString NorthPart(int64_t y) {
+    return y >= 0 ? QStringLiteral(" N ") + QString::number(y)
+                  : QStringLiteral(" S ") + QString::number(-y);
+}
+
+QString WestPart(int64_t x) {
+    return x >= 0 ? QStringLiteral(" - W ") + QString::number(x)
+                  : QStringLiteral(" - E ") + QString::number(-x);
+}
+
+// A pan that follows the pointer settles within a few hundred steps even at zoom 32; the
+// limit only guards against a viewport too small for the clamps to agree.
+constexpr int kMaxPanSteps = 4096;
+
+} // namespace
+
+void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
+    if (!mapGrid_)
+        return;
+    pressPoint_ = view_.pressPointAt(pixel.x(), pixel.y());
+    const CellPoint cell = view_.cellAt(pixel.x(), pixel.y());
+    if (!view_.onMap(cell))
+        return;
+    // The tools' press handling comes here, before the status text.
+    showCellStatus(cell);
+    if (button == Qt::RightButton) {
+        viewport_->setCursor(grabHand_);
+        hidePenOutlines();
+    }
+}
+
+void Form1::canvasMoved(QPoint pixel, Qt::MouseButtons buttons) {
+    if (!mapGrid_)
+        return;
+    // Moving the canvas under a still pointer is itself a pointer move over the canvas, as the
+    // desktop reports it: repeat with the pointer's new canvas pixel until the canvas stops.
+    for (int step = 0; step < kMaxPanSteps; ++step) {
+        const int64_t left = view_.left, top = view_.top;
+        if (!processCanvasMove(pixel, buttons))
+            break;
+        if (view_.left == left && view_.top == top)
+            break;
+        pixel -= QPoint(int(view_.left - left), int(view_.top - top));
+    }
+    placeCanvas();
+}
+
+// One move event; false when it was dropped at the head.
+bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
+    const CellPoint cell = view_.cellAt(pixel.x(), pixel.y());
+    const bool onMap = view_.onMap(cell);
+    if (onMap) {
+        if (cell == lastCanvasCell_)
+            return false;
+        lastCanvasCell_ = cell;
+        // The pen outline and the tools' move handling come here.
+        showCellStatus(cell);
+    }
+    // Selection dragging comes here, on and off the map.
+    if (buttons & Qt::RightButton) {
+        viewport_->setCursor(grabHand_);
+        view_.top = view_.top - cell.y + pressPoint_.y;
+        view_.left = view_.left - cell.x + pressPoint_.x;
+        const QSize view = viewSize();
+        KeepCanvasReachable(view_, view.width(), view.height());
+        hidePenOutlines();
+    }
+    return true;
+}
+
+void Form1::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
+    ShowPaintCell();
+    if (button != Qt::RightButton)
+        return;
+    viewport_->setCursor(toolCursor());
+}
+
+void Form1::showCellStatus(const CellPoint& c) {
+    const Cell& cell = mapGrid_->at(int32_t(c.x), int32_t(c.y));
+    const QString where = NorthPart(c.y) + WestPart(c.x);
+    cellInfo_->setText(
+        where + QStringLiteral("    H ") + HundredthsText(cell.height) + QStringLiteral("    T ") +
+        QString::number(cell.texture) + QStringLiteral("    R ") + QString::number(cell.rotation) +
+        QStringLiteral("     ") + (cell.hole ? QStringLiteral("Hole") : QStringLiteral("No Hole")));
+    canvas_->setToolTip(where);
+}
+
+// The pointer is over the window or the viewport's background, not over the canvas.
+void Form1::pointerLeftCanvas() {
+    hidePenOutlines();
+    // With the pipette active, the paint boxes are refreshed here.
+}
+
+// The viewport's pointer for the active tool; the arrow while no tool is active.
+QCursor Form1::toolCursor() const {
+    return QCursor(Qt::ArrowCursor);
+}
+
+// The pen footprint outlines (on the canvas and on the paste layer) come with the tools.
+void Form1::hidePenOutlines() {}
+
+// Writes the paint value back into its boxes; comes with the tool palette.
+void Form1::ShowPaintCell() {}
+
+} // namespace elev::ui

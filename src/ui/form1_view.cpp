@@ -1,0 +1,121 @@
+// The canvas: drawing the map, the zoom and the canvas's place in the viewport.
+
+#include "render/map_image.h"
+#include "ui/busy_cursor.h"
+#include "ui/form1.h"
+#include "ui/map_canvas.h"
+#include "ui/viewport.h"
+
+#include <QLabel>
+
+namespace elev::ui {
+
+QSize Form1::viewSize() const {
+    return viewport_->clientSize();
+}
+
+void Form1::placeCanvas() {
+    canvas_->setGeometry(int(view_.left), int(view_.top), int(view_.widthPx()),
+                         int(view_.heightPx()));
+}
+
+void Form1::showZoom() {
+    zoomLabel_->setText(QString::number(view_.zoom));
+}
+
+// The whole map at one pixel per cell. The caller sets the zoom to 1 first or runs ZOOMING
+// afterwards; the canvas is neither moved nor shown here.
+void Form1::GRAPHIKS() {
+    BusyCursor busy;
+    viewport_->setHintVisible(false);
+    const CellGrid& map = *mapGrid_;
+    QImage picture(map.width(), map.height(), QImage::Format_RGB32);
+    ColourGrid(map, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
+               picture.bytesPerLine() / 4);
+    view_.bounds = map.bounds();
+    canvas_->setPicture(std::move(picture));
+    canvas_->setZoom(view_.zoom);
+    canvas_->resize(int(view_.widthPx()), int(view_.heightPx()));
+}
+
+// Brings the canvas (and later the paste layer and the outlines, which live in canvas
+// coordinates and follow by themselves) to the current zoom. Scaling happens at paint time
+// from the one-pixel-per-cell picture, so nothing is recoloured and nothing can fail.
+void Form1::rescaleCanvas() {
+    canvas_->setZoom(view_.zoom);
+    // The paste layer is resized and moved with the canvas here once it exists.
+}
+
+void Form1::ZOOMING() {
+    BusyCursor busy;
+    rescaleCanvas();
+    viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
+    const QSize view = viewSize();
+    PlaceAround(view_, viewCentre_, view.width(), view.height());
+    placeCanvas();
+}
+
+void Form1::DrawCell(int32_t x, int32_t y) {
+    const Cell& cell = mapGrid_->at(x, y);
+    canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
+                          PackArgb(CellColour(cell, mapMode(), zeroLevel_)));
+}
+
+// Recolours every cell at the current zoom without moving the view. Going through zoom 1
+// and back, as a retained bitmap would have to, ends where it starts except that the centre
+// point is pulled onto the map, which is kept here.
+void Form1::REDRAW_MAP() {
+    BusyCursor busy;
+    viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
+    QImage& picture = canvas_->picture();
+    ColourGrid(*mapGrid_, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
+               picture.bytesPerLine() / 4);
+    canvas_->update();
+}
+
+void Form1::zoomIn() {
+    if (!mapGrid_ || view_.zoom >= kMaxZoom)
+        return;
+    const QSize view = viewSize();
+    viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
+    view_.zoom *= 2;
+    showZoom();
+    ZOOMING();
+}
+
+void Form1::zoomOut() {
+    if (!mapGrid_ || view_.zoom <= kMinZoom)
+        return;
+    const QSize view = viewSize();
+    viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
+    view_.zoom /= 2;
+    showZoom();
+    ZOOMING();
+}
+
+void Form1::centreCanvas() {
+    if (!mapGrid_)
+        return;
+    const QSize view = viewSize();
+    CentreInView(view_, view.width(), view.height());
+    placeCanvas();
+}
+
+// The wheel zooms in the buttons' steps, keeping the cell under the pointer where it is.
+void Form1::wheelZoom(QPoint clientPixel, int notches) {
+    if (!mapGrid_)
+        return;
+    int32_t zoom = view_.zoom;
+    for (; notches > 0 && zoom < kMaxZoom; --notches)
+        zoom *= 2;
+    for (; notches < 0 && zoom > kMinZoom; ++notches)
+        zoom /= 2;
+    if (zoom == view_.zoom)
+        return;
+    ZoomAboutPoint(view_, zoom, clientPixel.x(), clientPixel.y());
+    showZoom();
+    rescaleCanvas();
+    placeCanvas();
+}
+
+} // namespace elev::ui

@@ -1,0 +1,93 @@
+#include "ui/form_save.h"
+
+#include "formats/text_file.h"
+#include "ui/busy_cursor.h"
+#include "ui/message_boxes.h"
+#include "ui/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cerrno>
+
+namespace elev::ui {
+
+Form_Save::Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      boxes_(boxes), settings_(settings) {
+    setObjectName(QStringLiteral("Form_Save"));
+    setWindowTitle(QStringLiteral(" Save"));
+    setModal(false);
+    setFixedSize(409, 113);
+
+    saveElevdump_ = new QPushButton(QStringLiteral("Save Elevdump"), this);
+    saveElevdump_->setObjectName(QStringLiteral("Command_Save"));
+    saveElevdump_->setGeometry(8, 8, 161, 24);
+    saveElevdump_->setEnabled(false);
+    saveElevdump_->setAutoDefault(false);
+
+    saveFragment_ = new QPushButton(QStringLiteral("Save copied as fragment"), this);
+    saveFragment_->setObjectName(QStringLiteral("Command_Savefrag"));
+    saveFragment_->setGeometry(8, 36, 161, 24);
+    saveFragment_->setEnabled(false);
+    saveFragment_->setAutoDefault(false);
+
+    path_ = new QLineEdit(this);
+    path_->setObjectName(QStringLiteral("Text_Save"));
+    path_->setGeometry(8, 66, 393, 19);
+
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("Command1"));
+    cancel_->setGeometry(328, 88, 73, 22);
+    cancel_->setAutoDefault(false);
+
+    connect(saveElevdump_, &QPushButton::clicked, this, &Form_Save::saveElevdumpClicked);
+    connect(saveFragment_, &QPushButton::clicked, this, &Form_Save::saveFragmentClicked);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form_Save::restoreSavePath() {
+    const QString folder = settings_.value(SettingsStore::kSavePath);
+    path_->setText(folder.isEmpty() ? QDir::homePath() + QStringLiteral("/x_elevdump.txt")
+                                    : folder + QStringLiteral("x_elevdump.txt"));
+}
+
+void Form_Save::saveElevdumpClicked() {
+    if (elevdumpText) {
+        std::string outputText;
+        {
+            BusyCursor busy;
+            outputText = elevdumpText();
+        }
+        SAVE(outputText);
+    }
+    hide();
+}
+
+void Form_Save::saveFragmentClicked() {
+    if (fragmentText)
+        SAVE(fragmentText());
+    hide();
+}
+
+bool Form_Save::SAVE(const std::string& outputText) {
+    BusyCursor busy;
+    const std::string path = QFile::encodeName(path_->text()).toStdString();
+    SaveOutcome outcome = SaveTextFile(path, outputText);
+    if (outcome.ok &&
+        !settings_.setValue(SettingsStore::kSavePath, QFile::decodeName(outcome.folder.c_str()))) {
+        // the file is written, but the folder could not be remembered
+        outcome.ok = false;
+        outcome.wrongPath = false;
+        outcome.errorNumber = EACCES;
+    }
+    if (!outcome.ok) {
+        boxes_.critical(this, kEditorTitle, QString::fromStdString(SaveFailureMessage(outcome)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace elev::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace elev::ui {
+
+class MessageBoxes;
+class SettingsStore;
+
+// Form_Save, the Save dialog: modeless, fixed size, hidden rather than destroyed.
+// "Save Elevdump" asks the main window for the map's elevdump text; "Save copied as
+// fragment" will ask for the copied block's fragment text. Both hand it to SAVE.
+class Form_Save : public QDialog {
+    Q_OBJECT
+  public:
+    Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent);
+
+    // The text that "Save Elevdump" writes; set by the main window.
+    std::function<std::string()> elevdumpText;
+    // The text that "Save copied as fragment" writes.
+    std::function<std::string()> fragmentText;
+
+    // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
+    // a success. Returns true when the file was written.
+    bool SAVE(const std::string& outputText);
+
+    // The start-up path: the stored folder followed by "x_elevdump.txt", or the home folder's
+    // x_elevdump.txt on a first run.
+    void restoreSavePath();
+
+    QPushButton* saveButton() const { return saveElevdump_; }
+    QPushButton* saveFragmentButton() const { return saveFragment_; }
+    QLineEdit* pathBox() const { return path_; }
+
+  private:
+    void saveElevdumpClicked();
+    void saveFragmentClicked();
+
+    MessageBoxes& boxes_;
+    SettingsStore& settings_;
+    QPushButton* saveElevdump_;
+    QPushButton* saveFragment_;
+    QLineEdit* path_;
+    QPushButton* cancel_;
+};
+
+} // namespace elev::ui

@@ -1,0 +1,98 @@
+#include "ui/map_canvas.h"
+
+#include "ui/file_drop.h"
+
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace elev::ui {
+
+QPoint EventPixel(const QPointF& position) {
+    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+}
+
+MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Picture2"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    hide();
+}
+
+void MapCanvas::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    setZoom(zoom_);
+    update();
+}
+
+void MapCanvas::setZoom(int32_t zoom) {
+    zoom_ = zoom;
+    resize(picture_.width() * zoom, picture_.height() * zoom);
+    update();
+}
+
+void MapCanvas::setCellPixel(int64_t column, int64_t row, uint32_t argb) {
+    if (column < 0 || row < 0 || column >= picture_.width() || row >= picture_.height())
+        return;
+    reinterpret_cast<uint32_t*>(picture_.scanLine(int(row)))[column] = argb;
+    update(QRect(int(column * zoom_), int(row * zoom_), zoom_, zoom_));
+}
+
+void MapCanvas::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    CanvasGeometry g;
+    g.bounds = GridBounds{0, picture_.width() - 1, 0, picture_.height() - 1};
+    g.zoom = zoom_;
+    const QRect exposed = event->rect();
+    const PixelRect span =
+        ImageSpanFor(g, PixelRect{exposed.x(), exposed.y(), exposed.width(), exposed.height()});
+    if (span.w > 0 && span.h > 0) {
+        const QRect source(int(span.x), int(span.y), int(span.w), int(span.h));
+        const QRect target(int(span.x * zoom_), int(span.y * zoom_), int(span.w * zoom_),
+                           int(span.h * zoom_));
+        p.setClipRect(exposed);
+        p.drawImage(target, picture_, source);
+    }
+    if (overlayPainter)
+        overlayPainter(p, exposed);
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event) {
+    if (onPress)
+        onPress(EventPixel(event->position()), event->button(), event->buttons());
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (onMove)
+        onMove(EventPixel(event->position()), event->buttons());
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (onRelease)
+        onRelease(EventPixel(event->position()), event->button(), event->buttons());
+}
+
+void MapCanvas::dragEnterEvent(QDragEnterEvent* event) {
+    AnswerFileDrag(event);
+}
+void MapCanvas::dragMoveEvent(QDragMoveEvent* event) {
+    AnswerFileDrag(event);
+}
+
+void MapCanvas::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onFilesDropped)
+        onFilesDropped(files);
+}
+
+} // namespace elev::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "render/canvas_geometry.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace elev::ui {
+
+// Picture2, the map canvas: a borderless child of the viewport, exactly as large as the map
+// at the current zoom and placed at the canvas position (which may be negative). It keeps
+// one image with one pixel per cell and paints only the part the viewport exposes, each
+// pixel scaled up to a Z x Z block without smoothing, so no picture at the working zoom is
+// ever held in memory.
+class MapCanvas : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MapCanvas(QWidget* parent);
+
+    // The one-pixel-per-cell picture (top-left pixel = cell (MaxX, MaxY)).
+    QImage& picture() { return picture_; }
+    void setPicture(QImage picture);
+    void setZoom(int32_t zoom); // resizes the widget to the picture at that zoom
+    int32_t zoom() const { return zoom_; }
+
+    // Recolours one cell's pixel (image column, row) and repaints only its block.
+    void setCellPixel(int64_t column, int64_t row, uint32_t argb);
+
+    // Paints over the map after the cells, in canvas pixels: the selection and pen outlines
+    // and anything else that lies on the canvas. `exposed` is the part being repainted.
+    std::function<void(QPainter&, const QRect& exposed)> overlayPainter;
+
+    // Mouse handling of the canvas, in canvas pixels counted from its top-left corner.
+    std::function<void(QPoint, Qt::MouseButton, Qt::MouseButtons)> onPress;
+    std::function<void(QPoint, Qt::MouseButtons)> onMove;
+    std::function<void(QPoint, Qt::MouseButton, Qt::MouseButtons)> onRelease;
+    std::function<void(const QStringList&)> onFilesDropped;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    QImage picture_;
+    int32_t zoom_ = 1;
+};
+
+// The pixel of a mouse event: the event's position rounded down.
+QPoint EventPixel(const QPointF& position);
+
+} // namespace elev::ui

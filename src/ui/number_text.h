@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace elev::ui {
+
+// A stored height (hundredths) as the window shows it: value / 100 in its shortest decimal
+// form with the user's decimal separator and no grouping: 100 -> "1", 1250 -> "12.5",
+// -32768 -> "-327.68", -5 -> "-0.05". Exact, since the value has at most two decimals.
+QString HundredthsText(int64_t value);
+
+// A real number in its shortest decimal form, with the user's decimal separator, without
+// grouping and without an exponent.
+QString ShortestText(double value);
+
+} // namespace elev::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace elev::ui {
+
+// The per-user settings store: text values under the application "Kvor_elevdump(3.6)_editor",
+// section "Settings". Kept as an INI file in the user's configuration folder, so that a test
+// can move it into a temporary folder with QSettings::setPath(IniFormat, UserScope, ...).
+class SettingsStore {
+  public:
+    static inline const QString kApplication = QStringLiteral("Kvor_elevdump(3.6)_editor");
+    static inline const QString kSection = QStringLiteral("Settings");
+    static inline const QString kSavePath = QStringLiteral("Save_path");
+    static inline const QString kMapHeight = QStringLiteral("Map_Height_Value");
+    static inline const QString kMapHeight2 = QStringLiteral("Map_Height2_Value");
+    static inline const QString kMapTexture = QStringLiteral("Map_Texture_Value");
+
+    SettingsStore();
+    ~SettingsStore();
+
+    // The stored text, or empty text when the key is missing.
+    QString value(const QString& key) const;
+    // Stores and writes through to the file; false when the store could not be written.
+    bool setValue(const QString& key, const QString& value);
+
+    QString fileName() const;
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace elev::ui

@@ -1,0 +1,143 @@
+#include "render/canvas_geometry.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace elev {
+namespace {
+
+CanvasGeometry Geometry(GridBounds b, int32_t zoom, int64_t left = 0, int64_t top = 0) {
+    CanvasGeometry g;
+    g.bounds = b;
+    g.zoom = zoom;
+    g.left = left;
+    g.top = top;
+    return g;
+}
+
+TEST(CanvasGeometry, CellAtPixelFollowsThePixelCentreFormulaAtEveryZoom) {
+    const GridBounds maps[] = {{-192, 191, -192, 191}, {5, 5, -7, -7}, {-64, -57, 70, 99}};
+    for (const auto& b : maps)
+        for (int32_t z = kMinZoom; z <= kMaxZoom; z *= 2) {
+            const auto g = Geometry(b, z);
+            for (int64_t p = -3 * z - 1; p <= 3 * z + 1; ++p) {
+                const double X = b.maxX + 1.0 - (p + 0.5) / z;
+                const double Y = b.maxY + 1.0 - (p + 0.5) / z;
+                const CellPoint c = g.cellAt(p, p);
+                EXPECT_EQ(c.x, int64_t(std::floor(X))) << "zoom " << z << " pixel " << p;
+                EXPECT_EQ(c.y, int64_t(std::floor(Y))) << "zoom " << z << " pixel " << p;
+            }
+        }
+}
+
+TEST(CanvasGeometry, CornerPixelsBelongToTheCornerCells) {
+    const GridBounds b{-200, 55, -9, 300};
+    for (int32_t z = kMinZoom; z <= kMaxZoom; z *= 2) {
+        const auto g = Geometry(b, z);
+        EXPECT_EQ(g.cellAt(0, 0), (CellPoint{b.maxX, b.maxY}));
+        EXPECT_EQ(g.cellAt(g.widthPx() - 1, g.heightPx() - 1), (CellPoint{b.minX, b.minY}));
+        EXPECT_FALSE(g.onMap(g.cellAt(-1, 0)));
+        EXPECT_FALSE(g.onMap(g.cellAt(0, g.heightPx())));
+        // the block of a cell maps back to that cell on all four corners
+        const PixelRect r = g.cellRect(-3, 7);
+        EXPECT_EQ(g.cellAt(r.x, r.y), (CellPoint{-3, 7}));
+        EXPECT_EQ(g.cellAt(r.x + r.w - 1, r.y + r.h - 1), (CellPoint{-3, 7}));
+        EXPECT_EQ(g.cellAt(r.x + r.w, r.y), (CellPoint{-4, 7}));
+    }
+}
+
+TEST(CanvasGeometry, PressPointRoundsHalvesToEven) {
+    // At zoom 1 a pixel centre always lies on a half: MaxX + 1 - (px + 1/2).
+    EXPECT_EQ(Geometry({-5, 0, -5, 1}, 1).pressPointAt(0, 0), (CellPoint{0, 2}));   // 0.5, 1.5
+    EXPECT_EQ(Geometry({-5, 0, -5, 1}, 1).pressPointAt(1, 1), (CellPoint{0, 0}));   // -0.5, 0.5
+    EXPECT_EQ(Geometry({-5, 0, -5, 1}, 1).pressPointAt(3, 3), (CellPoint{-2, -2})); // -2.5, -1.5
+    // At zoom 4 pixel 1 is 3/8 into the first cell: 1 - 0.375 rounds to 1.
+    EXPECT_EQ(Geometry({-5, 0, -5, 0}, 4).pressPointAt(1, 2), (CellPoint{1, 0}));
+    EXPECT_EQ(Geometry({-5, 0, -5, 0}, 4).pressPointAt(-5, -5), (CellPoint{2, 2}));
+}
+
+TEST(CanvasGeometry, ImageSpanCoversExactlyTheVisibleCells) {
+    const auto g = Geometry({0, 99, 0, 49}, 8); // 800 x 400 pixels
+    EXPECT_EQ(ImageSpanFor(g, {0, 0, 800, 400}), (PixelRect{0, 0, 100, 50}));
+    EXPECT_EQ(ImageSpanFor(g, {7, 8, 2, 1}), (PixelRect{0, 1, 2, 1}));
+    EXPECT_EQ(ImageSpanFor(g, {-50, -50, 60, 60}), (PixelRect{0, 0, 2, 2}));
+    EXPECT_EQ(ImageSpanFor(g, {790, 390, 100, 100}), (PixelRect{98, 48, 2, 2}));
+    EXPECT_EQ(ImageSpanFor(g, {800, 0, 10, 10}), PixelRect{});
+    EXPECT_EQ(ImageSpanFor(g, {-20, 0, 20, 10}), PixelRect{});
+    EXPECT_EQ(ImageSpanFor(g, {0, 0, 0, 10}), PixelRect{});
+}
+
+TEST(CanvasGeometry, ViewCentreIsLimitedXFirstThenY) {
+    const GridBounds b{-64, 63, 0, 127};
+    EXPECT_EQ(LimitToMap({500, -3}, b), (CellPoint{63, 0}));
+    EXPECT_EQ(LimitToMap({-500, 900}, b), (CellPoint{-64, 127}));
+    EXPECT_EQ(LimitToMap({1, 2}, b), (CellPoint{1, 2}));
+    // the map point just past the west edge (MaxX + 1) is pulled onto MaxX
+    EXPECT_EQ(LimitToMap({64, 128}, b), (CellPoint{63, 127}));
+}
+
+TEST(CanvasGeometry, PlacementPutsTheCentrePointAtTheViewportMiddle) {
+    auto g = Geometry({-64, 63, -64, 63}, 4);
+    PlaceAround(g, {10, -20}, 530, 449);
+    EXPECT_EQ(g.left, 265 - (64 - 10) * 4);
+    EXPECT_EQ(g.top, 224 - (64 + 20) * 4);
+    EXPECT_EQ(PointAtViewMiddle(g, 530, 449), (CellPoint{10, -20}));
+}
+
+TEST(CanvasGeometry, ZoomingInKeepsTheMiddlePointWithinOneCell) {
+    auto g = Geometry({-64, 63, -64, 63}, 1);
+    CentreInView(g, 526, 445);
+    for (int32_t z = 1; z < kMaxZoom; z *= 2) {
+        const CellPoint before = PointAtViewMiddle(g, 526, 445);
+        g.zoom = z * 2;
+        PlaceAround(g, LimitToMap(before, g.bounds), 526, 445);
+        const CellPoint after = PointAtViewMiddle(g, 526, 445);
+        EXPECT_LE(std::abs(after.x - before.x), 1);
+        EXPECT_LE(std::abs(after.y - before.y), 1);
+    }
+}
+
+TEST(CanvasGeometry, CentreGivesNegativeCornerForLargeCanvas) {
+    auto g = Geometry({-64, 63, -64, 63}, 8); // 1024 pixels square
+    CentreInView(g, 526, 445);
+    EXPECT_EQ(g.left, 263 - 512);
+    EXPECT_EQ(g.top, 222 - 512);
+    g.zoom = 1;
+    CentreInView(g, 526, 445);
+    EXPECT_EQ(g.left, 263 - 64);
+    EXPECT_EQ(g.top, 222 - 64);
+}
+
+TEST(CanvasGeometry, ReachabilityClampsRunInOrder) {
+    auto g = Geometry({0, 9, 0, 9}, 1, 1000, 1000);
+    KeepCornerReachable(g, 500, 400);
+    EXPECT_EQ(g.left, 480);
+    EXPECT_EQ(g.top, 380);
+    g.left = -1000;
+    g.top = -1000;
+    KeepCornerReachable(g, 500, 400); // only the right and bottom edges are checked here
+    EXPECT_EQ(g.left, -1000);
+    KeepCanvasReachable(g, 500, 400);
+    EXPECT_EQ(g.left, 10);
+    EXPECT_EQ(g.top, 10);
+    // a viewport narrower than 20 pixels: the far-side clamp wins, as it runs last
+    g.left = 50;
+    KeepCanvasReachable(g, 15, 400);
+    EXPECT_EQ(g.left, 10);
+}
+
+TEST(CanvasGeometry, ZoomAboutPointKeepsTheCellUnderThePointer) {
+    auto g = Geometry({-100, 99, -50, 49}, 1, -37, 12);
+    const int64_t vx = 301, vy = 77;
+    const CellPoint under = g.cellAt(vx - g.left, vy - g.top);
+    for (int32_t z : {2, 4, 8, 16, 32, 16, 8, 4, 2, 1}) {
+        ZoomAboutPoint(g, z, vx, vy);
+        EXPECT_EQ(g.zoom, z);
+        EXPECT_EQ(g.cellAt(vx - g.left, vy - g.top), under) << "zoom " << z;
+    }
+    EXPECT_EQ(g.left, -37); // in and out again lands on the same pixel
+    EXPECT_EQ(g.top, 12);
+}
+
+} // namespace
+} // namespace elev
