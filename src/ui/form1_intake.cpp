@@ -29,8 +29,12 @@ void Form1::DropFile(const QString& path) {
     fileText_.clear();
     FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
     if (!read.ok) {
-        boxes_->critical(this, kApplicationTitle,
-                         QStringLiteral("Can't open the file. Or somethig what you drop here."));
+        // A file that opened but could not be read gets the reader's own words.
+        const QString message =
+            read.openFailed || read.error.empty()
+                ? QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size()))
+                : QString::fromLocal8Bit(read.error.c_str());
+        boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
         return;
     }
     fileText_ = std::move(read.text);

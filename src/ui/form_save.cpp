@@ -1,5 +1,6 @@
 #include "ui/form_save.h"
 
+#include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
 #include "ui/busy_cursor.h"
 #include "ui/message_boxes.h"
@@ -61,7 +62,10 @@ void Form_Save::saveElevdumpClicked() {
             BusyCursor busy;
             outputText = elevdumpText();
         }
-        SAVE(outputText);
+        if (outputText.empty())
+            boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
+        else
+            SAVE(outputText);
     }
     hide();
 }

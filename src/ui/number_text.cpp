@@ -1,21 +1,17 @@
 #include "ui/number_text.h"
 
+#include "tools/number_text.h"
+
 #include <QLocale>
 
 namespace elev::ui {
 
+QString DecimalSeparator() {
+    return QLocale().decimalPoint();
+}
+
 QString HundredthsText(int64_t value) {
-    const bool negative = value < 0;
-    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    QString text = QString::number(magnitude / 100);
-    const unsigned cents = unsigned(magnitude % 100);
-    if (cents != 0) {
-        text += QLocale().decimalPoint();
-        text += QLatin1Char(char('0' + cents / 10));
-        if (cents % 10 != 0)
-            text += QLatin1Char(char('0' + cents % 10));
-    }
-    return negative ? QLatin1Char('-') + text : text;
+    return QString::fromStdString(FormatHundredths(value, DecimalSeparator().toStdString()));
 }
 
 QString ShortestText(double value) {
