@@ -1,6 +1,35 @@
-#include <cstdio>
+#include "cli/command_line.h"
+#include "cli/commands.h"
 
-int main() {
-    std::puts("usage: elevdump info|cell|render|resave ...");
-    return 2;
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace elev::cli;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseOutcome parsed = ParseCommandLine(args);
+    if (!parsed.invocation)
+        return UsageError(parsed.error);
+    const Invocation& inv = *parsed.invocation;
+    if (inv.command == "help") {
+        std::fputs(UsageText(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(HelpText(), stdout);
+        return kExitOk;
+    }
+    if (inv.command == "info")
+        return RunInfo(inv);
+    if (inv.command == "cell")
+        return RunCell(inv);
+    if (inv.command == "render")
+        return RunRender(inv);
+    if (inv.command == "resave")
+        return RunResave(inv);
+    if (inv.command == "cut")
+        return RunCut(inv);
+    if (inv.command == "generate")
+        return RunGenerate(inv);
+    return UsageError("unknown subcommand '" + inv.command + "'");
 }

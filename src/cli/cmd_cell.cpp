@@ -1,0 +1,37 @@
+#include "cli/commands.h"
+#include "cli/terminal_text.h"
+#include "cli/terrain_file.h"
+
+#include <cstdio>
+#include <string>
+
+namespace elev::cli {
+
+int RunCell(const Invocation& inv) {
+    const auto x = ParseWholeNumber(inv.positionals[1], INT32_MIN, INT32_MAX);
+    const auto y = ParseWholeNumber(inv.positionals[2], INT32_MIN, INT32_MAX);
+    if (!x || !y)
+        return UsageError("cell: X and Y must be whole numbers");
+
+    const TerrainFileOutcome read = ReadTerrainFile(inv.positionals[0]);
+    if (!read.file) {
+        PrintError(read.message);
+        return kExitFailed;
+    }
+    const CellGrid& grid = read.file->grid;
+    if (!grid.contains(*x, *y)) {
+        const char* axes = read.file->isFragment ? "i" : "x";
+        const char* rows = read.file->isFragment ? "j" : "y";
+        PrintError("Cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") is outside the " +
+                   (read.file->isFragment ? "fragment" : "map") + ": " + axes + " runs from " +
+                   std::to_string(grid.minX()) + " to " + std::to_string(grid.maxX()) + ", " +
+                   rows + " from " + std::to_string(grid.minY()) + " to " +
+                   std::to_string(grid.maxY()) + ".");
+        return kExitFailed;
+    }
+    const Cell& c = grid.at(int32_t(*x), int32_t(*y));
+    std::printf("%d %d %d %d\n", c.height, int(c.texture), int(c.rotation), c.hole ? 1 : 0);
+    return kExitOk;
+}
+
+} // namespace elev::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace elev::cli {
+
+// One run of the tool as the command line asks for it: the subcommand, its positional
+// arguments in order, and its options (each "--name value" or "--name=value").
+struct Invocation {
+    std::string command; // "help" for --help
+    std::vector<std::string> positionals;
+    std::map<std::string, std::string> options;
+};
+
+struct ParseOutcome {
+    std::optional<Invocation> invocation;
+    std::string error; // the usage problem when there is no invocation
+};
+
+// Checks the subcommand, the number of positional arguments and the option names.
+// Values are checked by the subcommands themselves.
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+
+// A whole decimal number in lo..hi: optional leading minus, digits only, nothing else.
+std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi);
+
+// The one-line-per-subcommand synopsis shown with usage errors.
+const char* UsageText();
+
+// The synopsis with a description of every subcommand and option, for --help.
+const char* HelpText();
+
+} // namespace elev::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/cell_grid.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace elev::clitest {
+
+// A fresh, empty folder under the system's temporary folder, removed with everything in it
+// when the object goes.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built elevdump tool with these arguments in the given working folder.
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder);
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Lines joined with CR LF, each line ended by it, as the editor writes files.
+std::string CrLfLines(const std::vector<std::string>& lines);
+
+} // namespace elev::clitest
