@@ -7,14 +7,10 @@
 
 namespace elev::cli {
 
-namespace {
-constexpr const char* kCantOpenMessage = "Can't open the file. Or somethig what you drop here.";
-}
-
 TerrainFileOutcome ReadTerrainFile(const std::string& path) {
     FileTextResult text = ReadFileText(path);
     if (!text.ok)
-        return {std::nullopt, text.error.empty() ? kCantOpenMessage : text.error};
+        return {std::nullopt, text.error.empty() ? std::string(kCantOpenMessage) : text.error};
 
     switch (DetectTextKind(text.text)) {
     case TextKind::Neither:

@@ -21,7 +21,7 @@ TEST(Examples, TheSampleFragmentIsTheBlockCutFromTheSampleMap) {
     // examples/README.md gives the command that made it.
     TempFolder dir;
     const ToolRun r = RunTool(
-        {"cut", kExamples + "/sample_map.txt", "cut.txt", "-24", "-8", "16", "12"}, dir.path());
+        {"cut", kExamples + "/sample_map.txt", "cut.txt", "8", "36", "16", "12"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(dir.file("cut.txt")), ReadBytes(kExamples + "/sample_fragment.txt"));
 }

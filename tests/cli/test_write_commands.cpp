@@ -70,7 +70,7 @@ TEST_F(WriteCommands, ResaveWritesTheEditorsElevdumpText) {
 TEST_F(WriteCommands, ResaveOfAFragmentWritesAFragment) {
     const std::string frag = dir_.file("frag.txt");
     WriteBytes(frag, CrLfLines({"elevdump fragment for Kvor elevdump(3.6) editor.",
-                                "1 2 -150 7 2 H", "0 0 5 300 1"}));
+                                "1 2 -150 7 2 H", "0 0 300 5 1"}));
     const ToolRun r = run({"resave", frag, "copy.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const CellGrid block = ReadBlock(frag);
