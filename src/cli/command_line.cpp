@@ -92,7 +92,7 @@ const char* UsageText() {
 }
 
 const char* HelpText() {
-    return "elevdump - inspect, draw, rewrite and make elevdump and fragment files\n"
+    return "elevdump - show, draw, rewrite and make elevdump and fragment files\n"
            "\n"
            "  info FILE      An elevdump: its bounds as the editor's info line\n"
            "                 (\" N MaxY    W MaxX    E MinX    S MinY\").\n"
