@@ -20,12 +20,12 @@ int RunCell(const Invocation& inv) {
     }
     const CellGrid& grid = read.file->grid;
     if (!grid.contains(*x, *y)) {
-        const char* axes = read.file->isFragment ? "i" : "x";
-        const char* rows = read.file->isFragment ? "j" : "y";
+        const char* xName = read.file->isFragment ? "i" : "x";
+        const char* yName = read.file->isFragment ? "j" : "y";
         PrintError("Cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") is outside the " +
-                   (read.file->isFragment ? "fragment" : "map") + ": " + axes + " runs from " +
+                   (read.file->isFragment ? "fragment" : "map") + ": " + xName + " runs from " +
                    std::to_string(grid.minX()) + " to " + std::to_string(grid.maxX()) + ", " +
-                   rows + " from " + std::to_string(grid.minY()) + " to " +
+                   yName + " from " + std::to_string(grid.minY()) + " to " +
                    std::to_string(grid.maxY()) + ".");
         return kExitFailed;
     }
