@@ -54,6 +54,24 @@ BENCHMARK(BM_ColourGridGray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourGridColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourGridTexture)->Unit(benchmark::kMillisecond);
 
+// One page (128 x 128 cells): small enough that ColourGrid colours cell by cell.
+void BM_ColourGridOnePageColour(benchmark::State& state) {
+    const CellGrid& big = VariedMap();
+    CellGrid page(GridBounds{-64, 63, -64, 63});
+    for (int32_t y = -64; y <= 63; ++y)
+        for (int32_t x = -64; x <= 63; ++x)
+            page.at(x, y) = big.at(x, y);
+    std::vector<uint32_t> pixels(page.size());
+    for (auto _ : state) {
+        ColourGrid(page, MapMode::ColourHeight, 0, pixels.data(), page.width());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["cells_per_second"] = benchmark::Counter(
+        double(page.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ColourGridOnePageColour)->Unit(benchmark::kMicrosecond);
+
 // One cell at a time, as the editing tools redraw single cells.
 void BM_CellColourOneByOne(benchmark::State& state) {
     const CellGrid& g = VariedMap();
