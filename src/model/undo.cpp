@@ -42,6 +42,8 @@ void UndoSnapshot::save(const CellGrid& map) {
 }
 
 std::optional<GridBounds> UndoSnapshot::restore(CellGrid& map) {
+    if (!waiting_)
+        return std::nullopt;
     waiting_ = false;
     return CopyOverlap(grid_, map);
 }

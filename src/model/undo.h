@@ -29,8 +29,9 @@ class UndoSnapshot {
     // bounds (columns from the larger lowest x to the smaller highest x, rows likewise); map
     // cells outside the overlap keep their values. Disables Undo; the grid keeps its cells.
     // Returns the restored rectangle (empty when the grids do not overlap); the window then
-    // redraws the whole map (REDRAW_MAP). Restores also when no snapshot waits: the size change
-    // uses it to carry the old cells into the new map.
+    // redraws the whole map (REDRAW_MAP). The size change uses it right after save() to carry
+    // the old cells into the new map. When no snapshot waits it does nothing and returns
+    // empty, so that a stray Undo cannot write the zero cells of a fresh grid over the map.
     std::optional<GridBounds> restore(CellGrid& map);
 
     // Whether the Undo button is enabled.

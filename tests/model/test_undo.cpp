@@ -102,6 +102,21 @@ TEST(Undo, DisjointGridsRestoreNothing) {
     EXPECT_FALSE(undo.waiting());
 }
 
+TEST(Undo, WithoutASnapshotRestoreLeavesTheMapAlone) {
+    CellGrid map = Patterned({0, 5, 0, 5}, 9);
+    const CellGrid before = map;
+    UndoSnapshot undo;
+    undo.reset(map.bounds()); // zero cells, nothing waiting
+    EXPECT_FALSE(undo.restore(map).has_value());
+    EXPECT_EQ(map, before);
+    undo.save(map);
+    map.at(0, 0).height = 1;
+    ASSERT_TRUE(undo.restore(map).has_value());
+    map.at(0, 0).height = 2;
+    EXPECT_FALSE(undo.restore(map).has_value()); // a second Undo does nothing
+    EXPECT_EQ(map.at(0, 0).height, 2);
+}
+
 TEST(Undo, SaveIntoAGridOfOtherBoundsTakesTheMapsBounds) {
     UndoSnapshot undo; // never reset: no grid yet
     CellGrid map = Patterned({-2, 2, -2, 2}, 3);
