@@ -77,8 +77,10 @@ void BM_UndoMakeWholeMap(benchmark::State& state) {
     CellGrid map = Map();
     UndoSnapshot undo;
     undo.reset(map.bounds());
-    undo.save(map);
     for (auto _ : state) {
+        state.PauseTiming();
+        undo.save(map); // each Undo needs a waiting snapshot
+        state.ResumeTiming();
         benchmark::DoNotOptimize(undo.restore(map));
         benchmark::ClobberMemory();
     }
