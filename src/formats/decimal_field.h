@@ -17,23 +17,11 @@ struct Field {
     const char* next = nullptr; // the next field's first character, or the next line's
 };
 
-// Scans the field that starts at p. The caller guarantees that a CR LF follows somewhere at or
-// after p, so every loop here stops before the end of the buffer.
-inline Field ScanField(const char* p) {
-    Field f;
-    const bool negative = *p == '-';
-    p += negative;
-    const char* const digits = p;
-    // Saturates well above the 32-bit range, so that long runs of digits cannot wrap around.
-    constexpr uint64_t kSaturated = uint64_t(1) << 40;
-    uint64_t v = 0;
-    for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - '0') < 10; ++p) {
-        v = v * 10 + d;
-        if (v > kSaturated)
-            v = kSaturated;
-    }
-    f.isNumber = p != digits && v <= (negative ? uint64_t(2147483648u) : uint64_t(2147483647u));
-    f.value = static_cast<int32_t>(negative ? -int64_t(v) : int64_t(v));
+namespace detail {
+
+// The end of the field whose number part ended at p: a blank or the line's CR LF, or else the
+// field is no number and runs on to the next blank or CR LF.
+inline Field FinishField(Field f, const char* p) {
     if (*p == ' ') {
         f.next = p + 1;
         return f;
@@ -43,7 +31,6 @@ inline Field ScanField(const char* p) {
         f.next = p + 2;
         return f;
     }
-    // Anything else makes the field a non-number; find where it ends.
     f.isNumber = false;
     f.value = 0;
     for (;; ++p) {
@@ -57,6 +44,39 @@ inline Field ScanField(const char* p) {
             return f;
         }
     }
+}
+
+inline Field NumberField(bool negative, uint64_t magnitude, bool hasDigits) {
+    Field f;
+    f.isNumber =
+        hasDigits && magnitude <= (negative ? uint64_t(2147483648u) : uint64_t(2147483647u));
+    f.value = static_cast<int32_t>(negative ? -int64_t(magnitude) : int64_t(magnitude));
+    return f;
+}
+
+} // namespace detail
+
+// Scans the field that starts at p. The caller guarantees that a CR LF follows somewhere at or
+// after p, so every loop here stops before the end of the buffer. (Digits one by one beat
+// eight-at-once tricks here: nearly every field has one to five digits.)
+inline Field ScanField(const char* p) {
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const digits = p;
+    uint64_t v = 0;
+    for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+        v = v * 10 + d;
+    if (p - digits > 18) {
+        // So many digits may have wrapped around: count again without the leading zeros.
+        const char* q = digits;
+        while (*q == '0')
+            ++q;
+        v = uint64_t(1) << 40; // beyond the range
+        if (p - q <= 10)
+            for (v = 0; q < p; ++q)
+                v = v * 10 + unsigned(*q - '0');
+    }
+    return detail::FinishField(detail::NumberField(negative, v, p != digits), p);
 }
 
 // Writes v in plain decimal with a leading '-' when negative; returns the end. Needs at most
