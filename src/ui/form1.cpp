@@ -44,6 +44,9 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
         canvasReleased(p, b, bs);
     };
     canvas_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    canvas_->onWheel = [this](QPoint p, int angle) {
+        viewport_->takeWheel(canvas_->mapToParent(p), angle);
+    };
     viewport_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
     viewport_->onBackgroundMove = [this](QPoint) { pointerLeftCanvas(); };
     viewport_->onWheelNotches = [this](QPoint p, int notches) { wheelZoom(p, notches); };

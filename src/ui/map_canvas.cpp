@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace elev::ui {
@@ -74,6 +75,15 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (onRelease)
         onRelease(EventPixel(event->position()), event->button(), event->buttons());
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event) {
+    if (!onWheel) {
+        event->ignore();
+        return;
+    }
+    onWheel(EventPixel(event->position()), event->angleDelta().y());
+    event->accept();
 }
 
 void MapCanvas::dragEnterEvent(QDragEnterEvent* event) {

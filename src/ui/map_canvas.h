@@ -36,12 +36,15 @@ class MapCanvas : public QWidget {
     std::function<void(QPoint, Qt::MouseButtons)> onMove;
     std::function<void(QPoint, Qt::MouseButton, Qt::MouseButtons)> onRelease;
     std::function<void(const QStringList&)> onFilesDropped;
+    // A turn of the wheel: the canvas pixel and the angle in eighths of a degree.
+    std::function<void(QPoint, int)> onWheel;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -58,17 +58,21 @@ bool Viewport::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        wheelRemainder_ += wheel->angleDelta().y();
-        const int notches = wheelRemainder_ / 120;
-        wheelRemainder_ -= notches * 120;
-        if (notches != 0 && onWheelNotches)
-            onWheelNotches(EventPixel(wheel->position()), notches);
+        takeWheel(EventPixel(wheel->position()), wheel->angleDelta().y());
         wheel->accept();
         return true;
     }
     default:
         return false;
     }
+}
+
+void Viewport::takeWheel(QPoint clientPixel, int angleDelta) {
+    wheelRemainder_ += angleDelta;
+    const int notches = wheelRemainder_ / 120;
+    wheelRemainder_ -= notches * 120;
+    if (notches != 0 && onWheelNotches)
+        onWheelNotches(clientPixel, notches);
 }
 
 void Viewport::dragEnterEvent(QDragEnterEvent* event) {

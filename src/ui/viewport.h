@@ -19,6 +19,8 @@ class Viewport : public QFrame {
     QWidget* client() const { return client_; }
     QSize clientSize() const;
     void setHintVisible(bool visible);
+    // A turn of the wheel over the viewport or anything in it, at a client pixel.
+    void takeWheel(QPoint clientPixel, int angleDelta);
     bool hintVisible() const { return hintVisible_; }
 
     // Mouse moves over the viewport's own background (not over the canvas).

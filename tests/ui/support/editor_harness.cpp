@@ -1,0 +1,154 @@
+#include "support/editor_harness.h"
+
+#include "formats/elevdump_writer.h"
+#include "render/cell_colour.h"
+#include "ui/form1.h"
+#include "ui/map_canvas.h"
+#include "ui/viewport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+namespace elev::ui {
+
+QMessageBox::StandardButton RecordingMessageBoxes::ask(QWidget*, QMessageBox::Icon icon,
+                                                       const QString& title, const QString& text,
+                                                       QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton) {
+    shown.push_back({icon, title, text, buttons, defaultButton});
+    if (answers.empty())
+        return defaultButton;
+    const auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+TestFolder::TestFolder() {
+    if (!dir_.isValid())
+        qFatal("no temporary folder");
+    useForSettings();
+}
+
+void TestFolder::useForSettings() const {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("settings"));
+}
+
+QString TestFolder::write(const QString& name, const QByteArray& bytes) const {
+    const QString p = path(name);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write a test file");
+    return p;
+}
+
+QString TestFolder::writeMap(const QString& name, const CellGrid& map) const {
+    return write(name, QByteArray::fromStdString(WriteElevdump(map)));
+}
+
+Editor::Editor(const TestFolder& folder) {
+    folder.useForSettings();
+    form = std::make_unique<Form1>(&boxes);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("the window was not shown");
+}
+
+Editor::~Editor() {
+    // Leave without the exit question.
+    boxes.answers.assign(8, QMessageBox::Yes);
+    form.reset();
+}
+
+QString Editor::text(const char* name) const {
+    QObject* o = form->findChild<QObject*>(QLatin1String(name));
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    qFatal("no text control named %s", name);
+    return {};
+}
+
+Qt::DropAction Editor::drop(QWidget* target, const QStringList& paths, Qt::DropActions allowed) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), allowed, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent over(at.toPoint(), allowed, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &over);
+    const Qt::DropAction answered = over.isAccepted() ? over.dropAction() : Qt::IgnoreAction;
+    QDropEvent dropped(at, allowed, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return answered;
+}
+
+Qt::DropAction Editor::drop(const QStringList& paths) {
+    return drop(form->viewport(), paths);
+}
+
+namespace {
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+void Editor::press(QPoint p, Qt::MouseButton button) {
+    SendMouse(form->canvas(), QEvent::MouseButtonPress, p, button, button);
+}
+void Editor::move(QPoint p, Qt::MouseButtons buttons) {
+    SendMouse(form->canvas(), QEvent::MouseMove, p, Qt::NoButton, buttons);
+}
+void Editor::release(QPoint p, Qt::MouseButton button) {
+    SendMouse(form->canvas(), QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+QPoint Editor::canvasPixelAt(QPoint viewportPixel) const {
+    return viewportPixel - form->canvas()->pos();
+}
+
+void Editor::click(const char* buttonName) {
+    auto* b = find<QAbstractButton>(buttonName);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QRgb Editor::canvasPixel(QPoint p) const {
+    const QImage shot = form->canvas()->grab(QRect(p, QSize(1, 1))).toImage();
+    return shot.pixel(0, 0) | 0xFF000000u;
+}
+
+CellGrid PatternMap(int32_t minX, int32_t minY, int32_t w, int32_t h) {
+    CellGrid map(GridBounds{minX, minX + w - 1, minY, minY + h - 1});
+    for (int32_t y = map.minY(); y <= map.maxY(); ++y)
+        for (int32_t x = map.minX(); x <= map.maxX(); ++x) {
+            Cell& c = map.at(x, y);
+            c.height = (x - minX) * 397 - (y - minY) * 211 - 9000;
+            c.texture = uint8_t(((x - minX) * 7 + (y - minY) * 3) % 63);
+            c.rotation = uint8_t((x + y) & 3);
+            c.hole = ((x - minX) % 13 == 5) && ((y - minY) % 11 == 7);
+        }
+    return map;
+}
+
+QRgb ExpectedColour(const Form1& window, int32_t x, int32_t y) {
+    return PackArgb(CellColour(window.map()->at(x, y), window.mapMode(), window.zeroLevel()));
+}
+
+} // namespace elev::ui

@@ -1,0 +1,183 @@
+// Dropping files on the window: what is read, what is refused, and what a read resets.
+
+#include "formats/text_kind.h"
+#include "model/info_line.h"
+#include "support/editor_harness.h"
+#include "ui/form1.h"
+#include "ui/form_save.h"
+#include "ui/map_canvas.h"
+#include "ui/viewport.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+using namespace elev;
+using namespace elev::ui;
+
+class IntakeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void droppedElevdumpBecomesTheMap();
+    void everyDropTargetAcceptsFilesOnlyWithCopy();
+    void droppedFolderOrMissingFileIsReported();
+    void refusedFileLeavesTheLoadedMap();
+    void malformedFileShowsTheReadersMessageAndKeepsTheMap();
+    void fragmentWithoutMapDoesNothing();
+    void severalFilesAreReadInOrder();
+    void linesEndingInLoneCrReadLikeCrLf();
+};
+
+void IntakeTest::droppedElevdumpBecomesTheMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    QVERIFY(ed.window().viewport()->hintVisible());
+    QVERIFY(!ed.window().canvas()->isVisible());
+    const CellGrid map = PatternMap(-72, 56, 24, 16);
+    const QString path = folder.writeMap("island.txt", map);
+
+    QCOMPARE(ed.drop({path}), Qt::CopyAction);
+
+    QVERIFY(ed.boxes.shown.empty());
+    QVERIFY(ed.window().map() != nullptr);
+    QCOMPARE(ed.window().map()->bounds(), map.bounds());
+    QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    island.txt"));
+    QCOMPARE(ed.text("Text_Size"), QString(" N 71    W -49    E -72    S 56"));
+    QCOMPARE(ed.text("Label3"), QString("1"));
+    QVERIFY(!ed.window().viewport()->hintVisible());
+    // centred: W / 2 - width / 2 and H / 2 - height / 2 of the viewport's inner area
+    const QSize view = ed.window().viewport()->clientSize();
+    QCOMPARE(ed.window().canvas()->geometry(),
+             QRect(view.width() / 2 - 12, view.height() / 2 - 8, 24, 16));
+    QVERIFY(ed.window().canvas()->isVisible());
+    QVERIFY(ed.find<QAbstractButton>("Command_Map")->isEnabled());
+    QVERIFY(ed.find<QAbstractButton>("Command_ElevSize")->isEnabled());
+    QVERIFY(ed.window().saveDialog()->saveButton()->isEnabled());
+    for (const char* off :
+         {"Command_Undo", "Command2", "Command7", "Command10", "Command_Vflip", "Command_Hflip"})
+        QVERIFY2(!ed.find<QAbstractButton>(off)->isEnabled(), off);
+    QVERIFY(!ed.window().saveDialog()->saveFragmentButton()->isEnabled());
+    // the picture: top-left pixel is (MaxX, MaxY), bottom-right (MinX, MinY), every cell its colour
+    for (int32_t y = map.minY(); y <= map.maxY(); y += 3)
+        for (int32_t x = map.minX(); x <= map.maxX(); x += 5)
+            QCOMPARE(ed.canvasPixel(QPoint(map.maxX() - x, map.maxY() - y)),
+                     ExpectedColour(ed.window(), x, y));
+    QCOMPARE(ed.canvasPixel(QPoint(23, 15)), ExpectedColour(ed.window(), -72, 56));
+}
+
+void IntakeTest::everyDropTargetAcceptsFilesOnlyWithCopy() {
+    TestFolder folder;
+    Editor ed(folder);
+    const QString first = folder.writeMap("a.txt", PatternMap(0, 0, 8, 8));
+    const QString second = folder.writeMap("b.txt", PatternMap(-64, -64, 16, 8));
+    QCOMPARE(ed.drop({first}), Qt::CopyAction);
+    // the canvas is a drop target of its own
+    QCOMPARE(ed.drop(ed.window().canvas(), {second}), Qt::CopyAction);
+    QCOMPARE(ed.window().mapFileName(), std::string("b.txt"));
+    // a source that only allows moving gets no effect, and the drop is not taken
+    QCOMPARE(ed.drop(ed.window().viewport(), {first}, Qt::MoveAction), Qt::IgnoreAction);
+    // data without a file list: no effect, and dropping it does nothing
+    QCOMPARE(ed.drop(ed.window().viewport(), {}), Qt::IgnoreAction);
+    QCOMPARE(ed.window().mapFileName(), std::string("b.txt"));
+    QVERIFY(ed.boxes.shown.empty());
+}
+
+void IntakeTest::droppedFolderOrMissingFileIsReported() {
+    TestFolder folder;
+    Editor ed(folder);
+    const QString map = folder.writeMap("m.txt", PatternMap(0, 0, 8, 8));
+    ed.drop({map});
+    QDir(folder.root()).mkdir("sub");
+    for (const QString& bad : {folder.path("sub"), folder.path("missing.txt")}) {
+        ed.boxes.shown.clear();
+        ed.drop({bad});
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+        const auto& box = ed.boxes.shown[0];
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QString("Kvor elevdump(3.6) editor"));
+        QCOMPARE(box.text, QString("Can't open the file. Or somethig what you drop here."));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
+        QCOMPARE(ed.window().map()->bounds(), (GridBounds{0, 7, 0, 7}));
+    }
+}
+
+void IntakeTest::refusedFileLeavesTheLoadedMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    ed.click("Command5");
+    const QRect canvasBefore = ed.window().canvas()->geometry();
+    const QString title = ed.window().windowTitle();
+    for (const QByteArray& text : {QByteArray("elevdump version 1 \r\n0 0 0 0 4 1 1 5 300\r\n"),
+                                   QByteArray("Elevdump version 1\r\n"), QByteArray(""),
+                                   QByteArray("elevdump version 1\n0 0 0 0 4 1 1 5 300\n")}) {
+        ed.boxes.shown.clear();
+        ed.drop({folder.write("other.txt", text)});
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+        QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+        QCOMPARE(ed.boxes.shown[0].text, QString::fromLatin1(kNotElevdumpMessage));
+        QCOMPARE(ed.window().windowTitle(), title);
+        QCOMPARE(ed.window().zoomFactor(), 2);
+        QCOMPARE(ed.window().canvas()->geometry(), canvasBefore);
+        QCOMPARE(ed.window().map()->bounds(), (GridBounds{0, 15, 0, 15}));
+    }
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("This is not an \"elevdump version 1\" \r\nand not an \"elevdump fragment "
+                     "for Kvor elevdump(3.6) editor.\" file."));
+}
+
+void IntakeTest::malformedFileShowsTheReadersMessageAndKeepsTheMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 8, 8))});
+    const CellGrid before = *ed.window().map();
+    ed.drop({folder.write("bad.txt", "elevdump version 1\r\n0 0 0 0 4 1 1 5 300\r\n0 x 0 0 4 1 1 "
+                                     "5 300\r\n")});
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QVERIFY2(ed.boxes.shown[0].text.contains("not read"), qPrintable(ed.boxes.shown[0].text));
+    QVERIFY(*ed.window().map() == before);
+    QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
+    QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
+}
+
+void IntakeTest::fragmentWithoutMapDoesNothing() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.write("f.txt", "elevdump fragment for Kvor elevdump(3.6) editor.\r\n1 1 "
+                                   "0\r\n0 0 100 1 0 0\r\n")});
+    QVERIFY(ed.boxes.shown.empty());
+    QVERIFY(ed.window().map() == nullptr);
+    QVERIFY(ed.window().viewport()->hintVisible());
+    QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor."));
+}
+
+void IntakeTest::severalFilesAreReadInOrder() {
+    TestFolder folder;
+    Editor ed(folder);
+    const QString a = folder.writeMap("a.txt", PatternMap(0, 0, 8, 8));
+    const QString junk = folder.write("junk.txt", "hello\r\n");
+    const QString b = folder.writeMap("b.txt", PatternMap(128, -8, 16, 24));
+    ed.drop({a, junk, b, folder.path("gone.txt")});
+    // one refusal for the junk, one open failure for the missing file, in that order
+    QCOMPARE(ed.boxes.shown.size(), size_t(2));
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(ed.boxes.shown[1].title, QString("Kvor elevdump(3.6) editor"));
+    QCOMPARE(ed.window().mapFileName(), std::string("b.txt"));
+    QCOMPARE(ed.window().map()->bounds(), (GridBounds{128, 143, -8, 15}));
+}
+
+void IntakeTest::linesEndingInLoneCrReadLikeCrLf() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.write("cr.txt", "\r\n\r\nelevdump version 1\r0 0 0 0 4 1 1 5 300")});
+    QVERIFY(ed.boxes.shown.empty());
+    QCOMPARE(ed.text("Text_Size"), QString(" N -57    W -57    E -64    S -64"));
+}
+
+QTEST_MAIN(IntakeTest)
+#include "test_intake.moc"
