@@ -49,6 +49,9 @@ class Form1 : public QWidget {
     // File intake: each file in order, as if dropped on the viewport.
     void DropFiles(const QStringList& paths);
     void DropFile(const QString& path);
+    // What a successful read does, for a grid already in memory (named as if it had been
+    // dropped as fileName): the map is replaced and the window reset and redrawn.
+    void ShowNewMap(CellGrid grid, const std::string& fileName);
 
     // --- read access for the tools and for tests ---
     const CellGrid* map() const { return mapGrid_ ? &*mapGrid_ : nullptr; }

@@ -66,6 +66,12 @@ void Form1::LOADING() {
 // window comes with the paste layer.
 void Form1::LOAD_FRAGMENT() {}
 
+void Form1::ShowNewMap(CellGrid grid, const std::string& fileName) {
+    BusyCursor busy;
+    droppedFileName_ = fileName;
+    buildMap(std::move(grid));
+}
+
 void Form1::buildMap(CellGrid grid) {
     // 1. the name
     mapFileName_ = droppedFileName_;

@@ -1,0 +1,162 @@
+// The editor window's drawing: full redraws, painting the viewport at several zooms, a zoom
+// step and loading a map by a drop, each measured up to the painted window. Runs offscreen.
+
+#include "big_map.h"
+#include "formats/elevdump_writer.h"
+#include "render/map_image.h"
+#include "ui/form1.h"
+#include "ui/map_canvas.h"
+#include "ui/message_boxes.h"
+#include "ui/viewport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace elev;
+using namespace elev::ui;
+
+class SilentBoxes : public MessageBoxes {
+  public:
+    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                                    QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) override {
+        return QMessageBox::Yes;
+    }
+};
+
+QTemporaryDir& Scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+struct Window {
+    SilentBoxes boxes;
+    std::unique_ptr<Form1> form;
+    // A window whose viewport's inner area is about viewW x viewH pixels.
+    explicit Window(int viewW = 526, int viewH = 445) {
+        form = std::make_unique<Form1>(&boxes);
+        form->resize(viewW + 115, viewH + 49);
+        form->show();
+        QApplication::processEvents();
+    }
+    ~Window() { form.reset(); }
+    void paintNow() { form->canvas()->repaint(); }
+    void click(const char* name) { form->findChild<QToolButton*>(name)->click(); }
+};
+
+const CellGrid& Map16() {
+    static const CellGrid map = bench::MakeBigMap(16);
+    return map;
+}
+
+void BM_ColourCellsOf16x16Pages(benchmark::State& state) {
+    const CellGrid& map = Map16();
+    std::vector<uint32_t> pixels(map.size());
+    for (auto _ : state) {
+        ColourGrid(map, MapMode::ColourHeight, 0, pixels.data(), map.width());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ColourCellsOf16x16Pages)->Unit(benchmark::kMillisecond);
+
+void BM_GraphiksOf16x16Pages(benchmark::State& state) {
+    Window w;
+    w.form->ShowNewMap(Map16(), "big.txt");
+    for (auto _ : state) {
+        w.form->GRAPHIKS();
+        w.paintNow();
+    }
+}
+BENCHMARK(BM_GraphiksOf16x16Pages)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawMapAtZoom8Of16x16Pages(benchmark::State& state) {
+    Window w;
+    w.form->ShowNewMap(Map16(), "big.txt");
+    for (int i = 0; i < 3; ++i)
+        w.click("Command5");
+    for (auto _ : state) {
+        w.form->REDRAW_MAP();
+        w.paintNow();
+    }
+}
+BENCHMARK(BM_RedrawMapAtZoom8Of16x16Pages)->Unit(benchmark::kMillisecond);
+
+const CellGrid& Map64() {
+    static const CellGrid map = bench::MakeBigMap(64);
+    return map;
+}
+
+// One paint of a 1920 x 1080 viewport full of map at zoom 1, 4 or 32.
+void BM_PaintFullHdViewportOf64x64Pages(benchmark::State& state) {
+    Window w(1920, 1080);
+    w.form->ShowNewMap(Map64(), "huge.txt");
+    for (int z = 1; z < state.range(0); z *= 2)
+        w.click("Command5");
+    if (w.form->zoomFactor() != state.range(0))
+        state.SkipWithError("zoom not reached");
+    for (auto _ : state)
+        w.paintNow();
+    state.counters["view_w"] = w.form->viewport()->clientSize().width();
+    state.counters["view_h"] = w.form->viewport()->clientSize().height();
+}
+BENCHMARK(BM_PaintFullHdViewportOf64x64Pages)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
+
+// A click on "Zoom +" or "Zoom -" until the canvas is painted, alternating between 4 and 8.
+void BM_ZoomStepOf64x64Pages(benchmark::State& state) {
+    Window w(1920, 1080);
+    w.form->ShowNewMap(Map64(), "huge.txt");
+    w.click("Command5");
+    w.click("Command5");
+    bool in = true;
+    for (auto _ : state) {
+        w.click(in ? "Command5" : "Command6");
+        w.paintNow();
+        in = !in;
+    }
+}
+BENCHMARK(BM_ZoomStepOf64x64Pages)->Unit(benchmark::kMillisecond);
+
+// A drop of the 16 x 16 page map's file until the window is painted.
+void BM_DropAndPaint16x16Pages(benchmark::State& state) {
+    const QString path = Scratch().filePath("big.txt");
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        const std::string text = WriteElevdump(Map16());
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            state.SkipWithError("cannot write the map file");
+    }
+    Window w;
+    for (auto _ : state) {
+        w.form->DropFile(path);
+        w.form->repaint();
+    }
+    state.counters["file_MiB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DropAndPaint16x16Pages)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Scratch().filePath("settings"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
