@@ -18,6 +18,16 @@
 
 namespace elev::ui {
 
+// The window's pixel layout was made for a small dialog font; a larger desktop font would
+// cut the status texts and button captions short.
+void UseCompactFont(QWidget* w) {
+    QFont f = w->font();
+    if (f.pointSizeF() > 8.0) {
+        f.setPointSizeF(8.0);
+        w->setFont(f);
+    }
+}
+
 Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     : QWidget(parent), ownBoxes_(boxes ? nullptr : std::make_unique<QtMessageBoxes>()),
       boxes_(boxes ? boxes : ownBoxes_.get()), settings_(std::make_unique<SettingsStore>()),
@@ -26,6 +36,7 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     setWindowTitle(kEditorTitle);
     setWindowIcon(AppIcon());
     setMouseTracking(true);
+    UseCompactFont(this);
     setMinimumSize(kMinOuterWidth - kFrameWidth, kMinOuterHeight - kFrameHeight);
     buildControls();
 

@@ -25,6 +25,9 @@ class MessageBoxes;
 class SettingsStore;
 class Viewport;
 
+// Gives a window the small font its pixel layout was made for.
+void UseCompactFont(QWidget* window);
+
 // Form1, the main window. It owns the editor's state for the whole run and handles the
 // events of its controls. The class is split by concern over several files:
 //   form1.cpp          construction, start-up, exit, the dialogs

@@ -62,6 +62,8 @@ QLineEdit* Form1::statusBox(const char* name, const QString& tooltip, int x, int
     box->setFocusPolicy(Qt::NoFocus);
     box->setGeometry(x, y, width, 19);
     ButtonFaceBackground(box);
+    // Long texts show from their start, whoever writes them.
+    connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     if (!tooltip.isEmpty()) {
         box->setToolTip(tooltip);
         box->setAccessibleName(tooltip);

@@ -1,6 +1,7 @@
 #include "ui/form_map.h"
 
 #include "ui/busy_cursor.h"
+#include "ui/form1.h"
 #include "ui/settings_store.h"
 
 #include <QCloseEvent>
@@ -44,6 +45,7 @@ Form_Map::Form_Map(SettingsStore& settings, QWidget* parent)
     setObjectName(QStringLiteral("Form_Map"));
     setWindowTitle(QStringLiteral("Map"));
     setModal(false);
+    UseCompactFont(this);
     setFixedSize(285, 213);
 
     auto* shape = new QFrame(this);

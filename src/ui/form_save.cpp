@@ -3,6 +3,7 @@
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
 #include "ui/busy_cursor.h"
+#include "ui/form1.h"
 #include "ui/message_boxes.h"
 #include "ui/settings_store.h"
 
@@ -21,6 +22,7 @@ Form_Save::Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* pare
     setObjectName(QStringLiteral("Form_Save"));
     setWindowTitle(QStringLiteral(" Save"));
     setModal(false);
+    UseCompactFont(this);
     setFixedSize(409, 113);
 
     saveElevdump_ = new QPushButton(QStringLiteral("Save Elevdump"), this);
