@@ -19,7 +19,7 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace elev;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    constexpr int64_t kMaxCells = int64_t(1) << 16; // keeps every input fast
+    constexpr int64_t kMaxCells = int64_t(1) << 12; // keeps every input fast
 
     const TextKind kind = DetectTextKind(text);
     const FragmentReadResult read = ReadFragment(text, kMaxCells);

@@ -19,20 +19,10 @@ struct Field {
 
 namespace detail {
 
-// The end of the field whose number part ended at p: a blank or the line's CR LF, or else the
-// field is no number and runs on to the next blank or CR LF.
-inline Field FinishField(Field f, const char* p) {
-    if (*p == ' ') {
-        f.next = p + 1;
-        return f;
-    }
-    if (*p == '\r' && p[1] == '\n') {
-        f.endsLine = true;
-        f.next = p + 2;
-        return f;
-    }
-    f.isNumber = false;
-    f.value = 0;
+// The rest of a field that turned out not to be a number: it runs on to the next blank or
+// CR LF. Rare, so kept out of the scanning loop.
+[[gnu::noinline]] inline Field SkipNonNumber(const char* p) {
+    Field f;
     for (;; ++p) {
         if (*p == ' ') {
             f.next = p + 1;
@@ -46,12 +36,16 @@ inline Field FinishField(Field f, const char* p) {
     }
 }
 
-inline Field NumberField(bool negative, uint64_t magnitude, bool hasDigits) {
-    Field f;
-    f.isNumber =
-        hasDigits && magnitude <= (negative ? uint64_t(2147483648u) : uint64_t(2147483647u));
-    f.value = static_cast<int32_t>(negative ? -int64_t(magnitude) : int64_t(magnitude));
-    return f;
+// Many digits may have wrapped around: counts them again without the leading zeros.
+[[gnu::noinline]] inline uint64_t LongNumber(const char* digits, const char* end) {
+    while (*digits == '0')
+        ++digits;
+    if (end - digits > 10)
+        return uint64_t(1) << 40; // beyond the range
+    uint64_t v = 0;
+    for (; digits < end; ++digits)
+        v = v * 10 + unsigned(*digits - '0');
+    return v;
 }
 
 } // namespace detail
@@ -59,24 +53,28 @@ inline Field NumberField(bool negative, uint64_t magnitude, bool hasDigits) {
 // Scans the field that starts at p. The caller guarantees that a CR LF follows somewhere at or
 // after p, so every loop here stops before the end of the buffer. (Digits one by one beat
 // eight-at-once tricks here: nearly every field has one to five digits.)
-inline Field ScanField(const char* p) {
+[[gnu::always_inline]] inline Field ScanField(const char* p) {
     const bool negative = *p == '-';
     p += negative;
     const char* const digits = p;
     uint64_t v = 0;
     for (unsigned d; (d = unsigned(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
         v = v * 10 + d;
-    if (p - digits > 18) {
-        // So many digits may have wrapped around: count again without the leading zeros.
-        const char* q = digits;
-        while (*q == '0')
-            ++q;
-        v = uint64_t(1) << 40; // beyond the range
-        if (p - q <= 10)
-            for (v = 0; q < p; ++q)
-                v = v * 10 + unsigned(*q - '0');
+    if (p - digits > 18) [[unlikely]]
+        v = detail::LongNumber(digits, p);
+    Field f;
+    f.isNumber = p != digits && v <= (negative ? uint64_t(2147483648u) : uint64_t(2147483647u));
+    f.value = static_cast<int32_t>(negative ? -int64_t(v) : int64_t(v));
+    if (*p == ' ') [[likely]] {
+        f.next = p + 1;
+        return f;
     }
-    return detail::FinishField(detail::NumberField(negative, v, p != digits), p);
+    if (*p == '\r' && p[1] == '\n') {
+        f.endsLine = true;
+        f.next = p + 2;
+        return f;
+    }
+    return detail::SkipNonNumber(p);
 }
 
 // Writes v in plain decimal with a leading '-' when negative; returns the end. Needs at most

@@ -72,20 +72,6 @@ struct DecodeTable {
 };
 const DecodeTable kDecode;
 
-// One accepted block line, kept compactly until the bounds are known: either one value for
-// the whole block, or an offset into the pool of per-cell values.
-struct StagedBlock {
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t side = 0;
-    int32_t height = 0;      // when the heights are uniform
-    size_t codeOffset = 0;   // when the attributes are per cell
-    size_t heightOffset = 0; // when the heights are per cell
-    uint8_t code = 0;        // when the attributes are uniform
-    bool codesPerCell = false;
-    bool heightsPerCell = false;
-};
-
 std::string NotRead(const std::string& what) {
     return "The file was not read: " + what;
 }
@@ -94,40 +80,60 @@ std::string LineText(int64_t line) {
     return "line " + std::to_string(line);
 }
 
+// The lines of the text, up to two spans that each end in CR LF: the text itself up to its
+// last CR LF, and a copy of whatever follows that, with a CR LF added.
+struct Spans {
+    const char* begin[2] = {nullptr, nullptr};
+    const char* end[2] = {nullptr, nullptr};
+    int count = 0;
+};
+
+// Reads the block lines in file order, with every check of the format. Without a grid it only
+// checks; with one it writes each accepted block into it at once.
 class Reader {
   public:
-    Reader(const ElevdumpReadLimits& limits) : limits_(limits) {}
+    Reader(const ElevdumpReadLimits& limits, CellGrid* grid) : limits_(limits), grid_(grid) {}
 
-    // Reads the lines of [p, end), which ends in CR LF. Returns false and sets error_ on a
-    // malformed line.
-    bool readLines(const char* p, const char* end);
-    ElevdumpReadResult finish();
+    // Reads the lines of the spans, stopping after line lastLine. Returns false and sets error_
+    // on the first line that is wrong.
+    bool readLines(const Spans& spans, int64_t lastLine);
 
     std::string error_;
 
   private:
+    bool readSpan(const char* p, const char* end, int64_t lastLine);
     bool fail(std::string what) {
         error_ = NotRead(what);
         return false;
     }
+    void writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
+                    bool heightsPerCell, int32_t height);
 
     const ElevdumpReadLimits& limits_;
+    CellGrid* grid_;
     int64_t line_ = 0;
     uint8_t currentCode_ = 0;
     int32_t currentHeight_ = 0;
-    std::vector<StagedBlock> blocks_;
-    PodBuffer<uint8_t> codes_;
-    PodBuffer<int32_t> heights_;
+    PodBuffer<uint8_t> codes_;   // the per-cell attributes of the current line
+    PodBuffer<int32_t> heights_; // the per-cell heights of the current line
     int64_t totalCells_ = 0;
-    int64_t minX_ = kInt32Max, maxX_ = kInt32Min, minY_ = kInt32Max, maxY_ = kInt32Min;
 };
 
-bool Reader::readLines(const char* p, const char* const end) {
+bool Reader::readLines(const Spans& spans, int64_t lastLine) {
+    for (int i = 0; i < spans.count; ++i)
+        if (!readSpan(spans.begin[i], spans.end[i], lastLine))
+            return false;
+    return true;
+}
+
+bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
     static constexpr char kHeaderLine[] = "elevdump version 1\r\n";
     constexpr size_t kHeaderLineSize = sizeof(kHeaderLine) - 1;
 
-    while (p < end) {
+    while (p < end && line_ < lastLine) {
         ++line_;
+        codes_.shrinkTo(0);
+        heights_.shrinkTo(0);
         if (*p == 'e' && size_t(end - p) >= kHeaderLineSize &&
             std::memcmp(p, kHeaderLine, kHeaderLineSize) == 0) {
             p += kHeaderLineSize;
@@ -174,8 +180,6 @@ bool Reader::readLines(const char* p, const char* const end) {
         const bool keepValues =
             matched && h > 0 && sideSquared <= limits_.maxGridCells && sideSquared <= kMaxGridCells;
 
-        const size_t codeMark = codes_.size();
-        const size_t heightMark = heights_.size();
         int64_t valueFields = 0; // fields after the seventh
         uint8_t firstCode = 0, lastCode = 0;
         int32_t firstHeight = 0, lastHeight = 0;
@@ -241,11 +245,8 @@ bool Reader::readLines(const char* p, const char* const end) {
                     ++valueFields;
             }
             if (!f.isNumber) {
-                if (f.endsLine) {
-                    codes_.shrinkTo(codeMark);
-                    heights_.shrinkTo(heightMark);
+                if (f.endsLine)
                     continue; // the last field is empty or not a number
-                }
                 return fail(LineText(line_) + ": field " + std::to_string(7 + valueFields + 1) +
                             " is not a number.");
             }
@@ -276,90 +277,142 @@ bool Reader::readLines(const char* p, const char* const end) {
             return fail("its blocks hold more than " + std::to_string(limits_.maxTotalBlockCells) +
                         " cells together (" + LineText(line_) + ").");
 
-        StagedBlock b;
-        b.x0 = static_cast<int32_t>(x0);
-        b.y0 = static_cast<int32_t>(y0);
-        b.side = static_cast<int32_t>(side);
         if (matched) {
-            b.codesPerCell = attrsPerCell;
-            b.code = firstCode;
-            b.codeOffset = codeMark;
-            b.heightsPerCell = heightsPerCell;
-            b.height = firstHeight;
-            b.heightOffset = heightMark;
+            if (grid_ != nullptr)
+                writeBlock(static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                           static_cast<int32_t>(side), attrsPerCell, firstCode, heightsPerCell,
+                           firstHeight);
             currentCode_ = lastCode;
             currentHeight_ = lastHeight;
-        } else {
+        } else if (grid_ != nullptr) {
             // Counts that match no combination: every cell takes the values decoded last.
-            b.code = currentCode_;
-            b.height = currentHeight_;
+            writeBlock(static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                       static_cast<int32_t>(side), false, currentCode_, false, currentHeight_);
         }
-        blocks_.push_back(b);
-        minX_ = std::min(minX_, x0);
-        maxX_ = std::max(maxX_, x1);
-        minY_ = std::min(minY_, y0);
-        maxY_ = std::max(maxY_, y1);
     }
     return true;
 }
 
-ElevdumpReadResult Reader::finish() {
-    ElevdumpReadResult result;
-    if (blocks_.empty()) {
-        result.error = NotRead("it has the elevdump header but no cell.");
-        return result;
-    }
-    const int64_t width = maxX_ - minX_ + 1;
-    const int64_t height = maxY_ - minY_ + 1;
-    const int64_t maxCells = std::min(limits_.maxGridCells, kMaxGridCells);
-    if (width > maxCells || height > maxCells || width * height > maxCells) {
-        result.error =
-            NotRead("its cells span " + std::to_string(width) + " x " + std::to_string(height) +
-                    " cells, more than the " + std::to_string(maxCells) + " cells a map may have.");
-        return result;
-    }
-
-    CellGrid grid(GridBounds{static_cast<int32_t>(minX_), static_cast<int32_t>(maxX_),
-                             static_cast<int32_t>(minY_), static_cast<int32_t>(maxY_)});
+void Reader::writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
+                        bool heightsPerCell, int32_t height) {
     const Cell* const table = kDecode.cells.data();
-    // Blocks in file order, so that a later line decides a cell that several lines mention.
-    for (const StagedBlock& b : blocks_) {
-        const size_t side = static_cast<size_t>(b.side);
-        const uint8_t* codes = codes_.data() + b.codeOffset;
-        const int32_t* heights = heights_.data() + b.heightOffset;
-        for (size_t l = 0; l < side; ++l) {
-            Cell* row = grid.row(static_cast<int32_t>(b.y0 + int64_t(l))) + (b.x0 - minX_);
-            if (!b.codesPerCell && !b.heightsPerCell) {
-                Cell c = table[b.code];
-                c.height = b.height;
-                std::fill(row, row + side, c);
-            } else if (!b.codesPerCell) {
-                Cell c = table[b.code];
-                for (size_t k = 0; k < side; ++k) {
-                    c.height = heights[k];
-                    row[k] = c;
-                }
-                heights += side;
-            } else if (!b.heightsPerCell) {
-                for (size_t k = 0; k < side; ++k) {
-                    Cell c = table[codes[k]];
-                    c.height = b.height;
-                    row[k] = c;
-                }
-                codes += side;
-            } else {
-                for (size_t k = 0; k < side; ++k) {
-                    Cell c = table[codes[k]];
-                    c.height = heights[k];
-                    row[k] = c;
-                }
-                codes += side;
-                heights += side;
+    const size_t n = static_cast<size_t>(side);
+    const uint8_t* codes = codes_.data();
+    const int32_t* heights = heights_.data();
+    CellGrid& grid = *grid_;
+    for (size_t l = 0; l < n; ++l) {
+        Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
+        if (!codesPerCell && !heightsPerCell) {
+            Cell c = table[code];
+            c.height = height;
+            std::fill(row, row + n, c);
+        } else if (!codesPerCell) {
+            Cell c = table[code];
+            for (size_t k = 0; k < n; ++k) {
+                c.height = heights[k];
+                row[k] = c;
             }
+            heights += n;
+        } else if (!heightsPerCell) {
+            for (size_t k = 0; k < n; ++k) {
+                Cell c = table[codes[k]];
+                c.height = height;
+                row[k] = c;
+            }
+            codes += n;
+        } else {
+            for (size_t k = 0; k < n; ++k) {
+                Cell c = table[codes[k]];
+                c.height = heights[k];
+                row[k] = c;
+            }
+            codes += n;
+            heights += n;
         }
     }
-    result.grid = std::move(grid);
-    return result;
+}
+
+// Where the line that starts at p ends: the CR of its CR LF, which exists before end.
+const char* LineEnd(const char* p, const char* end) {
+    for (;;) {
+        p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        if (p[1] == '\n')
+            return p;
+        ++p;
+    }
+}
+
+// A quick first pass that finds the bounds from the first seven fields of each line whose
+// last field is a number, so that the grid can be allocated, and checked against the limits,
+// before the full read. It does not check the rest of a line; the full read does.
+struct Prescan {
+    bool trouble = false; // a line that the full read refuses; lines after it were not seen
+    int64_t troubleLine = 0;
+    bool anyCell = false;
+    int64_t minX = kInt32Max, maxX = kInt32Min, minY = kInt32Max, maxY = kInt32Min;
+};
+
+Prescan ScanBounds(const Spans& spans, const ElevdumpReadLimits& limits) {
+    static constexpr std::string_view kHeaderLine = "elevdump version 1\r\n";
+    const int64_t maxCells = std::min(limits.maxGridCells, kMaxGridCells);
+    Prescan scan;
+    int64_t line = 0;
+    int64_t totalCells = 0;
+    for (int i = 0; i < spans.count; ++i) {
+        const char* p = spans.begin[i];
+        const char* const end = spans.end[i];
+        for (; p < end; ++line) {
+            const char* const cr = LineEnd(p, end);
+            const char* const lineStart = p;
+            p = cr + 2;
+            if (size_t(p - lineStart) == kHeaderLine.size() &&
+                std::memcmp(lineStart, kHeaderLine.data(), kHeaderLine.size()) == 0)
+                continue;
+            const char* last = cr;
+            while (last > lineStart && last[-1] != ' ')
+                --last;
+            if (!ScanField(last).isNumber)
+                continue; // skipped, or refused by the full read
+            int64_t head[7];
+            const char* q = lineStart;
+            int fields = 0;
+            for (; fields < 7; ++fields) {
+                const Field f = ScanField(q);
+                if (!f.isNumber || (f.endsLine && fields < 6))
+                    break;
+                head[fields] = f.value;
+                q = f.next;
+            }
+            if (fields < 7) {
+                scan.trouble = true;
+                scan.troubleLine = line + 1;
+                return scan;
+            }
+            const int64_t side = 2 * head[4];
+            if (side <= 0)
+                continue; // no cells
+            if (side > 65536 || side * side > maxCells) {
+                scan.trouble = true;
+                scan.troubleLine = line + 1;
+                return scan;
+            }
+            const int64_t x0 = CellOfPage(head[0], head[2]);
+            const int64_t y0 = CellOfPage(head[1], head[3]);
+            totalCells += side * side;
+            if (x0 < kInt32Min || x0 + side - 1 > kInt32Max || y0 < kInt32Min ||
+                y0 + side - 1 > kInt32Max || totalCells > limits.maxTotalBlockCells) {
+                scan.trouble = true;
+                scan.troubleLine = line + 1;
+                return scan;
+            }
+            scan.anyCell = true;
+            scan.minX = std::min(scan.minX, x0);
+            scan.maxX = std::max(scan.maxX, x0 + side - 1);
+            scan.minY = std::min(scan.minY, y0);
+            scan.maxY = std::max(scan.maxY, y0 + side - 1);
+        }
+    }
+    return scan;
 }
 
 } // namespace
@@ -385,18 +438,54 @@ ElevdumpReadResult ReadElevdump(std::string_view fileText, const ElevdumpReadLim
 
     // The lines are read as if a CR LF followed the text. Everything up to the last CR LF is
     // scanned in place; only a last line without its CR LF is copied to give it one.
-    Reader reader(limits);
+    Spans spans;
     const size_t lastBreak = fileText.rfind("\r\n");
     const size_t inPlace = lastBreak == std::string_view::npos ? 0 : lastBreak + 2;
-    if (!reader.readLines(fileText.data(), fileText.data() + inPlace))
-        return ElevdumpReadResult{std::nullopt, reader.error_};
-    if (inPlace < fileText.size()) {
-        std::string last(fileText.substr(inPlace));
-        last += "\r\n";
-        if (!reader.readLines(last.data(), last.data() + last.size()))
-            return ElevdumpReadResult{std::nullopt, reader.error_};
+    if (inPlace > 0) {
+        spans.begin[spans.count] = fileText.data();
+        spans.end[spans.count++] = fileText.data() + inPlace;
     }
-    return reader.finish();
+    std::string lastLine;
+    if (inPlace < fileText.size()) {
+        lastLine.assign(fileText.substr(inPlace));
+        lastLine += "\r\n";
+        spans.begin[spans.count] = lastLine.data();
+        spans.end[spans.count++] = lastLine.data() + lastLine.size();
+    }
+
+    ElevdumpReadResult result;
+    const Prescan scan = ScanBounds(spans, limits);
+    const int64_t width = scan.maxX - scan.minX + 1;
+    const int64_t height = scan.maxY - scan.minY + 1;
+    const int64_t maxCells = std::min(limits.maxGridCells, kMaxGridCells);
+    const bool tooLarge =
+        scan.anyCell && (width > maxCells || height > maxCells || width * height > maxCells);
+    if (scan.trouble || !scan.anyCell || tooLarge) {
+        // No grid: the full read only checks, and names the first line that is wrong. Only
+        // when every line is right do the missing cells or the size decide the message.
+        Reader check(limits, nullptr);
+        if (!check.readLines(spans, scan.trouble ? scan.troubleLine : INT64_MAX))
+            result.error = check.error_;
+        else if (scan.trouble) // cannot happen: the full read refuses every line the scan does
+            result.error = NotRead(LineText(scan.troubleLine) + " could not be read.");
+        else if (!scan.anyCell)
+            result.error = NotRead("it has the elevdump header but no cell.");
+        else
+            result.error = NotRead("its cells span " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " cells, more than the " +
+                                   std::to_string(maxCells) + " cells a map may have.");
+        return result;
+    }
+
+    CellGrid grid(GridBounds{static_cast<int32_t>(scan.minX), static_cast<int32_t>(scan.maxX),
+                             static_cast<int32_t>(scan.minY), static_cast<int32_t>(scan.maxY)});
+    Reader reader(limits, &grid);
+    if (!reader.readLines(spans, INT64_MAX)) {
+        result.error = reader.error_;
+        return result;
+    }
+    result.grid = std::move(grid);
+    return result;
 }
 
 } // namespace elev

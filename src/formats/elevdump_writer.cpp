@@ -57,7 +57,7 @@ void WriteBlock(const CellGrid& map, int32_t x0, int32_t y0, int32_t side, TextB
     const int countA = codesUniform ? 1 : n;
     const int countH = heightsUniform ? 1 : n;
 
-    char* p = out.room(size_t(7 + countA + countH) * 12 + 2);
+    char* p = out.line();
     const int32_t head[7] = {PageOf(x0), PageOf(y0), OffsetInPage(x0), OffsetInPage(y0), side / 2,
                              countA,     countH};
     for (int32_t v : head) {
@@ -74,7 +74,7 @@ void WriteBlock(const CellGrid& map, int32_t x0, int32_t y0, int32_t side, TextB
     }
     p[-1] = '\r'; // the blank after the last field becomes the line end
     *p++ = '\n';
-    out.advanceTo(p);
+    out.endLine(p);
 }
 
 } // namespace
@@ -94,13 +94,14 @@ std::string WriteElevdump(const CellGrid& map) {
     const size_t wholeXs = xs.size() - (extraX ? 1 : 0);
     const size_t wholeYs = ys.size() - (extraY ? 1 : 0);
 
-    TextBuffer out(64 + xs.size() * ys.size() * 256);
-    char* p = out.room(kElevdumpHeader.size() + 2);
+    // About five bytes per cell; a map of rougher blocks regrows once.
+    TextBuffer out(64 + xs.size() * ys.size() * size_t(side) * size_t(side) * 5);
+    char* p = out.line();
     std::memcpy(p, kElevdumpHeader.data(), kElevdumpHeader.size());
     p += kElevdumpHeader.size();
     *p++ = '\r';
     *p++ = '\n';
-    out.advanceTo(p);
+    out.endLine(p);
 
     // The blocks from the low corner in whole steps, row by row from south to north and
     // within a row from east to west.

@@ -10,12 +10,12 @@ namespace elev {
 
 std::string WriteFragment(const CellGrid& block) {
     TextBuffer out(64 + block.size() * 24);
-    char* p = out.room(kFragmentHeader.size() + 2);
+    char* p = out.line();
     std::memcpy(p, kFragmentHeader.data(), kFragmentHeader.size());
     p += kFragmentHeader.size();
     *p++ = '\r';
     *p++ = '\n';
-    out.advanceTo(p);
+    out.endLine(p);
     if (block.empty())
         return out.take();
 
@@ -24,7 +24,7 @@ std::string WriteFragment(const CellGrid& block) {
     for (int32_t i = 0; i < block.width(); ++i) {
         for (int32_t j = 0; j < block.height(); ++j) {
             const Cell& c = block.at(block.minX() + i, block.minY() + j);
-            p = out.room(5 * 12 + 4);
+            p = out.line();
             p = decimal::WriteInt(p, i);
             *p++ = ' ';
             p = decimal::WriteInt(p, j);
@@ -40,7 +40,7 @@ std::string WriteFragment(const CellGrid& block) {
             }
             *p++ = '\r';
             *p++ = '\n';
-            out.advanceTo(p);
+            out.endLine(p);
         }
     }
     return out.take();

@@ -1,31 +1,27 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
 
 namespace elev {
 
-// An output text that the writers fill through raw pointers: ask for room for the longest
-// thing about to be written, write it, then say where it ended.
+// An output text that the writers fill a line at a time: each line is formatted through raw
+// pointers into a small buffer that stays in cache, then appended. Appending into reserved
+// capacity never zero-fills memory first, as resizing a string would.
 class TextBuffer {
   public:
-    explicit TextBuffer(size_t expected) : text_(expected, '\0') {}
-    char* room(size_t n) {
-        if (text_.size() - used_ < n)
-            text_.resize(std::max(text_.size() * 2, used_ + n));
-        return text_.data() + used_;
-    }
-    void advanceTo(char* end) { used_ = static_cast<size_t>(end - text_.data()); }
-    std::string take() {
-        text_.resize(used_);
-        return std::move(text_);
-    }
+    static constexpr size_t kLineRoom = 2048; // longer than any line the writers produce
+
+    explicit TextBuffer(size_t expected) { text_.reserve(expected); }
+    // Where the next line goes; it must fit in kLineRoom bytes.
+    char* line() { return line_; }
+    void endLine(const char* end) { text_.append(line_, static_cast<size_t>(end - line_)); }
+    std::string take() { return std::move(text_); }
 
   private:
     std::string text_;
-    size_t used_ = 0;
+    char line_[kLineRoom];
 };
 
 } // namespace elev

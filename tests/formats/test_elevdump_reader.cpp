@@ -294,6 +294,33 @@ TEST(ElevdumpReader, RefusesHugeBlocksAndBounds) {
     }
 }
 
+// The size of the map is found before the lines are read in full, but a line that is wrong
+// earlier in the file is still the one reported.
+TEST(ElevdumpReader, TheFirstWrongLineIsReportedBeforeSizesAndMissingCells) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    } cases[] = {
+        {{"0 0 0 0 4 1 1 5 300 x 1", "0 0 0 0 8193 1 1 0 0"}, "line 2: field 10 is not a number."},
+        {{"0 0 0 0 4 1 1 5 300", "0 0 0 0 1 1 1 x 7 1", "130 130 0 0 4 1 1 5 300"},
+         "line 3: field 8 is not a number."},
+        {{"0 0 0 0 0 1 1 5 x 1"}, "line 2: field 9 is not a number."},
+        {{"0 0 0 0 4 1 1 5 300", "1 2 3 4 5 6 7 8 x 9", "16777216 0 60 0 4 1 1 5 300"},
+         "line 3: field 9 is not a number."},
+        {{"0 0 0 0 4 1 1 5 300", "0 0 0 0 4 1 1 5"},
+         "line 3 has 8 fields; its counts A = 1 and H = 1 ask for 9."},
+    };
+    for (const Case& c : cases) {
+        std::string text(kHeader);
+        for (const std::string& l : c.lines)
+            text += "\r\n" + l;
+        SCOPED_TRACE(text);
+        const ElevdumpReadResult r = ReadElevdump(text);
+        EXPECT_FALSE(r.grid.has_value());
+        EXPECT_EQ(r.error, "The file was not read: " + c.message);
+    }
+}
+
 TEST(ElevdumpReader, SmallerLimitsAreHonoured) {
     ElevdumpReadLimits limits;
     limits.maxGridCells = 64;
