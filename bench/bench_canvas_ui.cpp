@@ -38,11 +38,29 @@ QTemporaryDir& Scratch() {
     return dir;
 }
 
+// The application, made on first use (offscreen unless a platform is chosen), with its
+// settings store in a scratch folder. It lives until the process ends.
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_canvas_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        auto* a = new QApplication(argc, argv);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           Scratch().filePath("settings"));
+        return a;
+    }();
+    return *app;
+}
+
 struct Window {
     SilentBoxes boxes;
     std::unique_ptr<Form1> form;
-    // A window whose viewport's inner area is about viewW x viewH pixels.
+    // A window whose viewport's inner area is viewW x viewH pixels.
     explicit Window(int viewW = 526, int viewH = 445) {
+        App();
         form = std::make_unique<Form1>(&boxes);
         form->resize(viewW + 115, viewH + 49);
         form->show();
@@ -150,13 +168,4 @@ BENCHMARK(BM_DropAndPaint16x16Pages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Scratch().filePath("settings"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -29,7 +29,11 @@ void Form1::GRAPHIKS() {
     BusyCursor busy;
     viewport_->setHintVisible(false);
     const CellGrid& map = *mapGrid_;
-    QImage picture(map.width(), map.height(), QImage::Format_RGB32);
+    // Every pixel is written below, so a picture of the right size is reused as it is.
+    QImage picture = std::move(canvas_->picture());
+    if (picture.size() != QSize(map.width(), map.height()) ||
+        picture.format() != QImage::Format_RGB32)
+        picture = QImage(map.width(), map.height(), QImage::Format_RGB32);
     ColourGrid(map, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();

@@ -33,8 +33,8 @@ class MessageBoxes {
     }
 };
 
-// Real QMessageBox dialogs. A QLabel shows a carriage return as a stray glyph, so CR LF is
-// turned into a plain line feed before the text is shown.
+// Real QMessageBox dialogs. Qt lays out CR LF as a single line break, so the texts are shown
+// as they are, as plain text.
 class QtMessageBoxes : public MessageBoxes {
   public:
     QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,

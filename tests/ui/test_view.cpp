@@ -22,6 +22,7 @@ class ViewTest : public QObject {
     void centerGivesNegativeCornerForALargeCanvas();
     void wheelZoomKeepsTheCellUnderThePointer();
     void loadingResetsTheZoomAndCentres();
+    void drawCellRepaintsOnlyThatCellsBlock();
 };
 
 void ViewTest::zoomStepsThroughPowersOfTwoAndStopsAtBothEnds() {
@@ -180,6 +181,29 @@ void ViewTest::loadingResetsTheZoomAndCentres() {
     const QSize view = ed.window().viewport()->clientSize();
     QCOMPARE(ed.window().canvas()->geometry(),
              QRect(view.width() / 2 - 32, view.height() / 2 - 16, 64, 32));
+}
+
+void ViewTest::drawCellRepaintsOnlyThatCellsBlock() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(-8, -8, 16, 16))});
+    ed.click("Command5");
+    ed.click("Command5"); // zoom 4
+    const QRgb neighbour = ed.canvasPixel(QPoint(4 * 5 + 4, 4 * 5));
+    const QRgb before = ed.canvasPixel(QPoint(4 * 5, 4 * 5));
+    Cell& c = ed.window().map()->at(2, 2); // column and row 7 - 2 = 5
+    c.height = c.height > 0 ? -30000 : 30000;
+    // the picture keeps the colour a cell was last drawn with until it is drawn again
+    QCOMPARE(ed.canvasPixel(QPoint(4 * 5, 4 * 5)), before);
+    ed.window().DrawCell(2, 2);
+    const QRgb now = ExpectedColour(ed.window(), 2, 2);
+    QVERIFY(now != before);
+    for (QPoint d : {QPoint(0, 0), QPoint(3, 0), QPoint(0, 3), QPoint(3, 3)})
+        QCOMPARE(ed.canvasPixel(QPoint(20, 20) + d), now);
+    QCOMPARE(ed.canvasPixel(QPoint(4 * 5 + 4, 4 * 5)), neighbour);
+    // a zoom change alone recolours nothing
+    ed.click("Command5");
+    QCOMPARE(ed.canvasPixel(QPoint(8 * 5, 8 * 5)), now);
 }
 
 QTEST_MAIN(ViewTest)
