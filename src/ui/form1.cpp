@@ -5,6 +5,7 @@
 #include "formats/elevdump_writer.h"
 #include "ui/form_map.h"
 #include "ui/form_save.h"
+#include "ui/form_size.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
@@ -46,6 +47,9 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     };
     formMap_ = new Form_Map(*settings_, this);
     formMap_->applyColouring = [this](int32_t zero) { applyColouring(zero); };
+    formSize_ = new Form_Size(*boxes_, this);
+    formSize_->applySize = [this](const GridBounds& b) { return applyMapSize(b); };
+    connect(elevSizeButton_, &QPushButton::clicked, this, &Form1::openSizeDialog);
 
     canvas_->onPress = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
         canvasPressed(p, b, bs);
@@ -115,6 +119,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     exitConfirmed_ = true;
     formSave_->close();
     formMap_->close();
+    formSize_->close();
     event->accept();
 }
 

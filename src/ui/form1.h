@@ -20,6 +20,7 @@ namespace elev::ui {
 
 class Form_Map;
 class Form_Save;
+class Form_Size;
 class MapCanvas;
 class MessageBoxes;
 class SettingsStore;
@@ -35,6 +36,7 @@ void UseCompactFont(QWidget* window);
 //   form1_intake.cpp   drag and drop, DropFile, LOADING and the read's effects
 //   form1_view.cpp     GRAPHIKS, ZOOMING, DrawCell, REDRAW_MAP, zoom buttons, Center, wheel
 //   form1_pointer.cpp  pointer to cell, status line, panning, pointer shapes
+//   form1_size.cpp     the size dialog's effects on the map
 class Form1 : public QWidget {
     Q_OBJECT
   public:
@@ -69,6 +71,7 @@ class Form1 : public QWidget {
     MapMode mapMode() const;
     Form_Save* saveDialog() const { return formSave_; }
     Form_Map* mapDialog() const { return formMap_; }
+    Form_Size* sizeDialog() const { return formSize_; }
     MapCanvas* canvas() const { return canvas_; }
     Viewport* viewport() const { return viewport_; }
     bool exitConfirmed() const { return exitConfirmed_; }
@@ -103,6 +106,10 @@ class Form1 : public QWidget {
     void LOADING();
     void buildMap(CellGrid grid);
     void LOAD_FRAGMENT();
+
+    // form1_size.cpp
+    void openSizeDialog();
+    bool applyMapSize(const GridBounds& newBounds);
 
     // form1_view.cpp
     void zoomIn();
@@ -149,6 +156,7 @@ class Form1 : public QWidget {
     // --- dialogs ---
     Form_Save* formSave_ = nullptr;
     Form_Map* formMap_ = nullptr;
+    Form_Size* formSize_ = nullptr;
 
     // --- controls ---
     Viewport* viewport_ = nullptr;          // Picture1

@@ -7,6 +7,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
 #include "ui/form_save.h"
+#include "ui/form_size.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/viewport.h"
@@ -101,7 +102,8 @@ void Form1::buildMap(CellGrid grid) {
     formSave_->saveButton()->setEnabled(true);
     mapButton_->setEnabled(true);
     elevSizeButton_->setEnabled(true);
-    // 10. the size dialog is filled from the new bounds once it exists
+    // 10. the size dialog starts again from the new bounds
+    formSize_->showBounds(mapGrid_->bounds());
 }
 
 } // namespace elev::ui

@@ -70,8 +70,17 @@ void Form1::DrawCell(int32_t x, int32_t y) {
 // point is pulled onto the map, which is kept here.
 void Form1::REDRAW_MAP() {
     BusyCursor busy;
-    viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
     QImage& picture = canvas_->picture();
+    if (picture.size() != QSize(mapGrid_->width(), mapGrid_->height())) {
+        // The map changed its size: a new picture at the current zoom, the canvas's top-left
+        // corner staying where it is.
+        GRAPHIKS();
+        viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
+        rescaleCanvas();
+        placeCanvas();
+        return;
+    }
+    viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
     ColourGrid(*mapGrid_, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     canvas_->update();

@@ -73,8 +73,14 @@ void Form_Save::saveElevdumpClicked() {
 }
 
 void Form_Save::saveFragmentClicked() {
-    if (fragmentText)
-        SAVE(fragmentText());
+    if (fragmentText) {
+        std::string outputText;
+        {
+            BusyCursor busy;
+            outputText = fragmentText();
+        }
+        SAVE(outputText);
+    }
     hide();
 }
 

@@ -1,0 +1,248 @@
+// The "Change elevdump size" dialog: the page buttons and their minimum message, OK with and
+// without the shrink question, Cancel and the close box, and what a change does to the window.
+
+#include "support/editor_harness.h"
+#include "ui/form1.h"
+#include "ui/form_size.h"
+#include "ui/map_canvas.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace elev;
+using namespace elev::ui;
+
+class SizeDialogTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void opensWithTheCurrentBounds();
+    void removingTheLastPageIsRefused_data();
+    void removingTheLastPageIsRefused();
+    void growingNorthKeepsTheCellsAndAsksNothing();
+    void shrinkingAnsweredNoKeepsTheDialogOpen();
+    void shrinkingAnsweredYesDropsThePage();
+    void movingTheMapAwayLeavesOnlyZeroCells();
+    void backToTheCurrentBoundsChangesNothing();
+    void cancelAndTheCloseBoxForgetThePendingBounds();
+    void aReadResetsTheDialog();
+};
+
+namespace {
+
+const QString kMinimum = QStringLiteral("This is minimum,\r\n 128 cells(one page) at last.");
+const QString kShrink = QStringLiteral(
+    "New size is less then current size,\r\n terrain data will be lost in some pages.");
+
+QStringList Boxes(const Editor& ed, std::initializer_list<const char*> names) {
+    QStringList texts;
+    for (const char* n : names)
+        texts << ed.text(n);
+    return texts;
+}
+
+QStringList CurrentBoxes(const Editor& ed) {
+    return Boxes(ed, {"Text_Nc", "Text_Wc", "Text_Ec", "Text_Sc"});
+}
+QStringList PendingBoxes(const Editor& ed) {
+    return Boxes(ed, {"Text_N", "Text_W", "Text_E", "Text_S"});
+}
+
+// Every cell of `old` that lies in the new map kept, every other cell of the new map zero.
+void VerifyResized(const CellGrid& map, const CellGrid& old) {
+    for (int32_t y = map.minY(); y <= map.maxY(); ++y)
+        for (int32_t x = map.minX(); x <= map.maxX(); ++x) {
+            const Cell expected = old.bounds().contains(x, y) ? old.at(x, y) : Cell{};
+            if (!(map.at(x, y) == expected))
+                QFAIL(qPrintable(QString("cell %1, %2").arg(x).arg(y)));
+        }
+}
+
+} // namespace
+
+void SizeDialogTest::opensWithTheCurrentBounds() {
+    TestFolder folder;
+    Editor ed(folder);
+    Form_Size* dialog = ed.window().sizeDialog();
+    QCOMPARE(dialog->windowTitle(), QString("Change elevdump size"));
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    ed.window().ShowNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
+    ed.click("Command_ElevSize");
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(CurrentBoxes(ed), (QStringList{"N 63", "W 191", "E -64", "S -64"}));
+    QCOMPARE(PendingBoxes(ed), CurrentBoxes(ed));
+    // the buttons stand like a compass around the map's rectangle
+    auto at = [&](const char* n) { return ed.find<QPushButton>(n)->geometry().center(); };
+    QVERIFY(at("Command_Nplus").y() < at("Command_Nminus").y());
+    QVERIFY(at("Command_Nminus").y() < at("Command_Sminus").y());
+    QVERIFY(at("Command_Sminus").y() < at("Command_Splus").y());
+    QVERIFY(at("Command_Wplus").x() < at("Command_Wminus").x());
+    QVERIFY(at("Command_Wminus").x() < at("Command_Eminus").x());
+    QVERIFY(at("Command_Eminus").x() < at("Command_Eplus").x());
+    QCOMPARE(ed.text("Command_Nplus"), QString("+1 page"));
+    QCOMPARE(ed.text("Command_Eminus"), QString("-1 page"));
+    // the main window stays usable
+    QVERIFY(ed.window().isEnabled());
+}
+
+void SizeDialogTest::removingTheLastPageIsRefused_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"Command_Nminus", "Command_Wminus", "Command_Eminus", "Command_Sminus"})
+        QTest::newRow(b) << QString(b);
+}
+
+void SizeDialogTest::removingTheLastPageIsRefused() {
+    QFETCH(QString, button);
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    ed.click("Command_ElevSize");
+    ed.click(qPrintable(button));
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(ed.boxes.shown[0].text, kMinimum);
+    QCOMPARE(ed.boxes.shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(PendingBoxes(ed), (QStringList{"N 63", "W 63", "E -64", "S -64"}));
+}
+
+void SizeDialogTest::growingNorthKeepsTheCellsAndAsksNothing() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 128, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    ed.click("Command5"); // zoom 2, so that the kept corner is not the centred one by chance
+    const QPoint corner = ed.window().canvas()->pos();
+    ed.click("Command_ElevSize");
+    ed.click("Command_Nplus");
+    QCOMPARE(ed.text("Text_N"), QString("N 191"));
+    QCOMPARE(ed.text("Text_Nc"), QString("N 63"));
+    ed.click("Command_E_S_Apply");
+    QVERIFY(ed.boxes.shown.empty());
+    QVERIFY(!ed.window().sizeDialog()->isVisible());
+    const CellGrid& map = *ed.window().map();
+    QCOMPARE(map.bounds(), (GridBounds{-64, 63, -64, 191}));
+    VerifyResized(map, old);
+    QCOMPARE(ed.text("Text_Size"), QString(" N 191    W 63    E -64    S -64"));
+    QVERIFY(!ed.find<QWidget>("Command_Undo")->isEnabled());
+    QCOMPARE(CurrentBoxes(ed), (QStringList{"N 191", "W 63", "E -64", "S -64"}));
+    QCOMPARE(PendingBoxes(ed), CurrentBoxes(ed));
+    // the canvas keeps its top-left corner and takes the new size at the same zoom; the old
+    // cells now appear a page times the zoom further down
+    QCOMPARE(ed.window().canvas()->pos(), corner);
+    QCOMPARE(ed.window().canvas()->size(), QSize(256, 512));
+    QCOMPARE(ed.canvasPixel(QPoint(0, 256)), ExpectedColour(ed.window(), 63, 63));
+    QCOMPARE(ed.canvasPixel(QPoint(255, 511)), ExpectedColour(ed.window(), -64, -64));
+    QCOMPARE(ed.canvasPixel(QPoint(0, 0)), ExpectedColour(ed.window(), 63, 191));
+}
+
+void SizeDialogTest::shrinkingAnsweredNoKeepsTheDialogOpen() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 256, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    ed.click("Command_ElevSize");
+    ed.click("Command_Wminus");
+    ed.boxes.answers = {QMessageBox::No};
+    ed.click("Command_E_S_Apply");
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    const auto& box = ed.boxes.shown[0];
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(box.text, kShrink);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QVERIFY(ed.window().sizeDialog()->isVisible());
+    QCOMPARE(ed.text("Text_W"), QString("W 63"));
+    QCOMPARE(ed.text("Text_Wc"), QString("W 191"));
+    QCOMPARE(ed.window().map()->bounds(), old.bounds());
+    VerifyResized(*ed.window().map(), old);
+}
+
+void SizeDialogTest::shrinkingAnsweredYesDropsThePage() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 256, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    ed.click("Command_ElevSize");
+    ed.click("Command_Wminus");
+    ed.boxes.answers = {QMessageBox::Yes};
+    ed.click("Command_E_S_Apply");
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QVERIFY(!ed.window().sizeDialog()->isVisible());
+    QCOMPARE(ed.window().map()->bounds(), (GridBounds{-64, 63, -64, 63}));
+    VerifyResized(*ed.window().map(), old);
+    QCOMPARE(ed.text("Text_Size"), QString(" N 63    W 63    E -64    S -64"));
+    QCOMPARE(ed.window().canvas()->size(), QSize(128, 128));
+}
+
+void SizeDialogTest::movingTheMapAwayLeavesOnlyZeroCells() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 128, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    ed.click("Command_ElevSize");
+    ed.click("Command_Nplus");
+    ed.click("Command_Sminus");
+    ed.boxes.answers = {QMessageBox::Yes};
+    ed.click("Command_E_S_Apply");
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].text, kShrink);
+    QCOMPARE(ed.window().map()->bounds(), (GridBounds{-64, 63, 64, 191}));
+    VerifyResized(*ed.window().map(), old);
+}
+
+void SizeDialogTest::backToTheCurrentBoundsChangesNothing() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 128, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    const CellGrid* before = ed.window().map();
+    ed.click("Command_ElevSize");
+    ed.click("Command_Nplus");
+    ed.click("Command_Nminus");
+    ed.click("Command_E_S_Apply");
+    QVERIFY(ed.boxes.shown.empty());
+    QVERIFY(!ed.window().sizeDialog()->isVisible());
+    QCOMPARE(ed.window().map(), before);
+    QCOMPARE(ed.window().map()->bounds(), old.bounds());
+    VerifyResized(*ed.window().map(), old);
+}
+
+void SizeDialogTest::cancelAndTheCloseBoxForgetThePendingBounds() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    Form_Size* dialog = ed.window().sizeDialog();
+    ed.click("Command_ElevSize");
+    ed.click("Command_Eplus");
+    QCOMPARE(ed.text("Text_E"), QString("E -192"));
+    ed.click("Command_E_S_Cancel");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(ed.text("Text_E"), QString("E -64"));
+    ed.click("Command_ElevSize");
+    ed.click("Command_Splus");
+    QCOMPARE(ed.text("Text_S"), QString("S -192"));
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(ed.text("Text_S"), QString("S -64"));
+    ed.click("Command_ElevSize");
+    QCOMPARE(dialog->pendingBounds(), (GridBounds{-64, 63, -64, 63}));
+    QCOMPARE(ed.window().map()->bounds(), (GridBounds{-64, 63, -64, 63}));
+    QVERIFY(ed.boxes.shown.empty());
+}
+
+void SizeDialogTest::aReadResetsTheDialog() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    ed.click("Command_ElevSize");
+    ed.click("Command_Nplus");
+    ed.window().ShowNewMap(PatternMap(0, 0, 16, 8), "n.txt");
+    QCOMPARE(CurrentBoxes(ed), (QStringList{"N 7", "W 15", "E 0", "S 0"}));
+    QCOMPARE(PendingBoxes(ed), CurrentBoxes(ed));
+}
+
+QTEST_MAIN(SizeDialogTest)
+#include "test_size_dialog.moc"
