@@ -110,6 +110,21 @@ TEST(ReadFileText, UnreadableFile) {
     EXPECT_TRUE(r.openFailed);
 }
 
+// A file that opens but fails while being read: reading a process's own memory from address 0
+// gives an I/O error.
+TEST(ReadFileText, ReadFailureAfterOpeningIsToldApart) {
+    const std::string path = "/proc/self/mem";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        GTEST_SKIP() << "no process memory file to read";
+    const FileTextResult r = ReadFileText(path);
+    if (r.openFailed)
+        GTEST_SKIP() << "the process memory file cannot be opened here";
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.error.rfind("The file could not be read to its end: ", 0), 0u) << r.error;
+}
+
 TEST(PathParts, FileNameAndFolder) {
     struct Case {
         std::string path, name, folder;
