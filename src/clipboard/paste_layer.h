@@ -29,9 +29,9 @@ struct ElementPos {
 };
 
 // A rectangle in pixels, x to the right and y downward (toolkit order).
-struct PixelRect {
+struct PixelBox {
     int64_t x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
 // What a press on the layer did, for the window to apply in this order: the tools' left press
@@ -170,11 +170,11 @@ std::string LayerCellInfoText(const Cell& element, std::string_view decimalSepar
 
 // The layer's place on the canvas in pixels: left (MaxX + 1 - L)·Z, top (MaxY + 1 - T)·Z,
 // W·Z by H·Z.
-PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom);
+PixelBox LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom);
 
 // DrawLayerCell's block: element (i, j) covers the layer's pixel columns (U1 - i)·Z .. and rows
 // (U2 - j)·Z .., Z by Z pixels, counted from the layer's top-left corner.
-PixelRect ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom);
+PixelBox ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom);
 
 // The pointer's layer coordinates for pixel (px, py) counted from the layer's top-left corner:
 // the pixel's centre, u = W - (px + 1/2) / Z and v = H - (py + 1/2) / Z.

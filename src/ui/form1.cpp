@@ -3,6 +3,7 @@
 #include "ui/form1.h"
 
 #include "formats/elevdump_writer.h"
+#include "formats/fragment_writer.h"
 #include "ui/form_map.h"
 #include "ui/form_save.h"
 #include "ui/form_size.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 
 namespace elev::ui {
 
@@ -45,6 +47,7 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     formSave_->elevdumpText = [this] {
         return mapGrid_ ? WriteElevdump(*mapGrid_) : std::string();
     };
+    formSave_->fragmentText = [this] { return WriteFragment(pasteLayer_.buffer()); };
     formMap_ = new Form_Map(*settings_, this);
     formMap_->applyColouring = [this](int32_t zero) { applyColouring(zero); };
     formSize_ = new Form_Size(*boxes_, this);
@@ -70,6 +73,24 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     connect(save, &QShortcut::activated, this, &Form1::openSaveDialog);
     auto* quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    // Undo, Copy and Paste from the keyboard, each only while its button is enabled; the
+    // text boxes keep these keys for their own text while they have the focus.
+    const std::pair<QKeySequence::StandardKey, QToolButton*> keys[] = {
+        {QKeySequence::Undo, undoButton_},
+        {QKeySequence::Copy, copyButton_},
+        {QKeySequence::Paste, pasteButton_}};
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (palette_.active() != ToolKind::None)
+            DropTool(palette_.active());
+    });
 
     startUp();
     resize(minimumSize());
@@ -108,7 +129,8 @@ void Form1::applyColouring(int32_t zeroLevel) {
     zeroLevel_ = zeroLevel;
     if (mapGrid_)
         REDRAW_MAP();
-    // The paste layer's cells are recoloured here too once the layer exists.
+    if (pasteLayer_.floating())
+        DrawLayer();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "clipboard/paste_layer.h"
+#include "clipboard/selection.h"
 #include "model/cell_grid.h"
+#include "model/undo.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
+#include "tools/paint_cell.h"
+#include "tools/pen_outline.h"
+#include "tools/pen_stroke.h"
+#include "tools/tool_palette.h"
 
 #include <QCursor>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QFrame;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -21,6 +30,7 @@ namespace elev::ui {
 class Form_Map;
 class Form_Save;
 class Form_Size;
+class ClickablePicture;
 class MapCanvas;
 class MessageBoxes;
 class SettingsStore;
@@ -37,6 +47,11 @@ void UseCompactFont(QWidget* window);
 //   form1_view.cpp     GRAPHIKS, ZOOMING, DrawCell, REDRAW_MAP, zoom buttons, Center, wheel
 //   form1_pointer.cpp  pointer to cell, status line, panning, pointer shapes
 //   form1_size.cpp     the size dialog's effects on the map
+//   form1_palette.cpp  tool buttons, brush palette, paint and step boxes, pen outlines
+//   form1_tools.cpp    what the active tool does on a press or move over the map or the layer
+//   form1_selection.cpp the Select tool, its handles, Select ALL and SelRec
+//   form1_layer.cpp    Copy, the paste layer Picture3, its move, Paste, Rotate and the flips
+//   form1_undo.cpp     UNDO_SAVE, UNDO_MAKE and the Undo button
 class Form1 : public QWidget {
     Q_OBJECT
   public:
@@ -80,9 +95,46 @@ class Form1 : public QWidget {
     void GRAPHIKS();
     void ZOOMING();
     void DrawCell(int32_t x, int32_t y);
+    // Recolours the cells of a rectangle of the map (clipped to it) with one repaint.
+    void DrawCells(const GridBounds& cells);
     void REDRAW_MAP();
 
+    // --- the editing state the tools read and change ---
+    const ToolPalette& palette() const { return palette_; }
+    ToolKind activeTool() const { return palette_.active(); }
+    const Brush& brush() const { return palette_.brush(); }
+    const PaintCell& paintCell() const { return paintCell_; }
+    // The four paint boxes' texts as they are now (their "*" masks).
+    PaintBoxTexts paintBoxTexts() const;
+    int32_t heightStep() const { return heightStep_; }
+    const Selection& selection() const { return selection_; }
+    const PasteLayer& pasteLayer() const { return pasteLayer_; }
+    PasteLayer& pasteLayer() { return pasteLayer_; }
+    const UndoSnapshot& undoSnapshot() const { return undo_; }
+    MapCanvas* layerView() const { return layer_; } // Picture3
+
+    // --- operations the tools call ---
+    void UNDO_SAVE();
+    void UNDO_MAKE();
+    // Element (i, j) of the paste block drawn anew on the layer.
+    void DrawLayerCell(int32_t i, int32_t j);
+    // The whole layer drawn anew at its size (W x H elements), placed at L, T.
+    void DrawLayer();
+    // PasteRec along the layer's outer edge, shown.
+    void CoverLayer();
+    // The scratch block becomes the paste block; the layer is redrawn and covered again.
+    void GRAPH_P3(CellGrid&& scratch);
+    // Drops a tool if it is the active one, with every side effect (the pipette after a pick).
+    void DropTool(ToolKind kind);
+    // Writes the paint value into the paint boxes that are not masked.
+    void ShowPaintCell();
+    // The paint value and the boxes after the pipette's pick (all four boxes unmasked).
+    void setPaintCell(const PaintCell& paint, const PaintBoxTexts& boxes);
+    // The four paint boxes show these texts without storing anything (the pipette's preview).
+    void showPaintBoxTexts(const PaintBoxTexts& boxes);
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -129,8 +181,53 @@ class Form1 : public QWidget {
     void showCellStatus(const CellPoint& cell);
     void pointerLeftCanvas();
     QCursor toolCursor() const;
+    void setViewportCursor(const QCursor& cursor, bool grabHand = false);
+
+    // form1_palette.cpp
+    void buildPalette();
+    void ChooseTool(ToolKind kind);
+    void applyToolChange(const ToolChange& change);
+    void showToolPressed(ToolKind kind, bool pressed);
+    void SelectBrush(BrushShape shape, uint8_t size);
+    void commitPaintBox(QLineEdit* box);
+    void clickHoleBox();
+    void showHeightStep();
+    void showPenOutline(PointerTarget on, int32_t x, int32_t y);
     void hidePenOutlines();
-    void ShowPaintCell();
+    void paintCanvasOverlay(QPainter& p, const QRect& exposed);
+    void paintLayerOverlay(QPainter& p, const QRect& exposed);
+    QRect canvasOutlinePixels(const OutlineBox& box) const;
+    QRect layerOutlinePixels(const OutlineBox& box) const;
+
+    // form1_tools.cpp: the active tool's part of a press, a move and a release over the map
+    // (target Canvas, map cell (x, y)) or over the paste block (target Layer, element (x, y)).
+    void toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed);
+    void toolMove(PointerTarget target, int32_t x, int32_t y, MouseButtons held);
+    void toolRelease(PointerTarget target, MouseButtons released);
+
+    // form1_selection.cpp
+    void selectAll();
+    void selectionPressed(const CellPoint& cell, MouseButtons pressed);
+    void selectionMoved(const CellPoint& cell, MouseButtons held);
+    void showSelRec();
+    void TEXT_FOR_COPY();
+
+    // form1_layer.cpp
+    void buildLayer();
+    void copySelection();
+    void CommitPaste();
+    void rotateLayer();
+    void flipLayerVertical();
+    void flipLayerHorizontal();
+    void afterBlockChanged();
+    void placeLayer();
+    void hideLayer();
+    void applyLayerState();
+    void TEXT_FOR_PASTE();
+    void TEXT_FOR_SHIFT();
+    void layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void layerMoved(QPoint pixel, Qt::MouseButtons buttons);
+    void layerReleased(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
 
     // --- services ---
     std::unique_ptr<MessageBoxes> ownBoxes_;
@@ -139,7 +236,7 @@ class Form1 : public QWidget {
 
     // --- document state ---
     std::optional<CellGrid> mapGrid_;
-    CellGrid undoGrid_;
+    UndoSnapshot undo_;
     std::string fileText_;
     std::string droppedFileName_;
     std::string mapFileName_;
@@ -152,6 +249,17 @@ class Form1 : public QWidget {
     CellPoint lastCanvasCell_{0, 0};
     int32_t zeroLevel_ = 0;
     QCursor grabHand_;
+    bool grabHandShown_ = false;
+
+    // --- tool, brush, paint value, selection, paste layer ---
+    ToolPalette palette_;
+    PaintCell paintCell_;
+    int32_t heightStep_ = 100;
+    PenStroke penStroke_;
+    std::optional<PenOutline> penOutline_; // PenRec or PenRec3 while shown
+    Selection selection_;
+    PasteLayer pasteLayer_;
+    bool pasteRecShown_ = false; // PasteRec
 
     // --- dialogs ---
     Form_Save* formSave_ = nullptr;
@@ -159,26 +267,40 @@ class Form1 : public QWidget {
     Form_Size* formSize_ = nullptr;
 
     // --- controls ---
-    Viewport* viewport_ = nullptr;          // Picture1
-    MapCanvas* canvas_ = nullptr;           // Picture2
-    QLabel* zoomLabel_ = nullptr;           // Label3
-    QLabel* rotateLabel_ = nullptr;         // Label_Rotate
-    QLineEdit* cellInfo_ = nullptr;         // Text_Cell_Info
-    QLineEdit* sizeInfo_ = nullptr;         // Text_Size
-    QLineEdit* emptyBox_ = nullptr;         // Text_Empty
-    QLineEdit* copyInfo_ = nullptr;         // Text_Copy
-    QLineEdit* pasteInfo_ = nullptr;        // Text_Paste
-    QLineEdit* shiftInfo_ = nullptr;        // Text_Shift
-    QFrame* line1_ = nullptr;               // Line1
-    QPushButton* saveButton_ = nullptr;     // Command_Save ("Save")
-    QPushButton* elevSizeButton_ = nullptr; // Command_ElevSize
-    QToolButton* mapButton_ = nullptr;      // Command_Map
-    QToolButton* undoButton_ = nullptr;     // Command_Undo
-    QToolButton* copyButton_ = nullptr;     // Command2
-    QToolButton* pasteButton_ = nullptr;    // Command7
-    QToolButton* rotateButton_ = nullptr;   // Command10
-    QToolButton* vflipButton_ = nullptr;    // Command_Vflip
-    QToolButton* hflipButton_ = nullptr;    // Command_Hflip
+    Viewport* viewport_ = nullptr;           // Picture1
+    MapCanvas* canvas_ = nullptr;            // Picture2
+    MapCanvas* layer_ = nullptr;             // Picture3, the paste layer, a child of the canvas
+    QLabel* zoomLabel_ = nullptr;            // Label3
+    QLabel* rotateLabel_ = nullptr;          // Label_Rotate
+    QLineEdit* cellInfo_ = nullptr;          // Text_Cell_Info
+    QLineEdit* sizeInfo_ = nullptr;          // Text_Size
+    QLineEdit* emptyBox_ = nullptr;          // Text_Empty
+    QLineEdit* copyInfo_ = nullptr;          // Text_Copy
+    QLineEdit* pasteInfo_ = nullptr;         // Text_Paste
+    QLineEdit* shiftInfo_ = nullptr;         // Text_Shift
+    QFrame* line1_ = nullptr;                // Line1
+    QPushButton* saveButton_ = nullptr;      // Command_Save ("Save")
+    QPushButton* elevSizeButton_ = nullptr;  // Command_ElevSize
+    QToolButton* mapButton_ = nullptr;       // Command_Map
+    QToolButton* undoButton_ = nullptr;      // Command_Undo
+    QToolButton* copyButton_ = nullptr;      // Command2
+    QToolButton* pasteButton_ = nullptr;     // Command7
+    QToolButton* rotateButton_ = nullptr;    // Command10
+    QToolButton* vflipButton_ = nullptr;     // Command_Vflip
+    QToolButton* hflipButton_ = nullptr;     // Command_Hflip
+    QToolButton* selectAllButton_ = nullptr; // Command_SelALL
+    QLineEdit* paintHeight_ = nullptr;       // Text_color1_Hgt
+    QLineEdit* paintTexture_ = nullptr;      // Text_color1_Tex
+    QLineEdit* paintRotation_ = nullptr;     // Text_color1_R
+    QLineEdit* paintHole_ = nullptr;         // Text_color1_Hole
+    QLineEdit* heightStepBox_ = nullptr;     // Text_Hgt
+    QLineEdit* multiplierZero_ = nullptr;    // Text_Zerolevel
+    QLineEdit* multiplierFactor_ = nullptr;  // Text_Multiplier
+    // Indexed by ToolKind (None unused): the tool buttons and their pressed pictures.
+    std::array<QToolButton*, 10> toolButtons_{};
+    std::array<ClickablePicture*, 10> pressedPictures_{};
+    // The brush palette: the square row, then the disc row, sizes 1 to 11.
+    std::array<ClickablePicture*, 12> brushBoxes_{};
 };
 
 } // namespace elev::ui

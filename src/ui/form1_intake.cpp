@@ -90,7 +90,12 @@ void Form1::buildMap(CellGrid grid) {
     shiftInfo_->clear();
     // 3 - 6. the bounds, the info line, the map and its undo grid
     sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(grid.bounds())));
-    undoGrid_ = CellGrid(grid.bounds());
+    undo_.reset(grid.bounds());
+    selection_.mapLoaded();
+    pasteLayer_.mapLoaded();
+    hideLayer();
+    layer_->picture() = QImage();
+    penOutline_.reset();
     mapGrid_ = std::move(grid);
     view_.bounds = mapGrid_->bounds();
     // 7. the caption

@@ -1,6 +1,7 @@
 // The controls of the main window, where they stand, and the resize rules.
 // Positions are pixels at 96 dots per inch in the window's client area.
 
+#include "ui/clickable_picture.h"
 #include "ui/form1.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
@@ -118,11 +119,11 @@ void Form1::buildControls() {
                   ButtonIcon(IconKind::SmoothRectangle), 52, 69, true);
     pictureButton("Command_Smooth", QStringLiteral("Smooth Pen"), ButtonIcon(IconKind::SmoothPen),
                   76, 69, true);
-    auto* heightStep = new QLineEdit(HundredthsText(100), this);
-    heightStep->setObjectName(QStringLiteral("Text_Hgt"));
-    heightStep->setToolTip(QStringLiteral("Height"));
-    heightStep->setAccessibleName(QStringLiteral("Height step"));
-    heightStep->setGeometry(5, 97, 69, 19);
+    heightStepBox_ = new QLineEdit(HundredthsText(100), this);
+    heightStepBox_->setObjectName(QStringLiteral("Text_Hgt"));
+    heightStepBox_->setToolTip(QStringLiteral("Height"));
+    heightStepBox_->setAccessibleName(QStringLiteral("Height step"));
+    heightStepBox_->setGeometry(5, 97, 69, 19);
 
     // Brush palette: square brushes on top, discs below; Picture_r1 starts highlighted.
     const int columns[] = {7, 22, 37, 51, 66, 81};
@@ -132,7 +133,8 @@ void Form1::buildControls() {
             const bool square = row == 0;
             const QString suffix =
                 QString(square ? QLatin1Char('r') : QLatin1Char('c')) + QString::number(sizes[i]);
-            auto* box = new QLabel(this);
+            auto* box = new ClickablePicture(this);
+            brushBoxes_[size_t(row * 6 + i)] = box;
             box->setObjectName(QStringLiteral("Picture_") + suffix);
             box->setGeometry(columns[i], square ? 124 : 141, 16, 16);
             box->setAutoFillBackground(true);
@@ -144,7 +146,10 @@ void Form1::buildControls() {
                 (square ? QStringLiteral("Square brush ") : QStringLiteral("Round brush ")) +
                 QString::number(sizes[i]);
             box->setAccessibleName(name);
+            box->setToolTip(name);
             auto* picture = new QLabel(box);
+            // a click on the picture is a click on its box
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setObjectName(QStringLiteral("Image_") + suffix);
             picture->setGeometry(0, 0, 16, 16);
             picture->setPixmap(BrushPicture(square, sizes[i]));
@@ -175,27 +180,28 @@ void Form1::buildControls() {
         box->setAccessibleName(QLatin1String(b.tooltip));
         box->setGeometry(19, b.y, 78, 19);
         label->setBuddy(box);
+        (b.y == 191 ? paintHeight_ : b.y == 212 ? paintTexture_ : paintRotation_) = box;
     }
-    auto* holeBox = new QLineEdit(QStringLiteral("No Hole"), this);
-    holeBox->setObjectName(QStringLiteral("Text_color1_Hole"));
-    holeBox->setToolTip(QStringLiteral("Hole"));
-    holeBox->setAccessibleName(QStringLiteral("Hole"));
-    holeBox->setReadOnly(true);
-    holeBox->setGeometry(19, 254, 78, 19);
+    paintHole_ = new QLineEdit(QStringLiteral("No Hole"), this);
+    paintHole_->setObjectName(QStringLiteral("Text_color1_Hole"));
+    paintHole_->setToolTip(QStringLiteral("Hole"));
+    paintHole_->setAccessibleName(QStringLiteral("Hole"));
+    paintHole_->setReadOnly(true);
+    paintHole_->setGeometry(19, 254, 78, 19);
 
     // Multiplier.
     pictureButton("Command_Multi", QStringLiteral("Multiplier"), ButtonIcon(IconKind::Multiplier),
                   4, 279, true);
-    auto* multiplierZero = new QLineEdit(HundredthsText(0), this);
-    multiplierZero->setObjectName(QStringLiteral("Text_Zerolevel"));
-    multiplierZero->setToolTip(QStringLiteral("Zero level"));
-    multiplierZero->setAccessibleName(QStringLiteral("Zero level"));
-    multiplierZero->setGeometry(30, 279, 69, 19);
-    auto* multiplierFactor = new QLineEdit(ShortestText(0.5), this);
-    multiplierFactor->setObjectName(QStringLiteral("Text_Multiplier"));
-    multiplierFactor->setToolTip(QStringLiteral("Multiplier factor"));
-    multiplierFactor->setAccessibleName(QStringLiteral("Multiplier factor"));
-    multiplierFactor->setGeometry(30, 299, 69, 19);
+    multiplierZero_ = new QLineEdit(HundredthsText(0), this);
+    multiplierZero_->setObjectName(QStringLiteral("Text_Zerolevel"));
+    multiplierZero_->setToolTip(QStringLiteral("Zero level"));
+    multiplierZero_->setAccessibleName(QStringLiteral("Zero level"));
+    multiplierZero_->setGeometry(30, 279, 69, 19);
+    multiplierFactor_ = new QLineEdit(ShortestText(0.5), this);
+    multiplierFactor_->setObjectName(QStringLiteral("Text_Multiplier"));
+    multiplierFactor_->setToolTip(QStringLiteral("Multiplier factor"));
+    multiplierFactor_->setAccessibleName(QStringLiteral("Multiplier factor"));
+    multiplierFactor_->setGeometry(30, 299, 69, 19);
 
     // View group.
     auto* zoomOut = pictureButton("Command6", QStringLiteral("Zoom -"),
@@ -209,8 +215,8 @@ void Form1::buildControls() {
     zoomLabel_->setAccessibleName(QStringLiteral("Zoom"));
     auto* centre = pictureButton("Command1", QStringLiteral("Center"), ButtonIcon(IconKind::Centre),
                                  4, 349, true);
-    pictureButton("Command_SelALL", QStringLiteral("Select ALL"), ButtonIcon(IconKind::SelectAll),
-                  28, 349, true);
+    selectAllButton_ = pictureButton("Command_SelALL", QStringLiteral("Select ALL"),
+                                     ButtonIcon(IconKind::SelectAll), 28, 349, true);
     undoButton_ = pictureButton("Command_Undo", QStringLiteral("Undo"), ButtonIcon(IconKind::Undo),
                                 52, 349, false);
     mapButton_ = pictureButton("Command_Map", QStringLiteral("Map"), ButtonIcon(IconKind::Map), 76,
@@ -236,6 +242,7 @@ void Form1::buildControls() {
     viewport_->setAccessibleName(QStringLiteral("Map view"));
     canvas_ = new MapCanvas(viewport_->client());
     canvas_->setAccessibleName(QStringLiteral("Map"));
+    buildLayer();
 
     // Status line.
     cellInfo_ = statusBox("Text_Cell_Info", QStringLiteral("Cell info"), 0, 454, 276);
@@ -250,6 +257,14 @@ void Form1::buildControls() {
     connect(centre, &QToolButton::clicked, this, &Form1::centreCanvas);
     connect(saveButton_, &QPushButton::clicked, this, &Form1::openSaveDialog);
     connect(mapButton_, &QToolButton::clicked, this, &Form1::openMapDialog);
+    connect(selectAllButton_, &QToolButton::clicked, this, &Form1::selectAll);
+    connect(copyButton_, &QToolButton::clicked, this, &Form1::copySelection);
+    connect(pasteButton_, &QToolButton::clicked, this, &Form1::CommitPaste);
+    connect(rotateButton_, &QToolButton::clicked, this, &Form1::rotateLayer);
+    connect(vflipButton_, &QToolButton::clicked, this, &Form1::flipLayerVertical);
+    connect(hflipButton_, &QToolButton::clicked, this, &Form1::flipLayerHorizontal);
+    connect(undoButton_, &QToolButton::clicked, this, &Form1::UNDO_MAKE);
+    buildPalette();
 }
 
 // The resize rules, in outer-window pixels: H and W include the platform's frame, which Qt

@@ -2,7 +2,9 @@
 // and the pointer shapes.
 
 #include "ui/form1.h"
+#include "ui/icons.h"
 #include "ui/map_canvas.h"
+#include "ui/mouse_state.h"
 #include "ui/number_text.h"
 #include "ui/viewport.h"
 
@@ -34,10 +36,12 @@ void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons
     const CellPoint cell = view_.cellAt(pixel.x(), pixel.y());
     if (!view_.onMap(cell))
         return;
-    // The tools' press handling comes here, before the status text.
+    const MouseButtons pressed = ButtonsOf(button);
+    selectionPressed(cell, pressed);
+    toolPress(PointerTarget::Canvas, int32_t(cell.x), int32_t(cell.y), pressed);
     showCellStatus(cell);
     if (button == Qt::RightButton) {
-        viewport_->setCursor(grabHand_);
+        setViewportCursor(grabHand_, true);
         hidePenOutlines();
     }
 }
@@ -66,12 +70,14 @@ bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
         if (cell == lastCanvasCell_)
             return false;
         lastCanvasCell_ = cell;
-        // The pen outline and the tools' move handling come here.
+        const auto x = int32_t(cell.x), y = int32_t(cell.y);
+        showPenOutline(PointerTarget::Canvas, x, y);
+        toolMove(PointerTarget::Canvas, x, y, ButtonsOf(buttons));
         showCellStatus(cell);
     }
-    // Selection dragging comes here, on and off the map.
+    selectionMoved(cell, ButtonsOf(buttons));
     if (buttons & Qt::RightButton) {
-        viewport_->setCursor(grabHand_);
+        setViewportCursor(grabHand_, true);
         view_.top = view_.top - cell.y + pressPoint_.y;
         view_.left = view_.left - cell.x + pressPoint_.x;
         const QSize view = viewSize();
@@ -82,10 +88,11 @@ bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
 }
 
 void Form1::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
+    toolRelease(PointerTarget::Canvas, ButtonsOf(button));
     ShowPaintCell();
     if (button != Qt::RightButton)
         return;
-    viewport_->setCursor(toolCursor());
+    setViewportCursor(toolCursor());
 }
 
 void Form1::showCellStatus(const CellPoint& c) {
@@ -101,18 +108,21 @@ void Form1::showCellStatus(const CellPoint& c) {
 // The pointer is over the window or the viewport's background, not over the canvas.
 void Form1::pointerLeftCanvas() {
     hidePenOutlines();
-    // With the pipette active, the paint boxes are refreshed here.
+    if (palette_.active() == ToolKind::Pipette)
+        ShowPaintCell(); // ends the pipette's live preview
 }
 
 // The viewport's pointer for the active tool; the arrow while no tool is active.
 QCursor Form1::toolCursor() const {
-    return QCursor(Qt::ArrowCursor);
+    if (palette_.active() == ToolKind::None)
+        return QCursor(Qt::ArrowCursor);
+    return ToolCursor(palette_.active());
 }
 
-// The pen footprint outlines (on the canvas and on the paste layer) come with the tools.
-void Form1::hidePenOutlines() {}
-
-// Writes the paint value back into its boxes; comes with the tool palette.
-void Form1::ShowPaintCell() {}
+// The canvas and the paste layer inside the viewport show the viewport's pointer.
+void Form1::setViewportCursor(const QCursor& cursor, bool grabHand) {
+    grabHandShown_ = grabHand;
+    viewport_->setCursor(cursor);
+}
 
 } // namespace elev::ui

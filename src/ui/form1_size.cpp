@@ -22,15 +22,28 @@ bool Form1::applyMapSize(const GridBounds& newBounds) {
     if (!mapGrid_)
         return false;
     BusyCursor busy;
-    std::optional<SizeChange> change =
-        ChangeMapSize(*mapGrid_, newBounds, mapGrid_->bounds(), LayerPlace{});
+    const SelectionRect& sel = selection_.rect();
+    const LayerPlace place{int32_t(pasteLayer_.left()), int32_t(pasteLayer_.top()),
+                           int32_t(pasteLayer_.width()), int32_t(pasteLayer_.height())};
+    std::optional<SizeChange> change = ChangeMapSize(
+        *mapGrid_, newBounds, GridBounds{sel.minX, sel.maxX, sel.minY, sel.maxY}, place);
     if (!change)
         return false;
     mapGrid_ = std::move(change->map);
+    view_.bounds = mapGrid_->bounds();
+    // The selection and the layer come back onto the new map; the layer's clamps are the
+    // move's, the same that gave change->layer.
+    selection_.setRect({change->selection.minX, change->selection.maxX, change->selection.minY,
+                        change->selection.maxY});
+    pasteLayer_.pullOntoMap(mapGrid_->bounds());
+    TEXT_FOR_SHIFT();
+    TEXT_FOR_PASTE();
+    CoverLayer();
     REDRAW_MAP();
+    placeLayer();
     sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(mapGrid_->bounds())));
     // The snapshot of the old map has been used to carry its cells over; nothing waits.
-    undoGrid_ = CellGrid(mapGrid_->bounds());
+    undo_.reset(mapGrid_->bounds());
     undoButton_->setEnabled(false);
     return true;
 }

@@ -1,5 +1,6 @@
 // The canvas: drawing the map, the zoom and the canvas's place in the viewport.
 
+#include "model/undo.h"
 #include "render/map_image.h"
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
@@ -47,7 +48,8 @@ void Form1::GRAPHIKS() {
 // from the one-pixel-per-cell picture, so nothing is recoloured and nothing can fail.
 void Form1::rescaleCanvas() {
     canvas_->setZoom(view_.zoom);
-    // The paste layer is resized and moved with the canvas here once it exists.
+    layer_->setZoom(view_.zoom);
+    placeLayer();
 }
 
 void Form1::ZOOMING() {
@@ -63,6 +65,26 @@ void Form1::DrawCell(int32_t x, int32_t y) {
     const Cell& cell = mapGrid_->at(x, y);
     canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
                           PackArgb(CellColour(cell, mapMode(), zeroLevel_)));
+}
+
+void Form1::DrawCells(const GridBounds& cells) {
+    const auto o = Overlap(cells, mapGrid_->bounds());
+    if (!o)
+        return;
+    QImage& picture = canvas_->picture();
+    const MapMode mode = mapMode();
+    const int64_t maxX = view_.bounds.maxX, maxY = view_.bounds.maxY;
+    for (int32_t y = o->minY;; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(maxY - y)));
+        const Cell* cell = &mapGrid_->at(o->minX, y);
+        for (int64_t x = o->minX; x <= o->maxX; ++x, ++cell)
+            line[maxX - x] = PackArgb(CellColour(*cell, mode, zeroLevel_));
+        if (y == o->maxY)
+            break;
+    }
+    const int64_t z = view_.zoom;
+    canvas_->update(QRect(int((maxX - o->maxX) * z), int((maxY - o->maxY) * z), int(o->width() * z),
+                          int(o->height() * z)));
 }
 
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1

@@ -302,6 +302,79 @@ QIcon ButtonIcon(IconKind kind) {
     return icon;
 }
 
+IconKind IconOfTool(ToolKind kind) {
+    switch (kind) {
+    case ToolKind::Pipette:
+        return IconKind::Pipette;
+    case ToolKind::Pencil:
+        return IconKind::Pencil;
+    case ToolKind::FillRectangle:
+        return IconKind::FillRectangle;
+    case ToolKind::Select:
+        return IconKind::Select;
+    case ToolKind::HeightRectangle:
+        return IconKind::HeightRectangle;
+    case ToolKind::HeightPen:
+        return IconKind::HeightPen;
+    case ToolKind::SmoothPen:
+        return IconKind::SmoothPen;
+    case ToolKind::SmoothRectangle:
+        return IconKind::SmoothRectangle;
+    case ToolKind::Multiplier:
+    case ToolKind::None:
+        break;
+    }
+    return IconKind::Multiplier;
+}
+
+QPixmap PressedPicture(ToolKind kind) {
+    QPixmap pm(24, 24);
+    pm.fill(QColor(196, 214, 236));
+    QPainter p(&pm);
+    // a sunken bevel: dark along the top and left, light along the bottom and right
+    p.setPen(QColor(70, 80, 96));
+    p.drawLine(0, 0, 23, 0);
+    p.drawLine(0, 0, 0, 23);
+    p.setPen(QColor(120, 132, 150));
+    p.drawLine(1, 1, 22, 1);
+    p.drawLine(1, 1, 1, 22);
+    p.setPen(Qt::white);
+    p.drawLine(0, 23, 23, 23);
+    p.drawLine(23, 0, 23, 23);
+    // the picture sits one pixel lower and to the right, as on a pushed-in button
+    p.drawPixmap(5, 5, IconPixmap(IconOfTool(kind), 16));
+    return pm;
+}
+
+QPixmap ToolCursorPicture(ToolKind kind) {
+    QPixmap pm = Blank(32);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // the cross at the hot spot, black with a white edge so that it shows on every colour
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(15, 8, 3, 17);
+    p.drawRect(8, 15, 17, 3);
+    p.setBrush(Qt::black);
+    p.drawRect(16, 9, 1, 6);
+    p.drawRect(16, 18, 1, 6);
+    p.drawRect(9, 16, 6, 1);
+    p.drawRect(18, 16, 6, 1);
+    p.drawRect(16, 16, 1, 1);
+    // the tool's picture in the upper right quarter, on a small white card
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.setPen(QColor(60, 60, 60));
+    p.drawRect(19, 0, 12, 12);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(QRectF(19.5, 0.5, 12, 12), IconPixmap(IconOfTool(kind), 24), QRectF(0, 0, 24, 24));
+    p.end();
+    return pm;
+}
+
+QCursor ToolCursor(ToolKind kind) {
+    return QCursor(ToolCursorPicture(kind), 16, 16);
+}
+
 QCursor GrabHandCursor() {
     QPixmap pm = Blank(32);
     QPainter p(&pm);

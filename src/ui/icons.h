@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/tool_kind.h"
+
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>
@@ -33,6 +35,15 @@ enum class IconKind {
 // A 16 x 16 button picture (drawn at twice the size for high-density screens).
 QIcon ButtonIcon(IconKind kind);
 QPixmap IconPixmap(IconKind kind, int size);
+
+// The button picture of a tool.
+IconKind IconOfTool(ToolKind kind);
+// The pressed look of a tool's button: a 24 x 24 sunken button holding the tool's picture.
+QPixmap PressedPicture(ToolKind kind);
+// The pointer of an active tool: a 32 x 32 picture with its hot spot at the centre, a small
+// cross there and the tool's picture beside it.
+QPixmap ToolCursorPicture(ToolKind kind);
+QCursor ToolCursor(ToolKind kind);
 
 // The grab hand shown while the right button drags the map: 32 x 32, hot spot in the middle.
 QCursor GrabHandCursor();
