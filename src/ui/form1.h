@@ -6,6 +6,7 @@
 #include "model/undo.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
+#include "tools/multiplier_boxes.h"
 #include "tools/paint_cell.h"
 #include "tools/pen_outline.h"
 #include "tools/pen_stroke.h"
@@ -204,6 +205,13 @@ class Form1 : public QWidget {
     void toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed);
     void toolMove(PointerTarget target, int32_t x, int32_t y, MouseButtons held);
     void toolRelease(PointerTarget target, MouseButtons released);
+    CellGrid& toolGrid(PointerTarget target);
+    void penDab(PointerTarget target, int32_t x, int32_t y);
+    void rectangleTool(PointerTarget target, int32_t x, int32_t y);
+    void drawToolCells(PointerTarget target, const Footprint& cells);
+    void drawToolRect(PointerTarget target, const GridBounds& cells);
+    void commitMultiplierBox(QLineEdit* box);
+    void showMultiplierBoxes();
 
     // form1_selection.cpp
     void selectAll();
@@ -256,6 +264,8 @@ class Form1 : public QWidget {
     PaintCell paintCell_;
     int32_t heightStep_ = 100;
     PenStroke penStroke_;
+    MultiplierParameters multiplier_;      // MultiplierZero, MultiplierFactor
+    CellGrid scratchGrid_;                 // ScratchGrid of the smoothing tools
     std::optional<PenOutline> penOutline_; // PenRec or PenRec3 while shown
     Selection selection_;
     PasteLayer pasteLayer_;

@@ -77,9 +77,11 @@ void Form1::buildPalette() {
     connect(heightStepBox_, &QLineEdit::textEdited, this,
             [this] { applyToolChange(palette_.heightStepEdited()); });
     heightStepBox_->installEventFilter(this);
-    for (QLineEdit* box : {multiplierZero_, multiplierFactor_})
+    for (QLineEdit* box : {multiplierZero_, multiplierFactor_}) {
         connect(box, &QLineEdit::textEdited, this,
                 [this] { applyToolChange(palette_.multiplierBoxEdited()); });
+        box->installEventFilter(this);
+    }
     paintHole_->installEventFilter(this);
 
     canvas_->overlayPainter = [this](QPainter& p, const QRect& exposed) {
@@ -96,6 +98,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == paintHeight_ || watched == paintTexture_ ||
                    watched == paintRotation_) {
             commitPaintBox(static_cast<QLineEdit*>(watched));
+        } else if (watched == multiplierZero_ || watched == multiplierFactor_) {
+            commitMultiplierBox(static_cast<QLineEdit*>(watched));
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == paintHole_) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -181,7 +185,9 @@ void Form1::applyToolChange(const ToolChange& c) {
     case BoxRefresh::HeightStepBox:
         showHeightStep();
         break;
-    case BoxRefresh::MultiplierBoxes: // the multiplier's boxes show their stored values
+    case BoxRefresh::MultiplierBoxes:
+        showMultiplierBoxes();
+        break;
     case BoxRefresh::None:
         break;
     }

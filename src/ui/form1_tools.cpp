@@ -6,57 +6,192 @@
 //
 // Pen strokes (pencil, height pen, smooth pen) go through penStroke_: a stroke keeps the
 // target of its press until the release, and only a press on the map takes the undo snapshot.
+// Every tool repaints exactly the cells it changed; none redraws the whole map.
 
+#include "tools/height_tools.h"
+#include "tools/multiplier.h"
+#include "tools/multiplier_boxes.h"
+#include "tools/paint_tools.h"
+#include "tools/smooth_tools.h"
+#include "tools/tool_area.h"
+#include "ui/busy_cursor.h"
 #include "ui/form1.h"
+#include "ui/number_text.h"
+
+#include <QLineEdit>
 
 namespace elev::ui {
+namespace {
+
+std::string Separator() {
+    return DecimalSeparator().toStdString();
+}
+
+bool IsPen(ToolKind kind) {
+    return kind == ToolKind::Pencil || kind == ToolKind::HeightPen || kind == ToolKind::SmoothPen;
+}
+
+} // namespace
+
+CellGrid& Form1::toolGrid(PointerTarget target) {
+    return target == PointerTarget::Canvas ? *mapGrid_ : pasteLayer_.buffer();
+}
+
+void Form1::drawToolCells(PointerTarget target, const Footprint& cells) {
+    if (target == PointerTarget::Canvas)
+        for (const CellPos& c : cells)
+            DrawCell(c.x, c.y);
+    else
+        for (const CellPos& c : cells)
+            DrawLayerCell(c.x, c.y);
+}
+
+void Form1::drawToolRect(PointerTarget target, const GridBounds& cells) {
+    if (target == PointerTarget::Canvas) {
+        DrawCells(cells);
+        return;
+    }
+    for (int32_t i = cells.minX; i <= cells.maxX; ++i)
+        for (int32_t j = cells.minY; j <= cells.maxY; ++j)
+            DrawLayerCell(i, j);
+}
+
+// One dab of the active pen at (x, y) of the target.
+void Form1::penDab(PointerTarget target, int32_t x, int32_t y) {
+    CellGrid& grid = toolGrid(target);
+    const Brush& b = palette_.brush();
+    switch (palette_.active()) {
+    case ToolKind::Pencil:
+        drawToolCells(target, PencilDab(grid, b, x, y, paintCell_, MaskOf(paintBoxTexts())));
+        return;
+    case ToolKind::HeightPen:
+        drawToolCells(target, HeightPenDab(grid, b, x, y, heightStep_));
+        return;
+    case ToolKind::SmoothPen:
+        drawToolCells(target, SmoothPenDab(grid, b, x, y, scratchGrid_));
+        return;
+    default:
+        return;
+    }
+}
+
+// A rectangle tool's press: on the map only inside the selection, with one undo snapshot;
+// on the layer over the whole block, without one.
+void Form1::rectangleTool(PointerTarget target, int32_t x, int32_t y) {
+    const ToolKind tool = palette_.active();
+    const bool onMap = target == PointerTarget::Canvas;
+    GridBounds rect;
+    if (onMap) {
+        if (!RectangleToolActs(selection_.exists(), selection_.rect().bounds(), x, y))
+            return;
+        rect = selection_.rect().bounds();
+    } else {
+        rect = pasteLayer_.buffer().bounds();
+    }
+    // The fill keeps the tool's pointer; the others show the busy pointer while they run.
+    std::optional<BusyCursor> busy;
+    if (tool != ToolKind::FillRectangle)
+        busy.emplace();
+    if (onMap)
+        UNDO_SAVE();
+    CellGrid& grid = toolGrid(target);
+    std::optional<GridBounds> changed;
+    switch (tool) {
+    case ToolKind::FillRectangle:
+        changed = FillRectangle(grid, rect, paintCell_, MaskOf(paintBoxTexts()));
+        break;
+    case ToolKind::HeightRectangle:
+        changed = HeightRectangle(grid, rect, heightStep_);
+        break;
+    case ToolKind::SmoothRectangle:
+        if (!onMap) {
+            // The whole block through the scratch grid, installed by GRAPH_P3.
+            SmoothBlockInto(grid, scratchGrid_);
+            GRAPH_P3(std::move(scratchGrid_));
+            scratchGrid_ = CellGrid();
+            return;
+        }
+        changed = SmoothRectangle(grid, rect, scratchGrid_);
+        break;
+    case ToolKind::Multiplier: {
+        multiplier_ = ReadMultiplierParameters(multiplierZero_->text().toStdString(),
+                                               multiplierFactor_->text().toStdString(), Separator(),
+                                               multiplier_);
+        changed = MultiplyRectangle(grid, rect, multiplier_.zero, multiplier_.factor);
+        break;
+    }
+    default:
+        return;
+    }
+    if (changed)
+        drawToolRect(target, *changed);
+}
 
 void Form1::toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed) {
-    (void)target;
-    (void)x;
-    (void)y;
-    (void)pressed;
-    switch (palette_.active()) {
-    case ToolKind::Pipette:
-    case ToolKind::Pencil:
+    const ToolKind tool = palette_.active();
+    if (IsPen(tool)) {
+        const StrokeStep step = penStroke_.press(target, pressed, true);
+        if (step.takeUndoSnapshot)
+            UNDO_SAVE();
+        if (step.dab)
+            penDab(target, x, y);
+        return;
+    }
+    if (!pressed.onlyLeft())
+        return;
+    switch (tool) {
+    case ToolKind::Pipette: {
+        const Cell& picked = toolGrid(target).at(x, y);
+        setPaintCell(PipettePick(toolGrid(target), x, y), PipetteBoxTexts(picked, Separator()));
+        DropTool(ToolKind::Pipette);
+        return;
+    }
     case ToolKind::FillRectangle:
     case ToolKind::HeightRectangle:
-    case ToolKind::HeightPen:
-    case ToolKind::SmoothPen:
     case ToolKind::SmoothRectangle:
     case ToolKind::Multiplier:
-        // The editing tools act here.
-        break;
-    case ToolKind::Select: // the selection has its own press handling on the canvas
-    case ToolKind::None:
-        break;
+        rectangleTool(target, x, y);
+        return;
+    default: // Select has its own press handling on the canvas; None does nothing
+        return;
     }
 }
 
 void Form1::toolMove(PointerTarget target, int32_t x, int32_t y, MouseButtons held) {
-    (void)target;
-    (void)x;
-    (void)y;
-    (void)held;
-    switch (palette_.active()) {
-    case ToolKind::Pipette:
-    case ToolKind::Pencil:
-    case ToolKind::HeightPen:
-    case ToolKind::SmoothPen:
-        // The pipette's preview and the pens' dabs come here.
-        break;
-    case ToolKind::FillRectangle:
-    case ToolKind::HeightRectangle:
-    case ToolKind::SmoothRectangle:
-    case ToolKind::Multiplier:
-    case ToolKind::Select:
-    case ToolKind::None:
-        break;
+    const ToolKind tool = palette_.active();
+    if (tool == ToolKind::Pipette) {
+        // The live preview: on the map not while panning with the right button alone.
+        if (target == PointerTarget::Canvas && held.onlyRight())
+            return;
+        showPaintBoxTexts(PipetteBoxTexts(toolGrid(target).at(x, y), Separator()));
+        return;
     }
+    if (!IsPen(tool))
+        return;
+    if (penStroke_.move(target, held, true).dab)
+        penDab(target, x, y);
 }
 
 void Form1::toolRelease(PointerTarget, MouseButtons released) {
     penStroke_.release(released);
+}
+
+// --- the multiplier's boxes (their edits drop the tool, see form1_palette.cpp) ---
+
+// Focus loss: a number is taken, and the box shows the stored value either way.
+void Form1::commitMultiplierBox(QLineEdit* box) {
+    const std::string text = box->text().toStdString();
+    const std::string shown =
+        box == multiplierZero_ ? CommitMultiplierZeroBox(text, multiplier_.zero, Separator())
+                               : CommitMultiplierFactorBox(text, multiplier_.factor, Separator());
+    box->setText(QString::fromStdString(shown));
+}
+
+void Form1::showMultiplierBoxes() {
+    multiplierZero_->setText(
+        QString::fromStdString(ShowMultiplierZero(multiplier_.zero, Separator())));
+    multiplierFactor_->setText(
+        QString::fromStdString(ShowMultiplierFactor(multiplier_.factor, Separator())));
 }
 
 } // namespace elev::ui
