@@ -248,6 +248,7 @@ class Form1 : public QWidget {
     std::string fileText_;
     std::string droppedFileName_;
     std::string mapFileName_;
+    std::string fragmentFileName_;
     bool exitConfirmed_ = false;
 
     // --- view state ---

@@ -1,6 +1,7 @@
 // File intake: drops, DropFile, LOADING and what a successful read does to the window.
 
 #include "formats/elevdump_reader.h"
+#include "formats/fragment_reader.h"
 #include "formats/text_file.h"
 #include "formats/text_kind.h"
 #include "model/info_line.h"
@@ -63,9 +64,34 @@ void Form1::LOADING() {
     buildMap(std::move(*result.grid));
 }
 
-// A fragment dropped on a loaded map becomes the paste layer; the fragment format in the
-// window comes with the paste layer.
-void Form1::LOAD_FRAGMENT() {}
+// A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
+// replacing any layer that floated. A malformed fragment is refused with the reader's message
+// naming the line, and the layer and the map stay as they were.
+void Form1::LOAD_FRAGMENT() {
+    BusyCursor busy;
+    FragmentReadResult read = ReadFragment(fileText_);
+    if (!read.block) {
+        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
+        return;
+    }
+    const QSize view = viewSize();
+    const CanvasPoint at =
+        PlaceFragment(view.width(), view.height(), double(view_.left), double(view_.top),
+                      view_.zoom, mapGrid_->bounds(), read.block->width(), read.block->height());
+    if (!pasteLayer_.loadFragment(std::move(*read.block), at.x, at.y))
+        return;
+    fragmentFileName_ = droppedFileName_;
+    DrawLayer();
+    layer_->show();
+    CoverLayer();
+    applyLayerState();
+    setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()) +
+                   QStringLiteral("    ") + QFile::decodeName(fragmentFileName_.c_str()));
+    shiftInfo_->clear();
+    copyInfo_->clear();
+    DropTool(ToolKind::Select);
+    TEXT_FOR_PASTE();
+}
 
 void Form1::ShowNewMap(CellGrid grid, const std::string& fileName) {
     BusyCursor busy;
