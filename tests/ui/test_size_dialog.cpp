@@ -1,6 +1,7 @@
 // The "Change elevdump size" dialog: the page buttons and their minimum message, OK with and
 // without the shrink question, Cancel and the close box, and what a change does to the window.
 
+#include "clipboard/paste_layer.h"
 #include "support/editor_harness.h"
 #include "ui/form1.h"
 #include "ui/form_size.h"
@@ -26,6 +27,8 @@ class SizeDialogTest : public QObject {
     void backToTheCurrentBoundsChangesNothing();
     void cancelAndTheCloseBoxForgetThePendingBounds();
     void aReadResetsTheDialog();
+    void selectionAndLayerInARemovedPageComeBackOntoTheMap();
+    void undoIsDisabledAfterAChange();
 };
 
 namespace {
@@ -242,6 +245,75 @@ void SizeDialogTest::aReadResetsTheDialog() {
     ed.window().ShowNewMap(PatternMap(0, 0, 16, 8), "n.txt");
     QCOMPARE(CurrentBoxes(ed), (QStringList{"N 7", "W 15", "E 0", "S 0"}));
     QCOMPARE(PendingBoxes(ed), CurrentBoxes(ed));
+}
+
+void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    w.ShowNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
+    // select x 150 .. 160, y 0 .. 10 in the west page and copy it: the layer floats over it
+    const auto pixel = [&](int32_t x, int32_t y) { return QPoint(191 - x, 63 - y); };
+    ed.click("Command_Select");
+    ed.move(pixel(150, 0));
+    ed.press(pixel(150, 0));
+    ed.move(pixel(160, 10), Qt::LeftButton);
+    ed.release(pixel(160, 10));
+    ed.click("Command2");
+    ed.click("Command_HgtMinus");
+    ed.press(pixel(0, 0)); // an edit, so that a snapshot waits
+    ed.release(pixel(0, 0));
+    QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
+    QCOMPARE(w.pasteLayer().left(), 161);
+    QCOMPARE(w.pasteLayer().top(), 11);
+
+    ed.click("Command_ElevSize");
+    ed.click("Command_Wminus");
+    ed.boxes.answers = {QMessageBox::Yes};
+    ed.click("Command_E_S_Apply");
+    const GridBounds map{-64, 63, -64, 63};
+    QCOMPARE(w.map()->bounds(), map);
+    // the selection becomes a two-cell strip along the new west edge
+    QCOMPARE(w.selection().rect().bounds(), (GridBounds{62, 63, 0, 10}));
+    QVERIFY(w.selection().exists());
+    // the layer overlaps the map by its eastmost column, its block untouched
+    QCOMPARE(w.pasteLayer().left(), 63 + 11);
+    QCOMPARE(w.pasteLayer().top(), 11);
+    QCOMPARE(w.pasteLayer().buffer().width(), 11);
+    const PixelBox at = LayerPixelRect(w.pasteLayer(), map, 1);
+    QCOMPARE(w.layerView()->geometry(), QRect(int(at.x), int(at.y), int(at.width), int(at.height)));
+    QVERIFY(w.layerView()->isVisible());
+    QCOMPARE(ed.text("Text_Paste"), QString::fromStdString(TextForPaste(w.pasteLayer())));
+    QCOMPARE(ed.text("Text_Shift"), QString("N 0  E 87"));
+    QVERIFY(!ed.find<QWidget>("Command_Undo")->isEnabled());
+    // Paste writes the one column that lies over the map
+    const CellGrid block = w.pasteLayer().buffer();
+    ed.click("Command7");
+    for (int32_t j = 0; j < 11; ++j)
+        QCOMPARE(w.map()->at(63, j), block.at(0, j));
+}
+
+void SizeDialogTest::undoIsDisabledAfterAChange() {
+    TestFolder folder;
+    Editor ed(folder);
+    const CellGrid old = PatternMap(-64, -64, 128, 128);
+    ed.window().ShowNewMap(old, "m.txt");
+    ed.click("Command_HgtMinus");
+    ed.press(QPoint(5, 5));
+    ed.release(QPoint(5, 5));
+    QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
+    const CellGrid edited = *ed.window().map();
+    ed.click("Command_ElevSize");
+    ed.click("Command_Eplus");
+    ed.click("Command_E_S_Apply");
+    QVERIFY(!ed.find<QWidget>("Command_Undo")->isEnabled());
+    VerifyResized(*ed.window().map(), edited);
+    // the next edit takes a snapshot of the new map, and Undo restores exactly that
+    ed.press(QPoint(200, 5));
+    ed.release(QPoint(200, 5));
+    QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
+    ed.click("Command_Undo");
+    VerifyResized(*ed.window().map(), edited);
 }
 
 QTEST_MAIN(SizeDialogTest)
