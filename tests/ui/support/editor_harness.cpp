@@ -120,6 +120,26 @@ void Editor::release(QPoint p, Qt::MouseButton button) {
     SendMouse(form->canvas(), QEvent::MouseButtonRelease, p, button, Qt::NoButton);
 }
 
+void Editor::pressOn(QWidget* w, QPoint p, Qt::MouseButton button) {
+    SendMouse(w, QEvent::MouseButtonPress, p, button, button);
+}
+void Editor::moveOn(QWidget* w, QPoint p, Qt::MouseButtons buttons) {
+    SendMouse(w, QEvent::MouseMove, p, Qt::NoButton, buttons);
+}
+void Editor::releaseOn(QWidget* w, QPoint p, Qt::MouseButton button) {
+    SendMouse(w, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+QPoint Editor::cellPixel(int32_t x, int32_t y) const {
+    const PixelRect r = form->canvasGeometry().cellRect(x, y);
+    return QPoint(int(r.x), int(r.y));
+}
+
+QRgb Editor::widgetPixel(QWidget* w, QPoint p) const {
+    const QImage shot = w->grab(QRect(p, QSize(1, 1))).toImage();
+    return shot.pixel(0, 0) | 0xFF000000u;
+}
+
 QPoint Editor::canvasPixelAt(QPoint viewportPixel) const {
     return viewportPixel - form->canvas()->pos();
 }

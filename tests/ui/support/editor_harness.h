@@ -73,12 +73,20 @@ struct Editor {
     void press(QPoint canvasPixel, Qt::MouseButton button = Qt::LeftButton);
     void move(QPoint canvasPixel, Qt::MouseButtons buttons = Qt::NoButton);
     void release(QPoint canvasPixel, Qt::MouseButton button = Qt::LeftButton);
+    // Mouse events on any widget (the paste layer, a picture) at one of its pixels.
+    void pressOn(QWidget* w, QPoint pixel, Qt::MouseButton button = Qt::LeftButton);
+    void moveOn(QWidget* w, QPoint pixel, Qt::MouseButtons buttons = Qt::NoButton);
+    void releaseOn(QWidget* w, QPoint pixel, Qt::MouseButton button = Qt::LeftButton);
+    // The canvas pixel of the top-left corner of a cell's block.
+    QPoint cellPixel(int32_t x, int32_t y) const;
     // The same at a pixel of the viewport's inner area (the canvas may move under it).
     QPoint canvasPixelAt(QPoint viewportPixel) const;
 
     void click(const char* buttonName);
     // The colour of a canvas pixel as painted on screen.
     QRgb canvasPixel(QPoint canvasPixel) const;
+    // The colour of a pixel of any widget as painted on screen.
+    QRgb widgetPixel(QWidget* w, QPoint pixel) const;
 
     RecordingMessageBoxes boxes;
     std::unique_ptr<Form1> form;
