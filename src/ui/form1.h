@@ -101,7 +101,7 @@ class Form1 : public QWidget {
     void REDRAW_MAP();
 
     // --- the editing state the tools read and change ---
-    const ToolPalette& palette() const { return palette_; }
+    const ToolPalette& toolPalette() const { return palette_; }
     ToolKind activeTool() const { return palette_.active(); }
     const Brush& brush() const { return palette_.brush(); }
     const PaintCell& paintCell() const { return paintCell_; }
