@@ -7,6 +7,8 @@
 #include "ui_window.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,6 +20,144 @@ const CellGrid& Map16() {
     static const CellGrid map = MakeBigMap(16);
     return map;
 }
+
+void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The canvas pixel under the middle of the viewport, offset by (dx, dy) cells at zoom 1.
+QPoint Middle(const Window& w, int dx = 0, int dy = 0) {
+    const QWidget* canvas = w.form->canvas();
+    const QSize view = canvas->parentWidget()->size();
+    return QPoint(view.width() / 2 - canvas->x() + dx, view.height() / 2 - canvas->y() + dy);
+}
+
+// Everything the event asked to repaint is painted.
+void Painted() {
+    QApplication::processEvents();
+}
+
+// A window with the map loaded and the 11-cell disc brush of the height pen chosen.
+void ChooseBigPen(Window& w, const CellGrid& map) {
+    w.form->ShowNewMap(map, "big.txt");
+    w.click("Command_HgtMinus");
+    QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
+    Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
+    Send(disc11, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton, Qt::NoButton);
+    Painted();
+}
+
+// A press of the height pen: the snapshot of the whole map and the first dab, until painted.
+void PenPress(benchmark::State& state, const CellGrid& map) {
+    Window w;
+    ChooseBigPen(w, map);
+    QWidget* canvas = w.form->canvas();
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint at = Middle(w, (i % 16) * 12, (i / 16 % 16) * 12);
+        Send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Painted();
+        state.PauseTiming();
+        Send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        Painted();
+        ++i;
+        state.ResumeTiming();
+    }
+    if (!w.form->undoSnapshot().waiting())
+        state.SkipWithError("no snapshot was taken");
+}
+
+void BM_PenPressWithSnapshot16(benchmark::State& state) {
+    PenPress(state, Map16());
+}
+BENCHMARK(BM_PenPressWithSnapshot16)->Unit(benchmark::kMillisecond);
+
+void BM_PenPressWithSnapshot64(benchmark::State& state) {
+    const CellGrid map = MakeBigMap(64);
+    PenPress(state, map);
+}
+BENCHMARK(BM_PenPressWithSnapshot64)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Each further dab of the 11-cell disc: a move into the next cell with the left button held,
+// until painted. The stroke runs back and forth along a row.
+void BM_PenDabOfAStroke16(benchmark::State& state) {
+    Window w;
+    ChooseBigPen(w, Map16());
+    QWidget* canvas = w.form->canvas();
+    Send(canvas, QEvent::MouseButtonPress, Middle(w), Qt::LeftButton, Qt::LeftButton);
+    Painted();
+    int i = 0;
+    for (auto _ : state) {
+        const int step = i % 200;
+        Send(canvas, QEvent::MouseMove, Middle(w, step < 100 ? step : 200 - step), Qt::NoButton,
+             Qt::LeftButton);
+        Painted();
+        ++i;
+    }
+    Send(canvas, QEvent::MouseButtonRelease, Middle(w), Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_PenDabOfAStroke16)->Unit(benchmark::kMicrosecond);
+
+// A click of a rectangle tool inside a selection of one whole page (128 x 128 cells), until
+// painted. Arguments: 0 fill, 1 height rectangle, 2 smooth rectangle, 3 multiplier.
+const char* const kRectangleTools[] = {"Command_FillRec", "Command_HgtPlus", "Command_SmoothRec",
+                                       "Command_Multi"};
+
+// The Select tool drags a selection of 128 x 128 cells around the middle of the view.
+bool SelectAPage(Window& w) {
+    QWidget* canvas = w.form->canvas();
+    w.click("Command_Select");
+    Send(canvas, QEvent::MouseMove, Middle(w, -64, -64), Qt::NoButton, Qt::NoButton);
+    Send(canvas, QEvent::MouseButtonPress, Middle(w, -64, -64), Qt::LeftButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseMove, Middle(w, 63, 63), Qt::NoButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseButtonRelease, Middle(w, 63, 63), Qt::LeftButton, Qt::NoButton);
+    return w.form->selection().rect().bounds().cellCount() == 128 * 128;
+}
+
+void BM_RectangleToolOverAPage16(benchmark::State& state) {
+    Window w;
+    w.form->ShowNewMap(Map16(), "big.txt");
+    QWidget* canvas = w.form->canvas();
+    if (!SelectAPage(w))
+        state.SkipWithError("the selection is not one page");
+    w.click(kRectangleTools[state.range(0)]);
+    Painted();
+    for (auto _ : state) {
+        Send(canvas, QEvent::MouseButtonPress, Middle(w), Qt::LeftButton, Qt::LeftButton);
+        Painted();
+        state.PauseTiming();
+        Send(canvas, QEvent::MouseButtonRelease, Middle(w), Qt::LeftButton, Qt::NoButton);
+        Painted();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RectangleToolOverAPage16)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The same tools on a paste layer of one page copied from that map: no undo snapshot.
+void BM_RectangleToolOnAPageLayer16(benchmark::State& state) {
+    Window w;
+    w.form->ShowNewMap(Map16(), "big.txt");
+    if (!SelectAPage(w))
+        state.SkipWithError("the selection is not one page");
+    w.click("Command2");
+    w.click(kRectangleTools[state.range(0)]);
+    Painted();
+    QWidget* layer = w.form->layerView();
+    const QPoint at(layer->width() / 2, layer->height() / 2);
+    for (auto _ : state) {
+        Send(layer, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Painted();
+        state.PauseTiming();
+        Send(layer, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        Painted();
+        state.ResumeTiming();
+    }
+    if (w.form->undoSnapshot().waiting())
+        state.SkipWithError("the layer took a snapshot");
+}
+BENCHMARK(BM_RectangleToolOnAPageLayer16)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // "OK" of the size dialog after a page was added on each side, until the canvas is painted:
 // the snapshot, the new map with the old cells, the selection and the layer pulled onto it,
@@ -31,10 +171,10 @@ void BM_SizeChangeAddPageEachSide16(benchmark::State& state) {
         w.click("Command_ElevSize");
         for (MapSide side : {MapSide::North, MapSide::West, MapSide::East, MapSide::South})
             dialog->pageClicked(side, true);
-        w.form->canvas()->repaint();
+        Painted();
         state.ResumeTiming();
         dialog->okClicked();
-        w.form->canvas()->repaint();
+        Painted();
     }
     if (w.form->map()->width() != Map16().width() + 256)
         state.SkipWithError("the map did not grow");

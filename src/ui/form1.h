@@ -119,6 +119,8 @@ class Form1 : public QWidget {
     void UNDO_MAKE();
     // Element (i, j) of the paste block drawn anew on the layer.
     void DrawLayerCell(int32_t i, int32_t j);
+    // The elements of a rectangle of the paste block (clipped to it) drawn anew, one repaint.
+    void DrawLayerCells(const GridBounds& elements);
     // The whole layer drawn anew at its size (W x H elements), placed at L, T.
     void DrawLayer();
     // PasteRec along the layer's outer edge, shown.

@@ -87,6 +87,27 @@ void Form1::DrawLayerCell(int32_t i, int32_t j) {
                          PackArgb(CellColour(block.at(i, j), mapMode(), zeroLevel_)));
 }
 
+void Form1::DrawLayerCells(const GridBounds& elements) {
+    const CellGrid& block = pasteLayer_.buffer();
+    const auto o = Overlap(elements, block.bounds());
+    if (!o)
+        return;
+    QImage& picture = layer_->picture();
+    const MapMode mode = mapMode();
+    const int64_t u1 = block.maxX(), u2 = block.maxY();
+    for (int32_t j = o->minY;; ++j) {
+        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(u2 - j)));
+        const Cell* cell = &block.at(o->minX, j);
+        for (int64_t i = o->minX; i <= o->maxX; ++i, ++cell)
+            line[u1 - i] = PackArgb(CellColour(*cell, mode, zeroLevel_));
+        if (j == o->maxY)
+            break;
+    }
+    const int64_t z = view_.zoom;
+    layer_->update(QRect(int((u1 - o->maxX) * z), int((u2 - o->maxY) * z), int(o->width() * z),
+                         int(o->height() * z)));
+}
+
 void Form1::CoverLayer() {
     pasteRecShown_ = true;
     layer_->update();

@@ -47,13 +47,10 @@ void Form1::drawToolCells(PointerTarget target, const Footprint& cells) {
 }
 
 void Form1::drawToolRect(PointerTarget target, const GridBounds& cells) {
-    if (target == PointerTarget::Canvas) {
+    if (target == PointerTarget::Canvas)
         DrawCells(cells);
-        return;
-    }
-    for (int32_t i = cells.minX; i <= cells.maxX; ++i)
-        for (int32_t j = cells.minY; j <= cells.maxY; ++j)
-            DrawLayerCell(i, j);
+    else
+        DrawLayerCells(cells);
 }
 
 // One dab of the active pen at (x, y) of the target.
