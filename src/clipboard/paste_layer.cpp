@@ -47,10 +47,12 @@ bool PasteLayer::copyFrom(const CellGrid& map, const SelectionRect& sel) {
         return false;
     const int32_t w = sel.maxX - sel.minX + 1;
     const int32_t h = sel.maxY - sel.minY + 1;
-    CellGrid block = CellGrid::block(w, h);
+    // Every element is written below, so a block of the same size is reused as it is: a
+    // fresh block of a whole big map costs more in allocation than in copying.
+    if (buffer_.bounds() != GridBounds{0, w - 1, 0, h - 1} || buffer_.empty())
+        buffer_ = CellGrid::block(w, h);
     for (int32_t j = 0; j < h; ++j)
-        std::memcpy(block.row(j), &map.at(sel.minX, sel.minY + j), size_t(w) * sizeof(Cell));
-    buffer_ = std::move(block);
+        std::memcpy(buffer_.row(j), &map.at(sel.minX, sel.minY + j), size_t(w) * sizeof(Cell));
     rotationCount_ = 0;
     left_ = int64_t(sel.maxX) + 1;
     top_ = int64_t(sel.maxY) + 1;

@@ -6,6 +6,7 @@
 #include "model/undo.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
+#include "render/cell_pixels.h"
 #include "tools/multiplier_boxes.h"
 #include "tools/paint_cell.h"
 #include "tools/pen_outline.h"
@@ -175,6 +176,7 @@ class Form1 : public QWidget {
     void rescaleCanvas();
     QSize viewSize() const;
     void showZoom();
+    uint32_t pixelOf(const Cell& cell);
 
     // form1_pointer.cpp
     void canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
@@ -259,6 +261,7 @@ class Form1 : public QWidget {
     CellPoint pressPoint_{0, 0};
     CellPoint lastCanvasCell_{0, 0};
     int32_t zeroLevel_ = 0;
+    CellPixels cellPixels_; // single cells' pixels for the current colouring
     QCursor grabHand_;
     bool grabHandShown_ = false;
 

@@ -84,7 +84,7 @@ void Form1::DrawLayerCell(int32_t i, int32_t j) {
     if (!block.contains(i, j))
         return;
     layer_->setCellPixel(int64_t(block.maxX()) - i, int64_t(block.maxY()) - j,
-                         PackArgb(CellColour(block.at(i, j), mapMode(), zeroLevel_)));
+                         pixelOf(block.at(i, j)));
 }
 
 void Form1::DrawLayerCells(const GridBounds& elements) {

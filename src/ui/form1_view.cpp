@@ -61,10 +61,15 @@ void Form1::ZOOMING() {
     placeCanvas();
 }
 
+uint32_t Form1::pixelOf(const Cell& cell) {
+    cellPixels_.setColouring(mapMode(), zeroLevel_);
+    return cellPixels_.pixel(cell);
+}
+
 void Form1::DrawCell(int32_t x, int32_t y) {
     const Cell& cell = mapGrid_->at(x, y);
     canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
-                          PackArgb(CellColour(cell, mapMode(), zeroLevel_)));
+                          pixelOf(cell));
 }
 
 void Form1::DrawCells(const GridBounds& cells) {
@@ -72,13 +77,13 @@ void Form1::DrawCells(const GridBounds& cells) {
     if (!o)
         return;
     QImage& picture = canvas_->picture();
-    const MapMode mode = mapMode();
+    cellPixels_.setColouring(mapMode(), zeroLevel_);
     const int64_t maxX = view_.bounds.maxX, maxY = view_.bounds.maxY;
     for (int32_t y = o->minY;; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(maxY - y)));
         const Cell* cell = &mapGrid_->at(o->minX, y);
         for (int64_t x = o->minX; x <= o->maxX; ++x, ++cell)
-            line[maxX - x] = PackArgb(CellColour(*cell, mode, zeroLevel_));
+            line[maxX - x] = cellPixels_.pixel(*cell);
         if (y == o->maxY)
             break;
     }

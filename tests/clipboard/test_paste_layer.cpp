@@ -41,6 +41,20 @@ TEST_F(CopiedLayer, CopyTakesTheSelectionAndLiesOverIt) {
     EXPECT_EQ(layer.rotationCount(), 0);
 }
 
+TEST_F(CopiedLayer, CopyOfTheSameSizeElsewhereReplacesEveryElement) {
+    // A block of the same size keeps its storage; nothing of the old content may survive.
+    CellGrid& block = layer.buffer();
+    block.at(2, 1).hole = !block.at(2, 1).hole;
+    ASSERT_TRUE(layer.copyFrom(map, {10, 13, 11, 14}));
+    for (int32_t j = 0; j < 4; ++j)
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(layer.buffer().at(i, j), map.at(10 + i, 11 + j));
+    EXPECT_EQ(layer.geometry(), (OutlineBox{14, 15, 4, 4}));
+    ASSERT_TRUE(layer.copyFrom(map, {0, 19, 0, 0})); // another size
+    EXPECT_EQ(layer.buffer().bounds(), (GridBounds{0, 19, 0, 0}));
+    EXPECT_EQ(layer.buffer().at(19, 0), map.at(19, 0));
+}
+
 TEST(PasteLayer, StartsAsTwoByTwoZeroCellsWithoutLayer) {
     PasteLayer layer;
     EXPECT_EQ(layer.buffer(), CellGrid::block(2, 2));
