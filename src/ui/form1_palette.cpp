@@ -54,7 +54,8 @@ void Form1::buildPalette() {
         pressed->setPixmap(PressedPicture(kind));
         if (info.pressedHasTooltip)
             pressed->setToolTip(Q(info.tooltip));
-        pressed->setAccessibleName(Q(info.tooltip) + QStringLiteral(" (on)"));
+        pressed->setAccessibleName(Q(info.tooltip));
+        pressed->setAccessibleDescription(QStringLiteral("Active; click to switch it off"));
         pressed->hide();
         pressed->onClick = [this, kind] { applyToolChange(palette_.clickPressedPicture(kind)); };
         pressedPictures_[size_t(kind)] = pressed;
@@ -101,7 +102,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == multiplierZero_ || watched == multiplierFactor_) {
             commitMultiplierBox(static_cast<QLineEdit*>(watched));
         }
-    } else if (event->type() == QEvent::MouseButtonPress && watched == paintHole_) {
+    } else if ((event->type() == QEvent::MouseButtonPress ||
+                event->type() == QEvent::MouseButtonDblClick) &&
+               watched == paintHole_) {
+        // A quick second click arrives as a double click; it cycles the box once more.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             clickHoleBox();
     }

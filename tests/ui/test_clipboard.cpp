@@ -6,6 +6,7 @@
 #include "support/editor_harness.h"
 #include "ui/form1.h"
 #include "ui/form_save.h"
+#include "ui/form_size.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -31,6 +32,7 @@ class ClipboardTest : public QObject {
     void pasteWritesTheMapAndUndoTakesItBack();
     void readingAnotherMapEndsLayerAndSelection();
     void keyboardRunsOnlyEnabledCommands();
+    void sizeChangeOfTheSameExtentMovesPointerLayerAndSelection();
 };
 
 namespace {
@@ -467,6 +469,30 @@ void ClipboardTest::keyboardRunsOnlyEnabledCommands() {
     key(Qt::Key_Z);
     QCOMPARE(*w.map(), original);
     QVERIFY(!Enabled(ed, "Command_Undo"));
+}
+
+// A page added in the west and one removed in the east keep the canvas's size: the pixels must
+// still name the cells drawn there, and the selection and the layer come onto the new map.
+void ClipboardTest::sizeChangeOfTheSameExtentMovesPointerLayerAndSelection() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 128, 128))});
+    ed.click("Command_Select");
+    Drag(ed, {10, 10}, {2, 2});
+    ed.click("Command2");
+    Form1& w = ed.window();
+    QVERIFY(w.sizeDialog()->applySize(GridBounds{128, 255, 0, 127}));
+    QCOMPARE(w.map()->bounds(), (GridBounds{128, 255, 0, 127}));
+    ed.move(QPoint(0, 0));
+    ed.move(QPoint(5, 7));
+    QCOMPARE(w.lastCanvasCell(), (CellPoint{250, 120}));
+    QVERIFY(ed.text("Text_Cell_Info").startsWith(QStringLiteral(" N 120 - W 250    H ")));
+    QCOMPARE(ed.canvasPixel(QPoint(5, 7)), ExpectedColour(w, 250, 120));
+    // the selection and the layer lay in the removed page: both come to the map's east edge
+    QVERIFY(w.selection().rect().minX >= 128);
+    QCOMPARE(w.pasteLayer().left() - w.pasteLayer().width(), 128 - 9 + 1);
+    QCOMPARE(Layer(ed)->geometry().topLeft(), ed.cellPixel(128, 10));
+    QCOMPARE(ed.text("Text_Paste"), QString::fromStdString(TextForPaste(w.pasteLayer())));
 }
 
 QTEST_MAIN(ClipboardTest)
