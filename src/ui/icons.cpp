@@ -177,12 +177,15 @@ void Draw(QPainter& p, IconKind kind) {
         Sheet(p, QRectF(7, 6, 7.5, 9), kPaper);
         break;
     case IconKind::Rotate: {
+        // a block turned a quarter counter-clockwise: the arc runs from the east over the
+        // north and the west to the south, its head pointing on to the east
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(6, 6, 4, 4));
         p.setPen(InkPen(1.8, kGreen));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 270 * 16);
-        const qreal a = (100 + 270) * M_PI / 180.0;
-        const QPointF end(8 + 5.5 * std::cos(a), 8 - 5.5 * std::sin(a));
-        Arrowhead(p, end + QPointF(1.8, 1.6), end - QPointF(1.5, 1.8), kGreen);
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 0, 270 * 16);
+        Arrowhead(p, QPointF(11.6, 13.5), QPointF(7.0, 13.5), kGreen);
         break;
     }
     case IconKind::HFlip: {
