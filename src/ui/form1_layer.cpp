@@ -38,6 +38,9 @@ void Form1::buildLayer() {
     layer_->overlayPainter = [this](QPainter& p, const QRect& exposed) {
         paintLayerOverlay(p, exposed);
     };
+    // The layer has no tooltip of its own; without this the canvas's tooltip, which names the
+    // last map cell, would show through over the layer's elements.
+    layer_->installEventFilter(this);
     layer_->hide();
 }
 

@@ -90,8 +90,11 @@ void Form1::buildPalette() {
     };
 }
 
-// Focus loss commits a paint box or the step box; a click on the Hole box cycles it.
+// Focus loss commits a paint box or the step box; a click on the Hole box cycles it; the
+// paste layer shows no tooltip.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == layer_ && event->type() == QEvent::ToolTip)
+        return true;
     if (event->type() == QEvent::FocusOut) {
         if (watched == heightStepBox_) {
             heightStepBox_->setText(QString::fromStdString(CommitHeightStepBox(

@@ -10,10 +10,13 @@
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace elev;
 using namespace elev::ui;
@@ -230,6 +233,11 @@ void ClipboardTest::copyFloatsTheBlockOverTheSelection() {
     QVERIFY(ed.window().selection().outlineVisible());
     // PasteRec along the layer's edge, dotted in dark red
     QCOMPARE(ed.widgetPixel(Layer(ed), QPoint(0, 0)), qRgb(128, 0, 0));
+    // over the layer no coordinates show, not even the canvas's tooltip through it
+    QVERIFY(!ed.window().canvas()->toolTip().isEmpty());
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), Layer(ed)->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(Layer(ed), &help);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void ClipboardTest::layerLooksTheSameAtEveryZoomAndAfterPanning() {
