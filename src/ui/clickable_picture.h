@@ -10,7 +10,8 @@ namespace elev::ui {
 class ClickablePicture : public QLabel {
     Q_OBJECT
   public:
-    explicit ClickablePicture(QWidget* parent) : QLabel(parent) {}
+    // Like a button, a click takes the focus, so that a box being typed in commits first.
+    explicit ClickablePicture(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::ClickFocus); }
     std::function<void()> onClick;
 
   protected:

@@ -52,7 +52,9 @@ QToolButton* Form1::pictureButton(const char* name, const QString& tooltip, cons
     b->setIconSize(QSize(16, 16));
     b->setGeometry(x, y, 24, 24);
     b->setEnabled(enabled);
-    b->setFocusPolicy(Qt::TabFocus);
+    // A click takes the focus, so that a box being typed in commits its text before the
+    // button acts (choosing a tool writes the stored values back into the boxes).
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 

@@ -208,8 +208,14 @@ void Form1::showToolPressed(ToolKind kind, bool pressed) {
     ClickablePicture* picture = pressedPictures_[size_t(kind)];
     if (button == nullptr || picture == nullptr)
         return;
-    picture->setVisible(pressed);
-    button->setVisible(!pressed);
+    // The look that shows takes over the focus of the one that hides, so that the focus does
+    // not wander into the next box of the panel.
+    QWidget* shown = pressed ? static_cast<QWidget*>(picture) : button;
+    QWidget* hidden = pressed ? static_cast<QWidget*>(button) : picture;
+    shown->setVisible(true);
+    if (hidden->hasFocus())
+        shown->setFocus();
+    hidden->setVisible(false);
 }
 
 void Form1::SelectBrush(BrushShape shape, uint8_t size) {

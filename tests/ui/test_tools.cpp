@@ -33,6 +33,8 @@ class ToolsTest : public QObject {
     void toolsOnTheLayerLeaveUndoAlone();
     void smoothRectangleOnTheLayerKeepsItsEdge();
     void multiplierBoxesCommitOnFocusLossAndDropTheTool();
+    void aTypedValueIsTakenWhenAToolIsChosen_data();
+    void aTypedValueIsTakenWhenAToolIsChosen();
 };
 
 namespace {
@@ -385,6 +387,61 @@ void ToolsTest::multiplierBoxesCommitOnFocusLossAndDropTheTool() {
         for (int32_t y = 0; y < 32; y += 5)
             QCOMPARE(f.map().at(x, y).height,
                      MultipliedHeight(f.original.at(x, y).height, 123, -1.0f));
+}
+
+// Clicking a tool's button takes the focus from the box being typed in, so the box commits
+// its text before the tool writes the stored values back into the boxes.
+void ToolsTest::aTypedValueIsTakenWhenAToolIsChosen_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("height") << "Text_color1_Hgt"
+                            << "1.5"
+                            << "Command_Pencil";
+    QTest::newRow("texture") << "Text_color1_Tex"
+                             << "12"
+                             << "Command_FillRec";
+    QTest::newRow("step") << "Text_Hgt"
+                          << "-2"
+                          << "Command_HgtMinus";
+    QTest::newRow("zero level") << "Text_Zerolevel"
+                                << "3"
+                                << "Command_Multi";
+    QTest::newRow("factor") << "Text_Multiplier"
+                            << "2"
+                            << "Command_Multi";
+}
+
+void ToolsTest::aTypedValueIsTakenWhenAToolIsChosen() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, tool);
+    Fixture f;
+    Editor& ed = f.ed;
+    QLineEdit* edit = ed.find<QLineEdit>(qPrintable(box));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    ed.click(qPrintable(tool));
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(!edit->hasFocus());
+    // and the tool uses it
+    SelectCells(ed, 2, 2, 3, 3);
+    ed.click(qPrintable(tool));
+    ed.press(CellPixel(ed.window(), 2, 2));
+    ed.release(CellPixel(ed.window(), 2, 2));
+    const Cell& c = f.map().at(2, 2);
+    const int32_t h = f.original.at(2, 2).height;
+    if (box == "Text_color1_Hgt")
+        QCOMPARE(c.height, 150);
+    else if (box == "Text_color1_Tex")
+        QCOMPARE(int(c.texture), 12);
+    else if (box == "Text_Hgt")
+        QCOMPARE(c.height, h - 200);
+    else if (box == "Text_Zerolevel")
+        QCOMPARE(c.height, MultipliedHeight(h, 300, 0.5f));
+    else
+        QCOMPARE(c.height, MultipliedHeight(h, 0, 2.0f));
 }
 
 QTEST_MAIN(ToolsTest)
