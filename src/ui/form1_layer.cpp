@@ -143,21 +143,28 @@ void Form1::afterBlockChanged() {
     CoverLayer();
 }
 
+// Rotate and the flips change the layer's extent; "Paste info" names its new corners at once
+// rather than the old ones until the next move.
 void Form1::rotateLayer() {
     if (!Rotate(pasteLayer_))
         return;
     rotateLabel_->setText(QString::fromStdString(RotationLabel(pasteLayer_.rotationCount())));
     afterBlockChanged();
+    TEXT_FOR_PASTE();
 }
 
 void Form1::flipLayerVertical() {
-    if (FlipVertical(pasteLayer_))
-        afterBlockChanged();
+    if (!FlipVertical(pasteLayer_))
+        return;
+    afterBlockChanged();
+    TEXT_FOR_PASTE();
 }
 
 void Form1::flipLayerHorizontal() {
-    if (FlipHorizontal(pasteLayer_))
-        afterBlockChanged();
+    if (!FlipHorizontal(pasteLayer_))
+        return;
+    afterBlockChanged();
+    TEXT_FOR_PASTE();
 }
 
 void Form1::CommitPaste() {

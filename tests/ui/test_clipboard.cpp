@@ -361,6 +361,10 @@ void ClipboardTest::rotateAndFlipsGrowTheBlockAndCountTurns() {
     QCOMPARE(layer.buffer().at(0, 0),
              (Cell{0, b.texture, uint8_t((b.rotation + 1) % 4), b.hole, 0}));
     QCOMPARE(Layer(ed)->geometry(), QRect(northWest, QSize(1, 3)));
+    // "Paste info" names the turned block's corners: the north-west one stays, the block now
+    // reaches two rows further south and one column less far east
+    QCOMPARE(ed.text("Text_Paste"), QStringLiteral(" N 5 - W 6   N 3 - W 6"));
+    QCOMPARE(ed.text("Text_Shift"), QStringLiteral("N 0  W 0"));
     ed.click("Command_Hflip");
     QCOMPARE(Layer(ed)->geometry(), QRect(northWest, QSize(2, 3)));
     ed.click("Command_Vflip");
