@@ -24,6 +24,7 @@ class ToolsTest : public QObject {
   private slots:
     void heightPenStrokeAcrossCellsAndWithinOne();
     void pencilStrokeIsOneUndoStep();
+    void heightPenDiscAfterHovering();
     void pipetteOnTheMapPreviewsAndPicksOnce();
     void pipetteOnTheLayer();
     void fillOutsideTheSelectionChangesNothing();
@@ -159,6 +160,29 @@ void ToolsTest::heightPenStrokeAcrossCellsAndWithinOne() {
     ed.click("Command_Undo");
     QCOMPARE(CountDifferences(f.map(), f.original), 0);
     VerifyPainted(ed, 10, 10);
+}
+
+// The pointer moved into the cell before the press, so the first move after it goes on to the
+// next cell: a plus of five cells at each, overlapping in two.
+void ToolsTest::heightPenDiscAfterHovering() {
+    Fixture f;
+    Editor& ed = f.ed;
+    const Form1& w = ed.window();
+    ed.click("Command_HgtMinus");
+    QTest::mouseClick(ed.find<QWidget>("Picture_c3"), Qt::LeftButton);
+    ed.move(CellPixel(w, 10, 10));
+    ed.press(CellPixel(w, 10, 10, 2, 2));
+    ed.move(CellPixel(w, 11, 10), Qt::LeftButton);
+    ed.release(CellPixel(w, 11, 10));
+    QCOMPARE(CountDifferences(f.map(), f.original), 8);
+    for (int32_t x = 9; x <= 12; ++x)
+        for (int32_t y = 9; y <= 11; ++y) {
+            const int covers = (std::abs(x - 10) + std::abs(y - 10) <= 1) +
+                               (std::abs(x - 11) + std::abs(y - 10) <= 1);
+            QCOMPARE(f.map().at(x, y).height, f.original.at(x, y).height + 100 * covers);
+            QCOMPARE(f.map().at(x, y).texture, f.original.at(x, y).texture);
+            VerifyPainted(ed, x, y);
+        }
 }
 
 void ToolsTest::pencilStrokeIsOneUndoStep() {
