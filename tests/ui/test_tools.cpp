@@ -351,6 +351,24 @@ void ToolsTest::toolsOnTheLayerLeaveUndoAlone() {
             QCOMPARE(shot.pixel(p) | 0xFF000000u,
                      PackArgb(CellColour(e, w.mapMode(), w.zeroLevel())) | 0xFF000000u);
         }
+
+    // with a snapshot waiting, the tool on the layer leaves it: Undo still goes back to the
+    // map before that edit
+    const ToolKind tool = w.activeTool();
+    if (tool != ToolKind::HeightPen)
+        ed.click("Command_HgtMinus");
+    ClickCell(ed, 20, 20);
+    QVERIFY(f.undoEnabled());
+    const CellGrid edited = f.map();
+    if (tool != ToolKind::HeightPen)
+        ed.click(qPrintable(button));
+    QCOMPARE(w.activeTool(), tool);
+    PressLayer(w, ElementPixel(w, 2, 2));
+    ReleaseLayer(w, ElementPixel(w, 2, 2));
+    QCOMPARE(CountDifferences(f.map(), edited), 0);
+    QVERIFY(f.undoEnabled());
+    ed.click("Command_Undo");
+    QCOMPARE(CountDifferences(f.map(), f.original), 0);
 }
 
 void ToolsTest::smoothRectangleOnTheLayerKeepsItsEdge() {
