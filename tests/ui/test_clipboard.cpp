@@ -434,6 +434,7 @@ void ClipboardTest::readingAnotherMapEndsLayerAndSelection() {
     ed.click("Command7");
     ed.click("Command_SelALL");
     ed.click("Command2");
+    QCOMPARE(Layer(ed)->geometry(), ed.window().canvas()->rect()); // covers the whole canvas
     QVERIFY(Enabled(ed, "Command_Undo"));
     ed.drop({folder.writeMap("other.txt", PatternMap(-5, -5, 30, 30))});
     QVERIFY(!Layer(ed)->isVisible());
