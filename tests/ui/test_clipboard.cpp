@@ -36,6 +36,7 @@ class ClipboardTest : public QObject {
     void readingAnotherMapEndsLayerAndSelection();
     void keyboardRunsOnlyEnabledCommands();
     void sizeChangeOfTheSameExtentMovesPointerLayerAndSelection();
+    void strokeBegunOnTheMapStaysOnTheMapUnderTheLayer();
 };
 
 namespace {
@@ -506,6 +507,37 @@ void ClipboardTest::sizeChangeOfTheSameExtentMovesPointerLayerAndSelection() {
     QCOMPARE(w.pasteLayer().left() - w.pasteLayer().width(), 128 - 9 + 1);
     QCOMPARE(Layer(ed)->geometry().topLeft(), ed.cellPixel(128, 10));
     QCOMPARE(ed.text("Text_Paste"), QString::fromStdString(TextForPaste(w.pasteLayer())));
+}
+
+// Through the window system, as the desktop delivers it: the widget pressed keeps the moves
+// until the release, so a pencil stroke begun on the map paints the map under the layer and
+// leaves the floating block as it was.
+void ClipboardTest::strokeBegunOnTheMapStaysOnTheMapUnderTheLayer() {
+    TestFolder folder;
+    Editor ed(folder);
+    LoadMap(ed, folder);
+    ed.click("Command_Select");
+    Drag(ed, {30, 30}, {20, 20});
+    ed.click("Command2");
+    Form1& w = ed.window();
+    const CellGrid block = w.pasteLayer().buffer();
+    ed.click("Command_Pencil");
+    auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
+    h->setText(QStringLiteral("123"));
+    h->setFocus();
+    ed.find<QWidget>("Command1")->setFocus(); // commits the box
+    QCOMPARE(w.paintCell().height, 12300);
+    QWidget* canvas = w.canvas();
+    const QPoint start = ed.cellPixel(35, 25), over = ed.cellPixel(25, 25);
+    QTest::mouseMove(canvas, start);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, start);
+    for (int x = start.x(); x <= over.x(); ++x)
+        QTest::mouseMove(canvas, QPoint(x, start.y()));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, over);
+    QCOMPARE(w.map()->at(35, 25).height, 12300);
+    QCOMPARE(w.map()->at(25, 25).height, 12300); // under the layer
+    QCOMPARE(w.pasteLayer().buffer(), block);
+    QVERIFY(Enabled(ed, "Command_Undo"));
 }
 
 QTEST_MAIN(ClipboardTest)
