@@ -27,10 +27,6 @@ std::string Separator() {
     return DecimalSeparator().toStdString();
 }
 
-bool IsPen(ToolKind kind) {
-    return kind == ToolKind::Pencil || kind == ToolKind::HeightPen || kind == ToolKind::SmoothPen;
-}
-
 } // namespace
 
 CellGrid& Form1::toolGrid(PointerTarget target) {
@@ -126,7 +122,7 @@ void Form1::rectangleTool(PointerTarget target, int32_t x, int32_t y) {
 
 void Form1::toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed) {
     const ToolKind tool = palette_.active();
-    if (IsPen(tool)) {
+    if (IsPenTool(tool)) {
         const StrokeStep step = penStroke_.press(target, pressed, true);
         if (step.takeUndoSnapshot)
             UNDO_SAVE();
@@ -163,7 +159,7 @@ void Form1::toolMove(PointerTarget target, int32_t x, int32_t y, MouseButtons he
         showPaintBoxTexts(PipetteBoxTexts(toolGrid(target).at(x, y), Separator()));
         return;
     }
-    if (!IsPen(tool))
+    if (!IsPenTool(tool))
         return;
     if (penStroke_.move(target, held, true).dab)
         penDab(target, x, y);
