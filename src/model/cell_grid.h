@@ -51,7 +51,8 @@ class CellGrid {
   private:
     size_t index(int32_t x, int32_t y) const {
         assert(bounds_.contains(x, y));
-        return static_cast<size_t>(int64_t(y) - bounds_.minY) * static_cast<size_t>(bounds_.width()) +
+        return static_cast<size_t>(int64_t(y) - bounds_.minY) *
+                   static_cast<size_t>(bounds_.width()) +
                static_cast<size_t>(int64_t(x) - bounds_.minX);
     }
 

@@ -19,6 +19,8 @@ constexpr int32_t OffsetInPage(int32_t c) {
 }
 
 // The inverse of PageOf/OffsetInPage, in 64 bits so that callers can check the range.
-constexpr int64_t CellOfPage(int64_t page, int64_t offset) { return 128 * page - 64 + offset; }
+constexpr int64_t CellOfPage(int64_t page, int64_t offset) {
+    return 128 * page - 64 + offset;
+}
 
 } // namespace elev

@@ -17,7 +17,9 @@ inline double nearest(double x) {
     return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
 }
 
-inline int64_t nearestInt(double x) { return static_cast<int64_t>(nearest(x)); }
+inline int64_t nearestInt(double x) {
+    return static_cast<int64_t>(nearest(x));
+}
 
 // Division rounded towards minus infinity (C++ division truncates towards zero).
 constexpr int64_t floorDiv(int64_t a, int64_t b) {

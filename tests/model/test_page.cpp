@@ -13,9 +13,16 @@ struct PageCase {
 };
 
 TEST(Page, PageAndOffsetAroundTheOrigin) {
-    const PageCase cases[] = {{-64, 0, 0},   {-65, -1, 127}, {63, 0, 127},     {64, 1, 0},
-                              {0, 0, 64},    {-192, -1, 0},  {-193, -2, 127},  {191, 1, 127},
-                              {192, 2, 0},   {INT32_MIN, -16777216, 64},
+    const PageCase cases[] = {{-64, 0, 0},
+                              {-65, -1, 127},
+                              {63, 0, 127},
+                              {64, 1, 0},
+                              {0, 0, 64},
+                              {-192, -1, 0},
+                              {-193, -2, 127},
+                              {191, 1, 127},
+                              {192, 2, 0},
+                              {INT32_MIN, -16777216, 64},
                               {INT32_MAX, 16777216, 63}};
     for (const auto& k : cases) {
         EXPECT_EQ(PageOf(k.c), k.page) << k.c;
@@ -45,8 +52,8 @@ TEST(CellGrid, FreshGridIsAllZeroCellsAndIndexesByAbsoluteCoordinates) {
 }
 
 TEST(Rounding, HalvesGoToEven) {
-    const std::pair<double, double> cases[] = {{0.5, 0},    {1.5, 2},      {191.5, 192}, {192.5, 192},
-                                               {-0.5, 0},   {-1.5, -2},    {-2.5, -2},   {2.4999, 2},
+    const std::pair<double, double> cases[] = {{0.5, 0},    {1.5, 2},   {191.5, 192}, {192.5, 192},
+                                               {-0.5, 0},   {-1.5, -2}, {-2.5, -2},   {2.4999, 2},
                                                {2.5001, 3}, {-3.7, -4}};
     for (auto [in, out] : cases)
         EXPECT_EQ(nearest(in), out) << in;
