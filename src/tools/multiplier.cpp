@@ -27,8 +27,9 @@ std::optional<GridBounds> MultiplyRectangle(CellGrid& target, const GridBounds& 
     const std::optional<GridBounds> area = ClipToGrid(rect, target);
     if (!area)
         return std::nullopt;
-    for (int32_t y = area->minY; y <= area->maxY; ++y) {
-        Cell* row = target.row(y) + (int64_t(area->minX) - target.minX());
+    // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
+    for (int64_t y = area->minY; y <= area->maxY; ++y) {
+        Cell* row = target.row(int32_t(y)) + (int64_t(area->minX) - target.minX());
         for (int64_t i = 0; i < area->width(); ++i)
             row[i].height = MultipliedHeight(row[i].height, zero, factor);
     }

@@ -1,9 +1,13 @@
 #include "footprints.h"
+#include "tools/height_tools.h"
+#include "tools/multiplier.h"
 #include "tools/paint_tools.h"
+#include "tools/smooth_tools.h"
 #include "tools/tool_area.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace elev {
 namespace {
@@ -151,6 +155,32 @@ TEST(RectangleTools, ActOnlyOnAPressInsideAnExistingSelection) {
     EXPECT_FALSE(RectangleToolActs(true, sel, 5, 10));
     EXPECT_FALSE(RectangleToolActs(true, sel, 0, 11));
     EXPECT_FALSE(RectangleToolActs(false, sel, 0, 10));
+}
+
+// A map whose north row is the last 32-bit coordinate and whose east column is the first: the
+// rectangle tools visit every selected row once and stop there.
+TEST(RectangleTools, WholeMapAtTheEndsOfTheCoordinateRange) {
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    const GridBounds map{lo, lo + 3, hi - 3, hi};
+    CellGrid g(map);
+    ASSERT_EQ(FillRectangle(g, map, kPaint, {}), map);
+    for (size_t i = 0; i < g.size(); ++i)
+        EXPECT_EQ(g.data()[i], kPainted);
+
+    ASSERT_EQ(HeightRectangle(g, map, 1000), map);
+    for (size_t i = 0; i < g.size(); ++i)
+        EXPECT_EQ(g.data()[i].height, -234);
+
+    ASSERT_EQ(MultiplyRectangle(g, map, 0, 2.0f), map);
+    for (size_t i = 0; i < g.size(); ++i)
+        EXPECT_EQ(g.data()[i].height, -468);
+
+    g.at(lo + 1, hi - 1).height = 1000;
+    CellGrid scratch;
+    ASSERT_EQ(SmoothRectangle(g, map, scratch), map);
+    EXPECT_EQ(g.at(lo + 1, hi - 1).height, -174); // (2000 - 8 * 468) / 10 = -174.4
+    EXPECT_EQ(g.at(lo, hi).height, -468);         // the edge keeps its height
 }
 
 } // namespace
