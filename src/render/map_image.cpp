@@ -21,8 +21,8 @@ uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
 void ColourGridDirect(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
                       ptrdiff_t stride) {
     const int32_t width = grid.width();
-    for (int32_t y = grid.maxY(); y >= grid.minY(); --y) {
-        const Cell* west = grid.row(y) + (width - 1);
+    for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
+        const Cell* west = grid.row(int32_t(y)) + (width - 1);
         uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
         for (int32_t c = 0; c < width; ++c)
             out[c] = DirectPixel(west[-c], mode, zeroLevel);
@@ -47,8 +47,8 @@ void ColourGridByHeight(const CellGrid& grid, MapMode mode, int32_t zeroLevel, u
     const auto solid = HeightTable(mode, zeroLevel, false);
     std::unique_ptr<uint32_t[]> holes; // most maps have few or no holes: built on first need
     const int32_t width = grid.width();
-    for (int32_t y = grid.maxY(); y >= grid.minY(); --y) {
-        const Cell* west = grid.row(y) + (width - 1);
+    for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
+        const Cell* west = grid.row(int32_t(y)) + (width - 1);
         uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
         for (int32_t c = 0; c < width; ++c) {
             const Cell& cell = west[-c];
@@ -80,8 +80,8 @@ void ColourGridByTexture(const CellGrid& grid, int32_t zeroLevel, uint32_t* pixe
     const uint32_t hole = DirectPixel(probe, MapMode::Texture, zeroLevel);
 
     const int32_t width = grid.width();
-    for (int32_t y = grid.maxY(); y >= grid.minY(); --y) {
-        const Cell* west = grid.row(y) + (width - 1);
+    for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
+        const Cell* west = grid.row(int32_t(y)) + (width - 1);
         uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
         for (int32_t c = 0; c < width; ++c) {
             const Cell& cell = west[-c];

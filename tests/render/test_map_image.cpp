@@ -91,8 +91,13 @@ TEST(ColourGrid, EveryPixelEqualsItsCellColourInEveryModeAndZeroLevel) {
 }
 
 TEST(ColourGrid, TopLeftIsNorthWestAndBottomRightSouthEast) {
-    // A small grid and one large enough for the table path.
-    for (const GridBounds& bounds : {GridBounds{-3, 4, 10, 12}, GridBounds{-400, 399, -100, 99}}) {
+    // A small grid and one large enough for the table path, also at the ends of the 32-bit
+    // coordinate range.
+    for (const GridBounds& bounds :
+         {GridBounds{-3, 4, 10, 12}, GridBounds{-400, 399, -100, 99},
+          GridBounds{INT32_MAX - 7, INT32_MAX, INT32_MIN, INT32_MIN + 2},
+          GridBounds{INT32_MIN, INT32_MIN + 799, INT32_MAX - 199, INT32_MAX},
+          GridBounds{INT32_MAX - 799, INT32_MAX, INT32_MIN, INT32_MIN + 199}}) {
         CellGrid g(bounds);
         g.at(g.maxX(), g.maxY()).height = 32767;  // north-west: white in gray mode
         g.at(g.minX(), g.minY()).height = -32768; // south-east: black
