@@ -37,6 +37,8 @@ class ClipboardTest : public QObject {
     void keyboardRunsOnlyEnabledCommands();
     void sizeChangeOfTheSameExtentMovesPointerLayerAndSelection();
     void strokeBegunOnTheMapStaysOnTheMapUnderTheLayer();
+    void everyCommandOnThinMapsAndAtTheEndsOfTheRange_data();
+    void everyCommandOnThinMapsAndAtTheEndsOfTheRange();
 };
 
 namespace {
@@ -538,6 +540,107 @@ void ClipboardTest::strokeBegunOnTheMapStaysOnTheMapUnderTheLayer() {
     QCOMPARE(w.map()->at(25, 25).height, 12300); // under the layer
     QCOMPARE(w.pasteLayer().buffer(), block);
     QVERIFY(Enabled(ed, "Command_Undo"));
+}
+
+namespace {
+
+struct RangeCase {
+    const char* name;
+    GridBounds bounds;
+    GridBounds resized;
+};
+constexpr int32_t kLo = INT32_MIN, kHi = INT32_MAX;
+const RangeCase kRangeCases[] = {
+    {"one cell wide, grown north", {5, 5, -64, -57}, {5, 5, -64, 71}},
+    {"one cell high, grown east", {-64, -57, 9, 9}, {-192, -57, 9, 9}},
+    {"west and south ends", {kHi - 15, kHi, kLo, kLo + 15}, {kHi - 143, kHi, kLo, kLo + 15}},
+    {"east and north ends", {kLo, kLo + 15, kHi - 15, kHi}, {kLo, kLo + 15, kHi - 143, kHi}},
+};
+
+} // namespace
+
+void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange_data() {
+    QTest::addColumn<int>("row");
+    for (int k = 0; k < int(std::size(kRangeCases)); ++k)
+        QTest::newRow(kRangeCases[k].name) << k;
+}
+
+// Selection, Copy, layer moves past every edge, turning, every tool on the map and on the
+// layer, Paste, Undo and a size change, on maps one cell wide or high and on maps at the ends
+// of the 32-bit coordinate range: every grid access stays in range and the invariants hold.
+void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
+    QFETCH(int, row);
+    const GridBounds bounds = kRangeCases[row].bounds, resized = kRangeCases[row].resized;
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    CellGrid map(bounds);
+    for (size_t k = 0; k < map.size(); ++k)
+        map.data()[k] =
+            Cell{int32_t(k * 37 % 900) - 300, uint8_t(k % 7), uint8_t(k % 4), k % 5 == 0};
+    w.ShowNewMap(map, "m.txt");
+    const auto inside = [&](const SelectionRect& r) {
+        const GridBounds& b = w.map()->bounds();
+        return b.minX <= r.minX && r.minX <= r.maxX && r.maxX <= b.maxX && b.minY <= r.minY &&
+               r.minY <= r.maxY && r.maxY <= b.maxY;
+    };
+    const auto overlaps = [&] {
+        const PasteLayer& l = w.pasteLayer();
+        const GridBounds& b = w.map()->bounds();
+        return l.left() - 1 >= b.minX && l.left() - l.width() <= b.maxX && l.top() - 1 >= b.minY &&
+               l.top() - l.height() <= b.maxY;
+    };
+    const QPoint far[] = {{-5000, -5000}, {5000, 5000}, {-5000, 5000}, {5000, -5000}};
+    const char* tools[] = {"Command_pipette", "Command_Pencil",   "Command_FillRec",
+                           "Command_HgtPlus", "Command_HgtMinus", "Command_SmoothRec",
+                           "Command_Smooth",  "Command_Multi"};
+
+    for (int round = 0; round < 2; ++round) {
+        const GridBounds b = w.map()->bounds();
+        // A selection dragged from one corner far past the other, and Select ALL.
+        ed.click("Command_Select");
+        Drag(ed, {b.maxX, b.maxY}, {b.minX, b.minY});
+        ed.move(ed.cellPixel(b.minX, b.minY) + QPoint(3000, 3000), Qt::LeftButton);
+        QVERIFY(inside(w.selection().rect()));
+        ed.click("Command_SelALL");
+        QCOMPARE(w.selection().rect(), Rect(b.minX, b.maxX, b.minY, b.maxY));
+        ed.click("Command2");
+        QVERIFY(w.pasteLayer().floating());
+        ed.click("Command10");
+        ed.click("Command_Vflip");
+        ed.click("Command_Hflip");
+        for (const QPoint& to : far) {
+            ed.pressOn(Layer(ed), QPoint(0, 0), Qt::RightButton);
+            ed.moveOn(Layer(ed), to, Qt::RightButton);
+            ed.releaseOn(Layer(ed), to, Qt::RightButton);
+            QVERIFY(overlaps());
+        }
+        // Every tool on the map's corner cells and on the layer's first pixel.
+        for (const char* tool : tools) {
+            ed.click(tool);
+            for (const QPoint& at : {ed.cellPixel(b.minX, b.minY), ed.cellPixel(b.maxX, b.maxY)}) {
+                ed.move(at);
+                ed.press(at);
+                ed.move(at + QPoint(1, 0), Qt::LeftButton);
+                ed.release(at);
+            }
+            ed.pressOn(Layer(ed), QPoint(0, 0));
+            ed.moveOn(Layer(ed), QPoint(1, 1), Qt::LeftButton);
+            ed.releaseOn(Layer(ed), QPoint(1, 1));
+        }
+        const CellGrid beforePaste = *w.map();
+        ed.click("Command7");
+        QVERIFY(!w.pasteLayer().floating());
+        QVERIFY(Enabled(ed, "Command_Undo"));
+        ed.click("Command_Undo");
+        QCOMPARE(*w.map(), beforePaste);
+        if (round == 0) {
+            QVERIFY(w.sizeDialog()->applySize(resized));
+            QCOMPARE(w.map()->bounds(), resized);
+            QVERIFY(inside(w.selection().rect()));
+            QVERIFY(overlaps());
+        }
+    }
 }
 
 QTEST_MAIN(ClipboardTest)
