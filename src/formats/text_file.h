@@ -10,6 +10,11 @@ namespace elev {
 inline constexpr std::string_view kCantOpenMessage =
     "Can't open the file. Or somethig what you drop here.";
 
+// The message shown when a dropped file, or the map or block read from it, does not fit in
+// the memory that is free.
+inline constexpr std::string_view kNoMemoryMessage =
+    "The file was not read: there is not enough free memory for it.";
+
 struct FileTextResult {
     bool ok = false;
     std::string text; // the file's lines joined by CR LF, leading empty lines dropped

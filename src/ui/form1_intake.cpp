@@ -14,12 +14,27 @@
 #include "ui/viewport.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <new>
 
 namespace elev::ui {
+
+namespace {
+
+// A picture of one pixel per cell of a grid. QImage reports a failed allocation with a null
+// image; it is turned into the exception that a read short of memory ends with.
+QImage PictureFor(const CellGrid& grid) {
+    QImage picture(grid.width(), grid.height(), QImage::Format_RGB32);
+    if (picture.isNull())
+        throw std::bad_alloc();
+    return picture;
+}
+
+} // namespace
 
 void Form1::DropFiles(const QStringList& paths) {
     for (const QString& path : paths)
@@ -29,19 +44,29 @@ void Form1::DropFiles(const QStringList& paths) {
 void Form1::DropFile(const QString& path) {
     BusyCursor busy;
     fileText_.clear();
-    FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
-    if (!read.ok) {
-        // A file that opened but could not be read gets the reader's own words.
-        const QString message =
-            read.openFailed || read.error.empty()
-                ? QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size()))
-                : QString::fromLocal8Bit(read.error.c_str());
-        boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
-        return;
+    try {
+        FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
+        if (!read.ok) {
+            // A file that opened but could not be read gets the reader's own words.
+            const QString message =
+                read.openFailed || read.error.empty()
+                    ? QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size()))
+                    : QString::fromLocal8Bit(read.error.c_str());
+            boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
+            return;
+        }
+        fileText_ = std::move(read.text);
+        droppedFileName_ = FileNameOf(QFile::encodeName(path).toStdString());
+        LOADING();
+    } catch (const std::bad_alloc&) {
+        // The file's text, its cells or the grids they need do not fit in the free memory.
+        // Every allocation of a read comes before its first change to the map or the window,
+        // so the file is refused like any other and everything stays as it was.
+        fileText_ = std::string();
+        boxes_->critical(
+            this, kEditorTitle,
+            QString::fromUtf8(kNoMemoryMessage.data(), qsizetype(kNoMemoryMessage.size())));
     }
-    fileText_ = std::move(read.text);
-    droppedFileName_ = FileNameOf(QFile::encodeName(path).toStdString());
-    LOADING();
 }
 
 void Form1::LOADING() {
@@ -78,9 +103,11 @@ void Form1::LOAD_FRAGMENT() {
     const CanvasPoint at =
         PlaceFragment(view.width(), view.height(), double(view_.left), double(view_.top),
                       view_.zoom, mapGrid_->bounds(), read.block->width(), read.block->height());
+    QImage picture = PictureFor(*read.block);
     if (!pasteLayer_.loadFragment(std::move(*read.block), at.x, at.y))
         return;
     fragmentFileName_ = droppedFileName_;
+    layer_->picture() = std::move(picture);
     DrawLayer();
     layer_->show();
     CoverLayer();
@@ -100,6 +127,10 @@ void Form1::ShowNewMap(CellGrid grid, const std::string& fileName) {
 }
 
 void Form1::buildMap(CellGrid grid) {
+    // The undo grid and the picture are as large as the map: they are allocated first, so
+    // that running out of memory here leaves the window untouched.
+    QImage picture = PictureFor(grid);
+    undo_.reset(grid.bounds());
     // 1. the name
     mapFileName_ = droppedFileName_;
     // 2. the editing state
@@ -116,7 +147,6 @@ void Form1::buildMap(CellGrid grid) {
     shiftInfo_->clear();
     // 3 - 6. the bounds, the info line, the map and its undo grid
     sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(grid.bounds())));
-    undo_.reset(grid.bounds());
     selection_.mapLoaded();
     pasteLayer_.mapLoaded();
     hideLayer();
@@ -127,6 +157,7 @@ void Form1::buildMap(CellGrid grid) {
     // 7. the caption
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
     // 8. the picture, centred
+    canvas_->setPicture(std::move(picture));
     GRAPHIKS();
     centreCanvas();
     // 9. the commands that need a map

@@ -10,8 +10,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <cinttypes>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace elev;
 using namespace elev::ui;
@@ -27,7 +32,35 @@ class IntakeTest : public QObject {
     void fragmentWithoutMapDoesNothing();
     void severalFilesAreReadInOrder();
     void linesEndingInLoneCrReadLikeCrLf();
+    void fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap();
 };
+
+namespace {
+
+// Caps the address space a little above what the process uses now, so that the next large
+// allocation fails as it would on a machine short of memory; the old limit comes back after.
+class AddressSpaceCap {
+  public:
+    explicit AddressSpaceCap(uint64_t headroom) {
+        getrlimit(RLIMIT_AS, &old_);
+        uint64_t pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%" SCNu64, &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        rlimit cap = old_;
+        cap.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
+        if (old_.rlim_cur == RLIM_INFINITY || cap.rlim_cur < old_.rlim_cur)
+            setrlimit(RLIMIT_AS, &cap);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
+
+  private:
+    rlimit old_{};
+};
+
+} // namespace
 
 void IntakeTest::droppedElevdumpBecomesTheMap() {
     TestFolder folder;
@@ -177,6 +210,46 @@ void IntakeTest::linesEndingInLoneCrReadLikeCrLf() {
     ed.drop({folder.write("cr.txt", "\r\n\r\nelevdump version 1\r0 0 0 0 4 1 1 5 300")});
     QVERIFY(ed.boxes.shown.empty());
     QCOMPARE(ed.text("Text_Size"), QString(" N -57    W -57    E -64    S -64"));
+}
+
+// A file whose text, map or block does not fit in the free memory is refused with a message,
+// and the map, the layer, the caption and the canvas stay as they were.
+void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    ed.click("Command5");
+    const CellGrid before = *ed.window().map();
+    const QRect canvasBefore = ed.window().canvas()->geometry();
+    // a map and a block of 16384 x 16384 cells, each 2 GiB, and a 3 GiB text (a sparse file)
+    const QString bigMap =
+        folder.write("big.txt", "elevdump version 1\r\n0 0 0 0 8192 1 1 5 300\r\n");
+    const QString bigBlock =
+        folder.write("block.txt", "elevdump fragment for Kvor elevdump(3.6) editor.\r\n16383 "
+                                  "16383 0 0 0\r\n");
+    const QString bigText = folder.write("huge.txt", "elevdump version 1\r\n");
+    QVERIFY(QFile::resize(bigText, qint64(3) << 30));
+    for (const QString& path : {bigMap, bigBlock, bigText}) {
+        ed.boxes.shown.clear();
+        {
+            AddressSpaceCap cap(uint64_t(1) << 30);
+            ed.drop({path});
+        }
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+        QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+        QVERIFY2(ed.boxes.shown[0].text.contains("not read"), qPrintable(ed.boxes.shown[0].text));
+        QVERIFY(*ed.window().map() == before);
+        QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
+        QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
+        QCOMPARE(ed.window().canvas()->geometry(), canvasBefore);
+        QCOMPARE(ed.window().zoomFactor(), 2);
+        QVERIFY(!ed.window().layerView()->isVisible());
+        QVERIFY(!ed.find<QAbstractButton>("Command7")->isEnabled());
+    }
+    // the editor still reads what fits
+    ed.drop({folder.writeMap("n.txt", PatternMap(8, 8, 8, 8))});
+    QCOMPARE(ed.window().mapFileName(), std::string("n.txt"));
 }
 
 QTEST_MAIN(IntakeTest)
