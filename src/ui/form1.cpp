@@ -140,8 +140,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     exitConfirmed_ = true;
     formSave_->close();
-    formMap_->close();
     formSize_->close();
+    formMap_->close();
     event->accept();
 }
 

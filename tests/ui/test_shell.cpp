@@ -6,6 +6,7 @@
 #include "ui/form1.h"
 #include "ui/form_map.h"
 #include "ui/form_save.h"
+#include "ui/form_size.h"
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
@@ -224,15 +225,37 @@ void ShellTest::exitAnsweredNoKeepsEverything() {
     QVERIFY(ed.window().isVisible());
 }
 
+namespace {
+
+// Notes the name of every watched window that receives a close event, in order.
+class CloseRecorder : public QObject {
+  public:
+    QStringList closed;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            closed << watched->objectName();
+        return false;
+    }
+};
+
+} // namespace
+
 void ShellTest::exitAnsweredYesCloses() {
     TestFolder folder;
     Editor ed(folder);
     ed.click("Command_Save");
+    CloseRecorder recorder;
+    for (QWidget* w : {static_cast<QWidget*>(ed.window().saveDialog()),
+                       static_cast<QWidget*>(ed.window().sizeDialog()),
+                       static_cast<QWidget*>(ed.window().mapDialog())})
+        w->installEventFilter(&recorder);
     ed.boxes.answers = {QMessageBox::Yes};
     QVERIFY(ed.window().close());
     QVERIFY(ed.window().exitConfirmed());
     QVERIFY(!ed.window().isVisible());
     QVERIFY(!ed.window().saveDialog()->isVisible());
+    // the main window closes after its dialogs, which close in this order
+    QCOMPARE(recorder.closed, QStringList({"Form_Save", "Form_Size", "Form_Map"}));
 }
 
 void ShellTest::mapDialogApplyRecoloursAndStores() {
