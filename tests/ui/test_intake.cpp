@@ -33,6 +33,7 @@ class IntakeTest : public QObject {
     void severalFilesAreReadInOrder();
     void linesEndingInLoneCrReadLikeCrLf();
     void fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap();
+    void readResetsTheEditingStateOfTheLastMap();
 };
 
 namespace {
@@ -250,6 +251,63 @@ void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
     // the editor still reads what fits
     ed.drop({folder.writeMap("n.txt", PatternMap(8, 8, 8, 8))});
     QCOMPARE(ed.window().mapFileName(), std::string("n.txt"));
+}
+
+// A second read starts afresh: no selection, no floating block, nothing to undo, zoom 1, no
+// turn, empty copy and paste texts, and the size dialog showing the new bounds. The copied
+// block, the active tool and the view centre are kept.
+void IntakeTest::readResetsTheEditingStateOfTheLastMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    ed.drop({folder.writeMap("a.txt", PatternMap(0, 0, 16, 16))});
+    ed.click("Command5");
+    ed.click("Command_SelALL");
+    ed.click("Command2");
+    ed.click("Command7"); // a paste leaves a snapshot to undo
+    ed.click("Command_SelALL");
+    ed.click("Command2");
+    ed.click("Command10");
+    QCOMPARE(ed.text("Label_Rotate"), QString("1"));
+    QVERIFY(w.layerView()->isVisible());
+    QVERIFY(ed.find<QAbstractButton>("Command_Undo")->isEnabled());
+    QVERIFY(!ed.text("Text_Copy").isEmpty());
+    ed.click("Command_ElevSize");
+    ed.find<QAbstractButton>("Command_Nplus")->click();
+    QCOMPARE(ed.text("Text_N"), QString("N 143"));
+    ed.click("Command_Select");
+    const ToolKind tool = w.activeTool();
+    const CellGrid copied = w.pasteLayer().buffer();
+    const CellPoint centre = w.viewCentre();
+
+    ed.drop({folder.writeMap("b.txt", PatternMap(128, -8, 16, 24))});
+
+    QVERIFY(ed.boxes.shown.empty());
+    QCOMPARE(w.zoomFactor(), 1);
+    QCOMPARE(ed.text("Label3"), QString("1"));
+    QCOMPARE(ed.text("Label_Rotate"), QString("0"));
+    QCOMPARE(w.pasteLayer().rotationCount(), int16_t(0));
+    QVERIFY(!w.selection().exists());
+    QVERIFY(!w.layerView()->isVisible());
+    QVERIFY(!w.undoSnapshot().waiting());
+    for (const char* off :
+         {"Command_Undo", "Command2", "Command7", "Command10", "Command_Vflip", "Command_Hflip"})
+        QVERIFY2(!ed.find<QAbstractButton>(off)->isEnabled(), off);
+    QVERIFY(!w.saveDialog()->saveFragmentButton()->isEnabled());
+    for (const char* empty : {"Text_Copy", "Text_Paste", "Text_Shift"})
+        QVERIFY2(ed.text(empty).isEmpty(), empty);
+    QCOMPARE(ed.text("Text_Size"), QString(" N 15    W 143    E 128    S -8"));
+    const QStringList current = {ed.text("Text_Nc"), ed.text("Text_Wc"), ed.text("Text_Ec"),
+                                 ed.text("Text_Sc")};
+    const QStringList pending = {ed.text("Text_N"), ed.text("Text_W"), ed.text("Text_E"),
+                                 ed.text("Text_S")};
+    QCOMPARE(current, QStringList({"N 15", "W 143", "E 128", "S -8"}));
+    QCOMPARE(pending, current);
+    QCOMPARE(w.activeTool(), tool);
+    QVERIFY(w.pasteLayer().buffer() == copied);
+    QCOMPARE(w.viewCentre().x, centre.x);
+    QCOMPARE(w.viewCentre().y, centre.y);
+    QCOMPARE(w.windowTitle(), QString("Kvor elevdump(3.6) editor.    b.txt"));
 }
 
 QTEST_MAIN(IntakeTest)
