@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
+#include <new>
 
 namespace elev::ui {
 
@@ -57,13 +58,25 @@ void Form_Save::restoreSavePath() {
                                     : folder + QStringLiteral("x_elevdump.txt"));
 }
 
+// Builds a text to save. A text that does not fit in the free memory is reported as a failed
+// save, with the number of that failure, and the map stays as it is.
+bool Form_Save::buildText(const std::function<std::string()>& build, std::string& outputText) {
+    try {
+        BusyCursor busy;
+        outputText = build();
+        return true;
+    } catch (const std::bad_alloc&) {
+        outputText = std::string();
+        SaveOutcome outcome;
+        outcome.errorNumber = ENOMEM;
+        boxes_.critical(this, kEditorTitle, QString::fromStdString(SaveFailureMessage(outcome)));
+        return false;
+    }
+}
+
 void Form_Save::saveElevdumpClicked() {
-    if (elevdumpText) {
-        std::string outputText;
-        {
-            BusyCursor busy;
-            outputText = elevdumpText();
-        }
+    std::string outputText;
+    if (elevdumpText && buildText(elevdumpText, outputText)) {
         if (outputText.empty())
             boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
         else
@@ -73,14 +86,9 @@ void Form_Save::saveElevdumpClicked() {
 }
 
 void Form_Save::saveFragmentClicked() {
-    if (fragmentText) {
-        std::string outputText;
-        {
-            BusyCursor busy;
-            outputText = fragmentText();
-        }
+    std::string outputText;
+    if (fragmentText && buildText(fragmentText, outputText))
         SAVE(outputText);
-    }
     hide();
 }
 

@@ -40,6 +40,7 @@ class Form_Save : public QDialog {
   private:
     void saveElevdumpClicked();
     void saveFragmentClicked();
+    bool buildText(const std::function<std::string()>& build, std::string& outputText);
 
     MessageBoxes& boxes_;
     SettingsStore& settings_;

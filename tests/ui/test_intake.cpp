@@ -13,10 +13,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <cinttypes>
-#include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace elev;
 using namespace elev::ui;
@@ -35,33 +31,6 @@ class IntakeTest : public QObject {
     void fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap();
     void readResetsTheEditingStateOfTheLastMap();
 };
-
-namespace {
-
-// Caps the address space a little above what the process uses now, so that the next large
-// allocation fails as it would on a machine short of memory; the old limit comes back after.
-class AddressSpaceCap {
-  public:
-    explicit AddressSpaceCap(uint64_t headroom) {
-        getrlimit(RLIMIT_AS, &old_);
-        uint64_t pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%" SCNu64, &pages) != 1)
-                pages = 0;
-            std::fclose(f);
-        }
-        rlimit cap = old_;
-        cap.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
-        if (old_.rlim_cur == RLIM_INFINITY || cap.rlim_cur < old_.rlim_cur)
-            setrlimit(RLIMIT_AS, &cap);
-    }
-    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
-
-  private:
-    rlimit old_{};
-};
-
-} // namespace
 
 void IntakeTest::droppedElevdumpBecomesTheMap() {
     TestFolder folder;

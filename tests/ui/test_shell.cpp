@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <cerrno>
 
 using namespace elev;
 using namespace elev::ui;
@@ -33,6 +34,7 @@ class ShellTest : public QObject {
     void saveFailuresAreReportedAndNothingIsStored_data();
     void saveFailuresAreReportedAndNothingIsStored();
     void saveDialogIsModelessAndHiddenNotDestroyed();
+    void saveShortOfMemoryIsReportedAndKeepsTheMap();
     void exitAnsweredNoKeepsEverything();
     void exitAnsweredYesCloses();
     void mapDialogApplyRecoloursAndStores();
@@ -199,6 +201,38 @@ void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
     QVERIFY(!dialog->isVisible());
     QVERIFY(!dialog->saveButton()->isEnabled()); // no map yet
     QVERIFY(!dialog->saveFragmentButton()->isEnabled());
+}
+
+// A map whose text does not fit in the free memory: the save fails with the number of that
+// failure, nothing is written or stored, and the map is still there to be saved later.
+void ShellTest::saveShortOfMemoryIsReportedAndKeepsTheMap() {
+    TestFolder folder;
+    Store(folder, "Save_path", "/earlier/");
+    Editor ed(folder);
+    ed.window().ShowNewMap(PatternMap(-1024, -1024, 2048, 2048), "big.txt");
+    const CellGrid before = *ed.window().map();
+    Form_Save* dialog = ed.window().saveDialog();
+    dialog->pathBox()->setText(folder.path("big-out.txt"));
+    for (QPushButton* button : {dialog->saveButton(), dialog->saveFragmentButton()}) {
+        if (button == dialog->saveFragmentButton()) {
+            ed.click("Command_SelALL");
+            ed.click("Command2");
+        }
+        ed.click("Command_Save");
+        ed.boxes.shown.clear();
+        {
+            AddressSpaceCap cap(uint64_t(4) << 20);
+            button->click();
+        }
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+        QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+        QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(ENOMEM));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!QFile::exists(folder.path("big-out.txt")));
+        QCOMPARE(Stored(folder, "Save_path"), QString("/earlier/"));
+        QVERIFY(*ed.window().map() == before);
+    }
 }
 
 void ShellTest::exitAnsweredNoKeepsEverything() {

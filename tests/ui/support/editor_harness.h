@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 class QWidget;
@@ -52,6 +54,19 @@ class TestFolder {
 
   private:
     QTemporaryDir dir_;
+};
+
+// Caps the address space a little above what the process uses now, so that the next large
+// allocation fails as it would on a machine short of memory; the old limit comes back after.
+class AddressSpaceCap {
+  public:
+    explicit AddressSpaceCap(uint64_t headroom);
+    ~AddressSpaceCap();
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+  private:
+    rlimit old_{};
 };
 
 // The editor window with its boxes recorded, shown offscreen at its minimum size.
