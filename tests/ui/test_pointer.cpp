@@ -3,9 +3,11 @@
 #include "support/editor_harness.h"
 #include "ui/form1.h"
 #include "ui/map_canvas.h"
+#include "ui/number_text.h"
 #include "ui/viewport.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -77,17 +79,26 @@ void PointerTest::statusTextNamesTheCellAndItsValues() {
         {pixelOf(0, 0), " N 0 - W 0    H 1    T 0    R 0     No Hole"},
         {pixelOf(1, 0), " N 0 - W 1    H -0.05    T 9    R 2     No Hole"},
     };
-    for (const auto& [pixel, text] : cases) {
-        ed.move(pixel);
-        QCOMPARE(ed.text("Text_Cell_Info"), QString::fromLatin1(text));
-        const QString where = QString::fromLatin1(text).section("    H", 0, 0);
-        QCOMPARE(ed.window().canvas()->toolTip(), where);
+    // The height uses the user's decimal separator, whatever the desktop's locale is.
+    const QLocale desktop;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const auto& [pixel, text] : cases) {
+            ed.move(pixel);
+            const QString expected =
+                QString::fromLatin1(text).replace(QLatin1Char('.'), locale.decimalPoint());
+            QCOMPARE(ed.text("Text_Cell_Info"), expected);
+            const QString where = expected.section("    H", 0, 0);
+            QCOMPARE(ed.window().canvas()->toolTip(), where);
+        }
     }
+    QLocale::setDefault(QLocale::c());
     // a press shows the status too
     ed.press(pixelOf(45, 123));
     QCOMPARE(ed.text("Text_Cell_Info"),
              QString(" N 123 - W 45    H 12.5    T 3    R 0     No Hole"));
     ed.release(pixelOf(45, 123));
+    QLocale::setDefault(desktop);
 }
 
 void PointerTest::movesWithinOneCellAreDropped() {
@@ -103,7 +114,7 @@ void PointerTest::movesWithinOneCellAreDropped() {
     QCOMPARE(ed.text("Text_Cell_Info"), shown);
     ed.move(QPoint(12, 9)); // the neighbour
     ed.move(QPoint(11, 9)); // and back: processed again
-    QVERIFY(ed.text("Text_Cell_Info").contains("H 7.77"));
+    QVERIFY(ed.text("Text_Cell_Info").contains(QStringLiteral("H 7") + DecimalSeparator() + "77"));
     // a press does not change the last cell, so the next move into it is processed
     ed.move(QPoint(0, 0));
     ed.press(QPoint(8, 8));
