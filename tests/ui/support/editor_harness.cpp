@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
@@ -77,6 +78,10 @@ AddressSpaceCap::~AddressSpaceCap() {
 
 Editor::Editor(const TestFolder& folder) {
     folder.useForSettings();
+    // The boxes read and write numbers with the user's decimal separator; the tests type and
+    // expect ".", so they run in the C locale whatever the desktop's is. Tests of another
+    // separator set their locale themselves.
+    QLocale::setDefault(QLocale::c());
     form = std::make_unique<Form1>(&boxes);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
