@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QToolButton>
 
@@ -153,17 +154,22 @@ void PaletteTest::paintBoxesTakeValidTextsAndRevertTheRest() {
         {"Text_Hgt", "2e7", 2000000000, "20000000"},
         {"Text_Hgt", "3e7", 2000000000, "20000000"}, // beyond 32 bits
     };
-    for (const Row& r : rows) {
-        panel.type(r.box, Local(QString::fromLatin1(r.typed)));
-        const QByteArray what = QByteArray(r.box) + " <- '" + r.typed + "'";
-        QVERIFY2(ed.text(r.box) == Local(QString::fromLatin1(r.shown)), what.constData());
-        const QByteArray name(r.box);
-        const int32_t stored = name == "Text_color1_Hgt"   ? w.paintCell().height
-                               : name == "Text_color1_Tex" ? w.paintCell().texture
-                               : name == "Text_color1_R"   ? w.paintCell().rotation
-                                                           : w.heightStep();
-        QVERIFY2(stored == r.stored, what.constData());
+    // The same with the decimal comma: the boxes read and write the user's separator.
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const Row& r : rows) {
+            panel.type(r.box, Local(QString::fromLatin1(r.typed)));
+            const QByteArray what = QByteArray(r.box) + " <- '" + r.typed + "'";
+            QVERIFY2(ed.text(r.box) == Local(QString::fromLatin1(r.shown)), what.constData());
+            const QByteArray name(r.box);
+            const int32_t stored = name == "Text_color1_Hgt"   ? w.paintCell().height
+                                   : name == "Text_color1_Tex" ? w.paintCell().texture
+                                   : name == "Text_color1_R"   ? w.paintCell().rotation
+                                                               : w.heightStep();
+            QVERIFY2(stored == r.stored, what.constData());
+        }
     }
+    QLocale::setDefault(QLocale::c());
     // a release over the canvas writes the stored values back, except into masked boxes
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
     ed.find<QLineEdit>("Text_color1_Tex")->setText(QStringLiteral("junk"));
