@@ -555,6 +555,7 @@ const RangeCase kRangeCases[] = {
     {"one cell high, grown east", {-64, -57, 9, 9}, {-192, -57, 9, 9}},
     {"west and south ends", {kHi - 15, kHi, kLo, kLo + 15}, {kHi - 143, kHi, kLo, kLo + 15}},
     {"east and north ends", {kLo, kLo + 15, kHi - 15, kHi}, {kLo, kLo + 15, kHi - 143, kHi}},
+    {"two pages shrunk to one", {-64, 191, -64, 63}, {-64, 63, -64, 63}},
 };
 
 } // namespace
@@ -566,8 +567,9 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange_data() {
 }
 
 // Selection, Copy, layer moves past every edge, turning, every tool on the map and on the
-// layer, Paste, Undo and a size change, on maps one cell wide or high and on maps at the ends
-// of the 32-bit coordinate range: every grid access stays in range and the invariants hold.
+// layer, Paste, Undo and a size change under a floating layer, on maps one cell wide or high and on
+// maps at the ends of the 32-bit coordinate range: every grid access stays in range and the
+// invariants hold.
 void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
     QFETCH(int, row);
     const GridBounds bounds = kRangeCases[row].bounds, resized = kRangeCases[row].resized;
@@ -595,17 +597,10 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
                            "Command_HgtPlus", "Command_HgtMinus", "Command_SmoothRec",
                            "Command_Smooth",  "Command_Multi"};
 
-    for (int round = 0; round < 2; ++round) {
+    // Turning, moves past every edge, every tool on the map's corner cells and on the layer,
+    // then Paste and Undo.
+    const auto workLayerAndPaste = [&] {
         const GridBounds b = w.map()->bounds();
-        // A selection dragged from one corner far past the other, and Select ALL.
-        ed.click("Command_Select");
-        Drag(ed, {b.maxX, b.maxY}, {b.minX, b.minY});
-        ed.move(ed.cellPixel(b.minX, b.minY) + QPoint(3000, 3000), Qt::LeftButton);
-        QVERIFY(inside(w.selection().rect()));
-        ed.click("Command_SelALL");
-        QCOMPARE(w.selection().rect(), Rect(b.minX, b.maxX, b.minY, b.maxY));
-        ed.click("Command2");
-        QVERIFY(w.pasteLayer().floating());
         ed.click("Command10");
         ed.click("Command_Vflip");
         ed.click("Command_Hflip");
@@ -615,7 +610,6 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
             ed.releaseOn(Layer(ed), to, Qt::RightButton);
             QVERIFY(overlaps());
         }
-        // Every tool on the map's corner cells and on the layer's first pixel.
         for (const char* tool : tools) {
             ed.click(tool);
             for (const QPoint& at : {ed.cellPixel(b.minX, b.minY), ed.cellPixel(b.maxX, b.maxY)}) {
@@ -634,13 +628,31 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
         QVERIFY(Enabled(ed, "Command_Undo"));
         ed.click("Command_Undo");
         QCOMPARE(*w.map(), beforePaste);
-        if (round == 0) {
-            QVERIFY(w.sizeDialog()->applySize(resized));
-            QCOMPARE(w.map()->bounds(), resized);
-            QVERIFY(inside(w.selection().rect()));
-            QVERIFY(overlaps());
-        }
-    }
+    };
+    const auto selectAndCopy = [&] {
+        const GridBounds b = w.map()->bounds();
+        // A selection dragged from one corner far past the other, then Select ALL.
+        ed.click("Command_Select");
+        Drag(ed, {b.maxX, b.maxY}, {b.minX, b.minY});
+        ed.move(ed.cellPixel(b.minX, b.minY) + QPoint(3000, 3000), Qt::LeftButton);
+        QVERIFY(inside(w.selection().rect()));
+        ed.click("Command_SelALL");
+        QCOMPARE(w.selection().rect(), Rect(b.minX, b.maxX, b.minY, b.maxY));
+        ed.click("Command2");
+        QVERIFY(w.pasteLayer().floating());
+    };
+
+    selectAndCopy();
+    workLayerAndPaste();
+    // A whole-map layer floats across the size change (larger than the map after a shrink).
+    ed.click("Command2");
+    QVERIFY(w.sizeDialog()->applySize(resized));
+    QCOMPARE(w.map()->bounds(), resized);
+    QVERIFY(inside(w.selection().rect()));
+    QVERIFY(overlaps());
+    workLayerAndPaste();
+    selectAndCopy();
+    workLayerAndPaste();
 }
 
 QTEST_MAIN(ClipboardTest)
