@@ -30,6 +30,8 @@ std::string ShowMultiplierZero(int32_t zero, std::string_view decimalSeparator) 
 }
 
 std::string ShowMultiplierFactor(float factor, std::string_view decimalSeparator) {
+    if (factor == 0.0f)
+        factor = 0.0f; // a typed "-0" shows as "0", the shortest form of the value
     char buf[64];
     std::string text;
     // The fewest significant digits (up to seven) that read back as the same value.

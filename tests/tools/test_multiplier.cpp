@@ -146,6 +146,10 @@ TEST(MultiplierBoxes, ShownInShortestForm) {
     EXPECT_EQ(ShowMultiplierFactor(1.0f / 3.0f, "."), "0.3333333");
     EXPECT_EQ(ShowMultiplierFactor(1.2345678f, "."), "1.234568");
     EXPECT_EQ(ShowMultiplierFactor(0.0f, "."), "0");
+    EXPECT_EQ(ShowMultiplierFactor(-0.0f, "."), "0");
+    float factor = 0.5f;
+    EXPECT_EQ(CommitMultiplierFactorBox("-0", factor, "."), "0");
+    EXPECT_EQ(CommitMultiplierFactorBox("-1e-50", factor, "."), "0");
 }
 
 TEST(MultiplierBoxes, CommitOfATypedZeroLevelShowsTheRoundedValue) {
