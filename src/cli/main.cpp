@@ -1,13 +1,17 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 using namespace elev::cli;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseOutcome parsed = ParseCommandLine(args);
     if (!parsed.invocation)
@@ -32,4 +36,16 @@ int main(int argc, char** argv) {
     if (inv.command == "generate")
         return RunGenerate(inv);
     return UsageError("unknown subcommand '" + inv.command + "'");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // A map or a text to write that does not fit in the free memory; nothing was written.
+        PrintError("There is not enough free memory for this.");
+        return kExitFailed;
+    }
 }

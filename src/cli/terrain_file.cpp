@@ -5,9 +5,13 @@
 #include "formats/text_file.h"
 #include "formats/text_kind.h"
 
+#include <new>
+
 namespace elev::cli {
 
-TerrainFileOutcome ReadTerrainFile(const std::string& path) {
+namespace {
+
+TerrainFileOutcome ReadWhole(const std::string& path) {
     FileTextResult text = ReadFileText(path);
     if (!text.ok)
         return {std::nullopt, text.error.empty() ? std::string(kCantOpenMessage) : text.error};
@@ -29,6 +33,17 @@ TerrainFileOutcome ReadTerrainFile(const std::string& path) {
     }
     }
     return {std::nullopt, kNotElevdumpMessage};
+}
+
+} // namespace
+
+TerrainFileOutcome ReadTerrainFile(const std::string& path) {
+    try {
+        return ReadWhole(path);
+    } catch (const std::bad_alloc&) {
+        // The text, or the grid read from it, does not fit in the free memory.
+        return {std::nullopt, std::string(kNoMemoryMessage)};
+    }
 }
 
 } // namespace elev::cli

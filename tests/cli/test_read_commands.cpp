@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace elev::clitest {
 namespace {
@@ -81,6 +82,30 @@ TEST_F(ReadCommands, FilesThatAreNotReadGiveTheEditorsMessageAndExitOne) {
             EXPECT_EQ(r.out, "") << k.file;
             EXPECT_EQ(r.err, k.message) << k.file;
         }
+    }
+}
+
+// The tool runs with 1 GiB of address space; a map or a block of 16384 x 16384 cells needs
+// 2 GiB. It is refused with a message and exit status 1 rather than ending in an abort.
+TEST_F(ReadCommands, FileTooLargeForTheFreeMemoryIsRefusedWithAMessage) {
+    WriteBytes(dir_.file("big.txt"), CrLfLines({"elevdump version 1", "0 0 0 0 8192 1 1 5 300"}));
+    WriteBytes(dir_.file("block.txt"), CrLfLines({"elevdump fragment for Kvor elevdump(3.6) "
+                                                  "editor.",
+                                                  "16383 16383 0 0 0"}));
+    for (const char* file : {"big.txt", "block.txt"}) {
+        rlimit old{};
+        getrlimit(RLIMIT_AS, &old);
+        rlimit cap = old;
+        cap.rlim_cur = rlim_t(1) << 30;
+        const bool capped = (old.rlim_cur == RLIM_INFINITY || cap.rlim_cur < old.rlim_cur) &&
+                            setrlimit(RLIMIT_AS, &cap) == 0;
+        const ToolRun r = run({"info", dir_.file(file)});
+        if (capped)
+            setrlimit(RLIMIT_AS, &old);
+        EXPECT_EQ(r.exitCode, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "The file was not read: there is not enough free memory for it.\n")
+            << file;
     }
 }
 
