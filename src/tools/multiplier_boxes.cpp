@@ -2,8 +2,10 @@
 
 #include "tools/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace elev {
@@ -33,16 +35,28 @@ std::string ShowMultiplierFactor(float factor, std::string_view decimalSeparator
     if (factor == 0.0f)
         factor = 0.0f; // a typed "-0" shows as "0", the shortest form of the value
     char buf[64];
-    std::string text;
     // The fewest significant digits (up to seven) that read back as the same value.
-    for (int precision = 1; precision <= 7; ++precision) {
+    int digits = 7;
+    for (int precision = 1; precision < 7; ++precision) {
         const auto r =
             std::to_chars(buf, buf + sizeof buf, factor, std::chars_format::general, precision);
-        text.assign(buf, r.ptr);
         float back = 0;
         const auto rb = std::from_chars(buf, r.ptr, back);
-        if (rb.ec == std::errc() && back == factor)
+        if (rb.ec == std::errc() && back == factor) {
+            digits = precision;
             break;
+        }
+    }
+    // Plain digits ("10", "250", "0.0001") unless the value is too large or too small to be
+    // written with that many digits, then an exponent ("1e+07", "1.5e-07").
+    auto r =
+        std::to_chars(buf, buf + sizeof buf, factor, std::chars_format::scientific, digits - 1);
+    std::string text(buf, r.ptr);
+    const int exponent = std::atoi(text.c_str() + text.find('e') + 1);
+    if (exponent >= -4 && exponent < 7) {
+        r = std::to_chars(buf, buf + sizeof buf, factor, std::chars_format::fixed,
+                          std::max(0, digits - 1 - exponent));
+        text.assign(buf, r.ptr);
     }
     std::string shown;
     for (char c : text) {

@@ -147,6 +147,16 @@ TEST(MultiplierBoxes, ShownInShortestForm) {
     EXPECT_EQ(ShowMultiplierFactor(1.2345678f, "."), "1.234568");
     EXPECT_EQ(ShowMultiplierFactor(0.0f, "."), "0");
     EXPECT_EQ(ShowMultiplierFactor(-0.0f, "."), "0");
+    // Whole and small factors in plain digits; only beyond seven digits an exponent.
+    EXPECT_EQ(ShowMultiplierFactor(10.0f, "."), "10");
+    EXPECT_EQ(ShowMultiplierFactor(250.0f, "."), "250");
+    EXPECT_EQ(ShowMultiplierFactor(-1000.0f, "."), "-1000");
+    EXPECT_EQ(ShowMultiplierFactor(1234567.0f, "."), "1234567");
+    EXPECT_EQ(ShowMultiplierFactor(2.5e6f, ","), "2500000");
+    EXPECT_EQ(ShowMultiplierFactor(0.0001f, "."), "0.0001");
+    EXPECT_EQ(ShowMultiplierFactor(1e7f, "."), "1e+07");
+    EXPECT_EQ(ShowMultiplierFactor(12345678.0f, "."), "1.234568e+07");
+    EXPECT_EQ(ShowMultiplierFactor(1.5e-7f, ","), "1,5e-07");
     float factor = 0.5f;
     EXPECT_EQ(CommitMultiplierFactorBox("-0", factor, "."), "0");
     EXPECT_EQ(CommitMultiplierFactorBox("-1e-50", factor, "."), "0");
