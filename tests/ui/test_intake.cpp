@@ -172,6 +172,18 @@ void IntakeTest::severalFilesAreReadInOrder() {
     QCOMPARE(ed.boxes.shown[1].title, QString("Kvor elevdump(3.6) editor"));
     QCOMPARE(ed.window().mapFileName(), std::string("b.txt"));
     QCOMPARE(ed.window().map()->bounds(), (GridBounds{128, 143, -8, 15}));
+    // a map and then a fragment in one drop: the fragment floats over the map just read
+    ed.boxes.shown.clear();
+    const QString piece = folder.write(
+        "piece.txt", "elevdump fragment for Kvor elevdump(3.6) editor.\r\n1 2 300 4 1\r\n");
+    ed.drop({a, piece});
+    QVERIFY(ed.boxes.shown.empty());
+    QCOMPARE(ed.window().map()->bounds(), (GridBounds{0, 7, 0, 7}));
+    QVERIFY(ed.window().layerView()->isVisible());
+    QCOMPARE(ed.window().pasteLayer().buffer().bounds(), (GridBounds{0, 1, 0, 2}));
+    QCOMPARE(ed.window().pasteLayer().buffer().at(1, 2), (Cell{300, 4, 1, false}));
+    QCOMPARE(ed.window().windowTitle(),
+             QString("Kvor elevdump(3.6) editor.    a.txt    piece.txt"));
 }
 
 void IntakeTest::linesEndingInLoneCrReadLikeCrLf() {
