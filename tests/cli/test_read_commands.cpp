@@ -88,6 +88,13 @@ TEST_F(ReadCommands, FilesThatAreNotReadGiveTheEditorsMessageAndExitOne) {
 // The tool runs with 1 GiB of address space; a map or a block of 16384 x 16384 cells needs
 // 2 GiB. It is refused with a message and exit status 1 rather than ending in an abort.
 TEST_F(ReadCommands, FileTooLargeForTheFreeMemoryIsRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not throw when memory runs out";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not throw when memory runs out";
+#endif
+#endif
     WriteBytes(dir_.file("big.txt"), CrLfLines({"elevdump version 1", "0 0 0 0 8192 1 1 5 300"}));
     WriteBytes(dir_.file("block.txt"), CrLfLines({"elevdump fragment for Kvor elevdump(3.6) "
                                                   "editor.",

@@ -197,6 +197,8 @@ void IntakeTest::linesEndingInLoneCrReadLikeCrLf() {
 // A file whose text, map or block does not fit in the free memory is refused with a message,
 // and the map, the layer, the caption and the canvas stay as they were.
 void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
     TestFolder folder;
     Editor ed(folder);
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});

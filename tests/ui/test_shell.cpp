@@ -206,6 +206,8 @@ void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
 // A map whose text does not fit in the free memory: the save fails with the number of that
 // failure, nothing is written or stored, and the map is still there to be saved later.
 void ShellTest::saveShortOfMemoryIsReportedAndKeepsTheMap() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
     TestFolder folder;
     Store(folder, "Save_path", "/earlier/");
     Editor ed(folder);
