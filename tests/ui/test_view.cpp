@@ -2,10 +2,13 @@
 
 #include "support/editor_harness.h"
 #include "ui/form1.h"
+#include "ui/form_map.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -23,6 +26,7 @@ class ViewTest : public QObject {
     void wheelZoomKeepsTheCellUnderThePointer();
     void loadingResetsTheZoomAndCentres();
     void drawCellRepaintsOnlyThatCellsBlock();
+    void mapDialogRecoloursTheLayerAndKeepsItsVisibility();
 };
 
 void ViewTest::zoomStepsThroughPowersOfTwoAndStopsAtBothEnds() {
@@ -204,6 +208,38 @@ void ViewTest::drawCellRepaintsOnlyThatCellsBlock() {
     // a zoom change alone recolours nothing
     ed.click("Command5");
     QCOMPARE(ed.canvasPixel(QPoint(8 * 5, 8 * 5)), now);
+}
+
+// Apply recolours the floating block as well as the map, and shows or hides nothing.
+void ViewTest::mapDialogRecoloursTheLayerAndKeepsItsVisibility() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    ed.click("Command5"); // zoom 2
+    ed.click("Command_SelALL");
+    ed.click("Command2"); // the block floats over the whole map
+    QWidget* layer = ed.window().layerView();
+    QVERIFY(layer->isVisible());
+    // layer pixel (6, 6) at zoom 2 is element (12, 12), taken from map cell (12, 12)
+    const QPoint inside(6, 6);
+    const QRgb before = ed.widgetPixel(layer, inside);
+    QCOMPARE(before, ExpectedColour(ed.window(), 12, 12));
+    ed.click("Command_Map");
+    Form_Map* m = ed.window().mapDialog();
+    auto* apply = m->findChild<QPushButton*>("Command_Apply");
+    m->optionTexture()->setChecked(true);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(layer->isVisible());
+    QCOMPARE(ed.widgetPixel(layer, inside), ExpectedColour(ed.window(), 12, 12));
+    QVERIFY(ed.widgetPixel(layer, inside) != before);
+    QCOMPARE(ed.canvasPixel(QPoint(7, 7)), ExpectedColour(ed.window(), 12, 12));
+    // once pasted the layer is hidden, and Apply leaves it so
+    ed.click("Command7");
+    QVERIFY(!layer->isVisible());
+    m->optionHeight()->setChecked(true);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(!layer->isVisible());
+    QCOMPARE(ed.canvasPixel(QPoint(7, 7)), ExpectedColour(ed.window(), 12, 12));
 }
 
 QTEST_MAIN(ViewTest)
