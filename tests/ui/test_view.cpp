@@ -27,6 +27,7 @@ class ViewTest : public QObject {
     void loadingResetsTheZoomAndCentres();
     void drawCellRepaintsOnlyThatCellsBlock();
     void mapDialogRecoloursTheLayerAndKeepsItsVisibility();
+    void anUnappliedOptionColoursOnlyTheCellsDrawnAfterIt();
 };
 
 void ViewTest::zoomStepsThroughPowersOfTwoAndStopsAtBothEnds() {
@@ -228,8 +229,10 @@ void ViewTest::mapDialogRecoloursTheLayerAndKeepsItsVisibility() {
     Form_Map* m = ed.window().mapDialog();
     auto* apply = m->findChild<QPushButton*>("Command_Apply");
     m->optionTexture()->setChecked(true);
+    const QRect placed = layer->geometry();
     QTest::mouseClick(apply, Qt::LeftButton);
     QVERIFY(layer->isVisible());
+    QCOMPARE(layer->geometry(), placed);
     QCOMPARE(ed.widgetPixel(layer, inside), ExpectedColour(ed.window(), 12, 12));
     QVERIFY(ed.widgetPixel(layer, inside) != before);
     QCOMPARE(ed.canvasPixel(QPoint(7, 7)), ExpectedColour(ed.window(), 12, 12));
@@ -240,6 +243,24 @@ void ViewTest::mapDialogRecoloursTheLayerAndKeepsItsVisibility() {
     QTest::mouseClick(apply, Qt::LeftButton);
     QVERIFY(!layer->isVisible());
     QCOMPARE(ed.canvasPixel(QPoint(7, 7)), ExpectedColour(ed.window(), 12, 12));
+}
+
+// The mode follows the chosen option at once: a tool's redraw uses it, while the rest of the
+// map keeps its colours until Apply.
+void ViewTest::anUnappliedOptionColoursOnlyTheCellsDrawnAfterIt() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    const QRgb neighbour = ed.canvasPixel(ed.cellPixel(4, 5));
+    ed.click("Command_Map");
+    ed.window().mapDialog()->optionTexture()->setChecked(true);
+    ed.click("Command_Pencil");
+    ed.press(ed.cellPixel(5, 5));
+    ed.release(ed.cellPixel(5, 5));
+    QCOMPARE(ed.window().mapMode(), MapMode::Texture);
+    QCOMPARE(ed.canvasPixel(ed.cellPixel(5, 5)), ExpectedColour(ed.window(), 5, 5));
+    QCOMPARE(ed.canvasPixel(ed.cellPixel(4, 5)), neighbour);
+    QVERIFY(neighbour != ExpectedColour(ed.window(), 4, 5));
 }
 
 QTEST_MAIN(ViewTest)
