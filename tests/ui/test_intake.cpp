@@ -205,24 +205,25 @@ void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
     ed.click("Command5");
     const CellGrid before = *ed.window().map();
     const QRect canvasBefore = ed.window().canvas()->geometry();
-    // a map and a block of 16384 x 16384 cells, each 2 GiB, and a 3 GiB text (a sparse file)
+    // a map and a block of 16384 x 16384 cells, each 2 GiB, and a 1 GiB text (a sparse file)
     const QString bigMap =
         folder.write("big.txt", "elevdump version 1\r\n0 0 0 0 8192 1 1 5 300\r\n");
     const QString bigBlock =
         folder.write("block.txt", "elevdump fragment for Kvor elevdump(3.6) editor.\r\n16383 "
                                   "16383 0 0 0\r\n");
     const QString bigText = folder.write("huge.txt", "elevdump version 1\r\n");
-    QVERIFY(QFile::resize(bigText, qint64(3) << 30));
+    QVERIFY(QFile::resize(bigText, qint64(1) << 30));
     for (const QString& path : {bigMap, bigBlock, bigText}) {
         ed.boxes.shown.clear();
         {
-            AddressSpaceCap cap(uint64_t(1) << 30);
+            AddressSpaceCap cap(uint64_t(256) << 20);
             ed.drop({path});
         }
         QCOMPARE(ed.boxes.shown.size(), size_t(1));
         QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
         QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
-        QVERIFY2(ed.boxes.shown[0].text.contains("not read"), qPrintable(ed.boxes.shown[0].text));
+        QCOMPARE(ed.boxes.shown[0].text,
+                 QString("The file was not read: there is not enough free memory for it."));
         QVERIFY(*ed.window().map() == before);
         QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
         QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
