@@ -41,6 +41,9 @@ inline constexpr std::string_view kMinimumPageMessage =
     "This is minimum,\r\n 128 cells(one page) at last.";
 inline constexpr std::string_view kMaximumPageMessage =
     "This is maximum,\r\n the map cannot grow by another page.";
+// Shown with the stop icon when the map of the new size does not fit in the free memory.
+inline constexpr std::string_view kNoMemoryForSizeMessage =
+    "The size was not changed: there is not enough free memory for it.";
 inline constexpr std::string_view kShrinkQuestion =
     "New size is less then current size,\r\n terrain data will be lost in some pages.";
 

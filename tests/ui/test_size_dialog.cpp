@@ -29,6 +29,7 @@ class SizeDialogTest : public QObject {
     void aReadResetsTheDialog();
     void selectionAndLayerInARemovedPageComeBackOntoTheMap();
     void undoIsDisabledAfterAChange();
+    void sizeTooLargeForTheMemoryIsRefusedAndKeepsEverything();
 };
 
 namespace {
@@ -314,6 +315,47 @@ void SizeDialogTest::undoIsDisabledAfterAChange() {
     QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
     ed.click("Command_Undo");
     VerifyResized(*ed.window().map(), edited);
+}
+
+// A new size whose map does not fit in the free memory is refused with a message; the map,
+// the waiting undo snapshot, the selection and the canvas stay as they were.
+void SizeDialogTest::sizeTooLargeForTheMemoryIsRefusedAndKeepsEverything() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    w.ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    ed.click("Command_HgtMinus");
+    ed.press(QPoint(5, 5));
+    ed.release(QPoint(5, 5));
+    ed.click("Command_SelALL");
+    const CellGrid edited = *w.map();
+    const QRect canvasBefore = w.canvas()->geometry();
+    ed.click("Command_ElevSize");
+    for (int k = 0; k < 127; ++k) { // 16384 x 16384 cells, 2 GiB
+        ed.click("Command_Wplus");
+        ed.click("Command_Nplus");
+    }
+    QVERIFY(ed.boxes.shown.empty());
+    {
+        AddressSpaceCap cap(uint64_t(1) << 30);
+        ed.click("Command_E_S_Apply");
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("The size was not changed: there is not enough free memory for it."));
+    QVERIFY(*w.map() == edited);
+    QCOMPARE(w.map()->bounds(), (GridBounds{-64, 63, -64, 63}));
+    QCOMPARE(w.selection().rect(), (SelectionRect{-64, 63, -64, 63}));
+    QCOMPARE(w.canvas()->geometry(), canvasBefore);
+    QCOMPARE(CurrentBoxes(ed), (QStringList{"N 63", "W 63", "E -64", "S -64"}));
+    // the snapshot of the last edit still waits
+    QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
+    ed.click("Command_Undo");
+    QCOMPARE(*w.map(), PatternMap(-64, -64, 128, 128));
 }
 
 QTEST_MAIN(SizeDialogTest)
