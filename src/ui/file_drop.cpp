@@ -26,4 +26,16 @@ void AnswerFileDrag(QDragMoveEvent* event) {
     }
 }
 
+void TakeFileDrop(QDropEvent* event, const std::function<void(const QStringList&)>& onFiles) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onFiles)
+        onFiles(files);
+}
+
 } // namespace elev::ui

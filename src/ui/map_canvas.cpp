@@ -94,15 +94,7 @@ void MapCanvas::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MapCanvas::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onFilesDropped)
-        onFilesDropped(files);
+    TakeFileDrop(event, onFilesDropped);
 }
 
 } // namespace elev::ui

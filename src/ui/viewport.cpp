@@ -83,15 +83,7 @@ void Viewport::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void Viewport::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onFilesDropped)
-        onFilesDropped(files);
+    TakeFileDrop(event, onFilesDropped);
 }
 
 } // namespace elev::ui
