@@ -8,6 +8,7 @@
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/viewport.h"
+#include "ui_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,58 +24,8 @@ namespace {
 
 using namespace elev;
 using namespace elev::ui;
-
-class SilentBoxes : public MessageBoxes {
-  public:
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-                                    QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton) override {
-        return QMessageBox::Yes;
-    }
-};
-
-QTemporaryDir& Scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The application, made on first use (offscreen unless a platform is chosen), with its
-// settings store in a scratch folder. It lives until the process ends.
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_canvas_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        auto* a = new QApplication(argc, argv);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           Scratch().filePath("settings"));
-        return a;
-    }();
-    return *app;
-}
-
-struct Window {
-    SilentBoxes boxes;
-    std::unique_ptr<Form1> form;
-    // A window whose viewport's inner area is viewW x viewH pixels.
-    explicit Window(int viewW = 526, int viewH = 445) {
-        App();
-        form = std::make_unique<Form1>(&boxes);
-        form->resize(viewW + 115, viewH + 49);
-        form->show();
-        QApplication::processEvents();
-    }
-    ~Window() { form.reset(); }
-    void paintNow() { form->canvas()->repaint(); }
-    void click(const char* name) { form->findChild<QToolButton*>(name)->click(); }
-};
-
-const CellGrid& Map16() {
-    static const CellGrid map = bench::MakeBigMap(16);
-    return map;
-}
+using bench::Map16;
+using bench::Window;
 
 void BM_ColourCellsOf16x16Pages(benchmark::State& state) {
     const CellGrid& map = Map16();
@@ -149,7 +100,7 @@ BENCHMARK(BM_ZoomStepOf64x64Pages)->Unit(benchmark::kMillisecond);
 
 // A drop of the 16 x 16 page map's file until the window is painted.
 void BM_DropAndPaint16x16Pages(benchmark::State& state) {
-    const QString path = Scratch().filePath("big.txt");
+    const QString path = bench::ScratchFolder().filePath("big.txt");
     if (!QFile::exists(path)) {
         QFile f(path);
         const std::string text = WriteElevdump(Map16());

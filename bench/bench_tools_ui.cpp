@@ -16,17 +16,6 @@ namespace {
 using namespace elev;
 using namespace elev::bench;
 
-const CellGrid& Map16() {
-    static const CellGrid map = MakeBigMap(16);
-    return map;
-}
-
-void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // The canvas pixel under the middle of the viewport, offset by (dx, dy) cells at zoom 1.
 QPoint Middle(const Window& w, int dx = 0, int dy = 0) {
     const QWidget* canvas = w.form->canvas();

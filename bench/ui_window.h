@@ -3,11 +3,14 @@
 // An editor window for the window benchmarks: offscreen unless a platform is chosen, its
 // message boxes answered Yes, its settings store in a scratch folder.
 
+#include "big_map.h"
 #include "ui/form1.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -46,6 +49,19 @@ inline QApplication& App() {
     return *app;
 }
 
+// The 16 x 16 page map of the benchmarks, made once.
+inline const CellGrid& Map16() {
+    static const CellGrid map = MakeBigMap(16);
+    return map;
+}
+
+// A mouse event sent straight to a widget, at a pixel of that widget.
+inline void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                 Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 struct Window {
     YesBoxes boxes;
     std::unique_ptr<ui::Form1> form;
@@ -59,6 +75,21 @@ struct Window {
     }
     ~Window() { form.reset(); }
     void click(const char* name) { form->findChild<QAbstractButton*>(name)->click(); }
+    // The canvas and the paste layer on it (the canvas's child), painted now.
+    void paintNow() { form->canvas()->repaint(); }
+    QPoint cellPixel(int32_t x, int32_t y) const {
+        const PixelRect r = form->canvasGeometry().cellRect(x, y);
+        return QPoint(int(r.x), int(r.y));
+    }
+    // The selection of the cells from (x0, y0) to (x1, y1) by a drag of the Select tool.
+    void select(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        click("Command_Select");
+        QWidget* c = form->canvas();
+        Send(c, QEvent::MouseMove, cellPixel(x0, y0), Qt::NoButton, Qt::NoButton);
+        Send(c, QEvent::MouseButtonPress, cellPixel(x0, y0), Qt::LeftButton, Qt::LeftButton);
+        Send(c, QEvent::MouseMove, cellPixel(x1, y1), Qt::NoButton, Qt::LeftButton);
+        Send(c, QEvent::MouseButtonRelease, cellPixel(x1, y1), Qt::LeftButton, Qt::NoButton);
+    }
 };
 
 } // namespace elev::bench
