@@ -157,6 +157,11 @@ class PasteLayer {
     CanvasPoint grab_{};
 };
 
+// Shown with the stop icon when the selected block or its picture does not fit in the free
+// memory; nothing is copied and a floating layer stays as it was.
+inline constexpr std::string_view kNoMemoryForCopyMessage =
+    "The block was not copied: there is not enough free memory for it.";
+
 // TEXT_FOR_PASTE: the layer's north-west and south-east corner cells, as "Paste info" shows
 // them (rows T - 1 and T - H, columns L - 1 and L - W).
 std::string TextForPaste(const PasteLayer& layer);

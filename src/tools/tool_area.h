@@ -5,6 +5,7 @@
 #include "tools/brush_footprint.h"
 
 #include <optional>
+#include <string_view>
 
 namespace elev {
 
@@ -13,6 +14,11 @@ namespace elev {
 // Pens report the cells they touched as a Footprint (in the order the window repaints them with
 // DrawCell / DrawLayerCell), rectangle tools the rectangle they touched (repainted x outer,
 // y inner). Nothing asks for a whole-map redraw.
+
+// Shown with the stop icon when a rectangle tool cannot get the working memory it needs; the
+// cells stay as they were.
+inline constexpr std::string_view kNoMemoryForToolMessage =
+    "The cells were not changed: there is not enough free memory for it.";
 
 // True when a rectangle tool (fill, height, smooth rectangle, multiplier) acts on a press at
 // (x, y) on the map: only while a selection exists and the press lies inside it.

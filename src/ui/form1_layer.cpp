@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/form_save.h"
 #include "ui/map_canvas.h"
+#include "ui/message_boxes.h"
 #include "ui/mouse_state.h"
 #include "ui/number_text.h"
 #include "ui/viewport.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <new>
 
 namespace elev::ui {
 
@@ -47,8 +49,21 @@ void Form1::buildLayer() {
 void Form1::copySelection() {
     if (!mapGrid_ || !selection_.exists())
         return;
-    if (!pasteLayer_.copyFrom(*mapGrid_, selection_.rect()))
+    try {
+        // The block and a picture of its size must both fit before the old layer is replaced.
+        const SelectionRect& r = selection_.rect();
+        if (QImage(int(int64_t(r.maxX) - r.minX + 1), int(int64_t(r.maxY) - r.minY + 1),
+                   QImage::Format_RGB32)
+                .isNull())
+            throw std::bad_alloc();
+        if (!pasteLayer_.copyFrom(*mapGrid_, selection_.rect()))
+            return;
+    } catch (const std::bad_alloc&) {
+        boxes_->critical(this, kEditorTitle,
+                         QString::fromUtf8(kNoMemoryForCopyMessage.data(),
+                                           qsizetype(kNoMemoryForCopyMessage.size())));
         return;
+    }
     rotateLabel_->setText(QStringLiteral("0"));
     DrawLayer();
     layer_->show();
@@ -75,8 +90,10 @@ void Form1::DrawLayer() {
     if (picture.size() != QSize(block.width(), block.height()) ||
         picture.format() != QImage::Format_RGB32)
         picture = QImage(block.width(), block.height(), QImage::Format_RGB32);
-    ColourGrid(block, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
-               picture.bytesPerLine() / 4);
+    // Without memory for the picture the layer stays blank rather than drawing into nothing.
+    if (!picture.isNull())
+        ColourGrid(block, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
+                   picture.bytesPerLine() / 4);
     layer_->setZoom(view_.zoom);
     layer_->setPicture(std::move(picture));
     placeLayer();
@@ -93,9 +110,9 @@ void Form1::DrawLayerCell(int32_t i, int32_t j) {
 void Form1::DrawLayerCells(const GridBounds& elements) {
     const CellGrid& block = pasteLayer_.buffer();
     const auto o = Overlap(elements, block.bounds());
-    if (!o)
-        return;
     QImage& picture = layer_->picture();
+    if (!o || picture.size() != QSize(block.width(), block.height()))
+        return;
     const MapMode mode = mapMode();
     const int64_t u1 = block.maxX(), u2 = block.maxY();
     for (int32_t j = o->minY;; ++j) {

@@ -16,9 +16,11 @@
 #include "tools/tool_area.h"
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
+#include "ui/message_boxes.h"
 #include "ui/number_text.h"
 
 #include <QLineEdit>
+#include <new>
 
 namespace elev::ui {
 namespace {
@@ -89,31 +91,41 @@ void Form1::rectangleTool(PointerTarget target, int32_t x, int32_t y) {
         UNDO_SAVE();
     CellGrid& grid = toolGrid(target);
     std::optional<GridBounds> changed;
-    switch (tool) {
-    case ToolKind::FillRectangle:
-        changed = FillRectangle(grid, rect, paintCell_, MaskOf(paintBoxTexts()));
-        break;
-    case ToolKind::HeightRectangle:
-        changed = HeightRectangle(grid, rect, heightStep_);
-        break;
-    case ToolKind::SmoothRectangle:
-        if (!onMap) {
-            // The whole block through the scratch grid, installed by GRAPH_P3.
-            SmoothBlockInto(grid, scratchGrid_);
-            GRAPH_P3(std::move(scratchGrid_));
-            scratchGrid_ = CellGrid();
+    // Only the smoothing allocates (its scratch grid), before it changes any cell.
+    try {
+        switch (tool) {
+        case ToolKind::FillRectangle:
+            changed = FillRectangle(grid, rect, paintCell_, MaskOf(paintBoxTexts()));
+            break;
+        case ToolKind::HeightRectangle:
+            changed = HeightRectangle(grid, rect, heightStep_);
+            break;
+        case ToolKind::SmoothRectangle:
+            if (!onMap) {
+                // The whole block through the scratch grid, installed by GRAPH_P3.
+                SmoothBlockInto(grid, scratchGrid_);
+                GRAPH_P3(std::move(scratchGrid_));
+                scratchGrid_ = CellGrid();
+                return;
+            }
+            changed = SmoothRectangle(grid, rect, scratchGrid_);
+            break;
+        case ToolKind::Multiplier: {
+            multiplier_ = ReadMultiplierParameters(multiplierZero_->text().toStdString(),
+                                                   multiplierFactor_->text().toStdString(),
+                                                   Separator(), multiplier_);
+            changed = MultiplyRectangle(grid, rect, multiplier_.zero, multiplier_.factor);
+            break;
+        }
+        default:
             return;
         }
-        changed = SmoothRectangle(grid, rect, scratchGrid_);
-        break;
-    case ToolKind::Multiplier: {
-        multiplier_ = ReadMultiplierParameters(multiplierZero_->text().toStdString(),
-                                               multiplierFactor_->text().toStdString(), Separator(),
-                                               multiplier_);
-        changed = MultiplyRectangle(grid, rect, multiplier_.zero, multiplier_.factor);
-        break;
-    }
-    default:
+    } catch (const std::bad_alloc&) {
+        scratchGrid_ = CellGrid();
+        busy.reset();
+        boxes_->critical(this, kEditorTitle,
+                         QString::fromUtf8(kNoMemoryForToolMessage.data(),
+                                           qsizetype(kNoMemoryForToolMessage.size())));
         return;
     }
     if (changed)

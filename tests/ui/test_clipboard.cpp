@@ -39,6 +39,7 @@ class ClipboardTest : public QObject {
     void strokeBegunOnTheMapStaysOnTheMapUnderTheLayer();
     void everyCommandOnThinMapsAndAtTheEndsOfTheRange_data();
     void everyCommandOnThinMapsAndAtTheEndsOfTheRange();
+    void copyAndSmoothingShortOfMemoryChangeNothing();
 };
 
 namespace {
@@ -653,6 +654,47 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
     workLayerAndPaste();
     selectAndCopy();
     workLayerAndPaste();
+}
+
+// A Copy or a smoothing whose block or scratch grid does not fit in the free memory is refused
+// with a message: the floating layer, its block and the map stay as they were.
+void ClipboardTest::copyAndSmoothingShortOfMemoryChangeNothing() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    w.ShowNewMap(PatternMap(0, 0, 4096, 4096), "m.txt"); // 128 MiB of cells
+    ed.click("Command_Select");
+    Drag(ed, {4095, 4095}, {4090, 4090});
+    ed.click("Command2");
+    const CellGrid block = w.pasteLayer().buffer();
+    const int64_t left = w.pasteLayer().left(), top = w.pasteLayer().top();
+    const CellGrid before = *w.map();
+    ed.click("Command_SelALL");
+    ed.click("Command_SmoothRec");
+    const QPoint inside = ed.cellPixel(2000, 2000);
+    ed.move(inside);
+    {
+        AddressSpaceCap cap(uint64_t(64) << 20);
+        ed.click("Command2");
+        ed.press(inside);
+        ed.release(inside);
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(2));
+    for (const auto& box : ed.boxes.shown) {
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QString("Kvor elevdump(3.6) editor."));
+    }
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("The block was not copied: there is not enough free memory for it."));
+    QCOMPARE(ed.boxes.shown[1].text,
+             QString("The cells were not changed: there is not enough free memory for it."));
+    QVERIFY(w.pasteLayer().floating());
+    QVERIFY(w.pasteLayer().buffer() == block);
+    QCOMPARE(w.pasteLayer().left(), left);
+    QCOMPARE(w.pasteLayer().top(), top);
+    QVERIFY(*w.map() == before);
 }
 
 QTEST_MAIN(ClipboardTest)
