@@ -73,16 +73,17 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     connect(save, &QShortcut::activated, this, &Form1::openSaveDialog);
     auto* quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
-    // Undo, Copy and Paste from the keyboard, each only while its button is enabled; the
-    // text boxes keep these keys for their own text while they have the focus.
+    // Undo, Copy and Paste from the keyboard, each only while its button is enabled and no pen
+    // stroke is under way (an undo in mid-stroke would leave the rest of the stroke without a
+    // snapshot); the text boxes keep these keys for their own text while they have the focus.
     const std::pair<QKeySequence::StandardKey, QToolButton*> keys[] = {
         {QKeySequence::Undo, undoButton_},
         {QKeySequence::Copy, copyButton_},
         {QKeySequence::Paste, pasteButton_}};
     for (const auto& [key, button] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isEnabled())
+        connect(shortcut, &QShortcut::activated, button, [this, button] {
+            if (button->isEnabled() && !penStroke_.active())
                 button->click();
         });
     }

@@ -486,6 +486,17 @@ void ClipboardTest::keyboardRunsOnlyEnabledCommands() {
     key(Qt::Key_Z);
     QCOMPARE(*w.map(), original);
     QVERIFY(!Enabled(ed, "Command_Undo"));
+    // in the middle of a pencil stroke the keys wait: the stroke stays one undo step
+    ed.click("Command_Pencil");
+    ed.find<QWidget>("Command1")->setFocus();
+    ed.press(ed.cellPixel(6, 6));
+    key(Qt::Key_Z);
+    QVERIFY(Enabled(ed, "Command_Undo"));
+    ed.move(ed.cellPixel(7, 6), Qt::LeftButton);
+    ed.release(ed.cellPixel(7, 6));
+    QVERIFY(*w.map() != original);
+    key(Qt::Key_Z);
+    QCOMPARE(*w.map(), original);
 }
 
 // A page added in the west and one removed in the east keep the canvas's size: the pixels must
