@@ -29,6 +29,15 @@ Cell MakeCell(int32_t height, int texture, int rotation, bool hole = false) {
     return c;
 }
 
+// The header followed by `lines` is refused with "The file was not read: " and `message`.
+void ExpectRefused(const std::vector<std::string>& lines, const std::string& message) {
+    const std::string text = testing::HeaderThen(kHeader, lines);
+    SCOPED_TRACE(text);
+    const ElevdumpReadResult r = ReadElevdump(text);
+    EXPECT_FALSE(r.grid.has_value());
+    EXPECT_EQ(r.error, "The file was not read: " + message);
+}
+
 // Every cell of the grid equals `expected`.
 void ExpectAll(const CellGrid& g, const Cell& expected) {
     for (int32_t y = g.minY(); y <= g.maxY(); ++y)
@@ -244,15 +253,8 @@ TEST(ElevdumpReader, MalformedFilesNameTheLine) {
         {{"0 0 0 0 4 1 1 5 300", "", "0 0 0 0 4 1 1 5 300 ", "1 2 3 4 5 6"},
          "line 5 has 6 fields; a block line needs at least 7."},
     };
-    for (const Case& c : cases) {
-        std::string text(kHeader);
-        for (const std::string& l : c.lines)
-            text += "\r\n" + l;
-        SCOPED_TRACE(text);
-        const ElevdumpReadResult r = ReadElevdump(text);
-        EXPECT_FALSE(r.grid.has_value());
-        EXPECT_EQ(r.error, "The file was not read: " + c.message);
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.lines, c.message);
 }
 
 TEST(ElevdumpReader, RefusesAHeaderWithoutCells) {
@@ -283,15 +285,8 @@ TEST(ElevdumpReader, RefusesHugeBlocksAndBounds) {
         {{"-16777215 0 0 0 4 1 1 5 300", "16777215 0 0 0 4 1 1 5 300"},
          "its cells span 4294967048 x 8 cells, more than the 268435456 cells a map may have."},
     };
-    for (const Case& c : cases) {
-        std::string text(kHeader);
-        for (const std::string& l : c.lines)
-            text += "\r\n" + l;
-        SCOPED_TRACE(text);
-        const ElevdumpReadResult r = ReadElevdump(text);
-        EXPECT_FALSE(r.grid.has_value());
-        EXPECT_EQ(r.error, "The file was not read: " + c.message);
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.lines, c.message);
 }
 
 // The size of the map is found before the lines are read in full, but a line that is wrong
@@ -310,15 +305,8 @@ TEST(ElevdumpReader, TheFirstWrongLineIsReportedBeforeSizesAndMissingCells) {
         {{"0 0 0 0 4 1 1 5 300", "0 0 0 0 4 1 1 5"},
          "line 3 has 8 fields; its counts A = 1 and H = 1 ask for 9."},
     };
-    for (const Case& c : cases) {
-        std::string text(kHeader);
-        for (const std::string& l : c.lines)
-            text += "\r\n" + l;
-        SCOPED_TRACE(text);
-        const ElevdumpReadResult r = ReadElevdump(text);
-        EXPECT_FALSE(r.grid.has_value());
-        EXPECT_EQ(r.error, "The file was not read: " + c.message);
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.lines, c.message);
 }
 
 TEST(ElevdumpReader, SmallerLimitsAreHonoured) {

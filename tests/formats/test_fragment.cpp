@@ -114,9 +114,7 @@ TEST(FragmentReader, MalformedLinesAreNamed) {
          "line 5 has 4 fields; a cell line needs at least 5."},
     };
     for (const Case& c : cases) {
-        std::string text(kHeader);
-        for (const std::string& l : c.lines)
-            text += "\r\n" + l;
+        const std::string text = testing::HeaderThen(kHeader, c.lines);
         SCOPED_TRACE(text);
         const FragmentReadResult r = ReadFragment(text);
         EXPECT_FALSE(r.block.has_value());

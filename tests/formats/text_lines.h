@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace elev::testing {
 
@@ -21,6 +22,14 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) {
         text += l;
         first = false;
     }
+    return text;
+}
+
+// The header line followed by these lines, each after a CR LF.
+inline std::string HeaderThen(std::string_view header, const std::vector<std::string>& lines) {
+    std::string text(header);
+    for (const std::string& l : lines)
+        text += "\r\n" + l;
     return text;
 }
 
