@@ -23,16 +23,8 @@ Footprint HeightPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t 
 }
 
 std::optional<GridBounds> HeightRectangle(CellGrid& target, const GridBounds& rect, int32_t step) {
-    const std::optional<GridBounds> area = ClipToGrid(rect, target);
-    if (!area)
-        return std::nullopt;
-    // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
-    for (int64_t y = area->minY; y <= area->maxY; ++y) {
-        Cell* row = target.row(int32_t(y)) + (int64_t(area->minX) - target.minX());
-        for (int64_t i = 0; i < area->width(); ++i)
-            row[i].height = RaisedHeight(row[i].height, step);
-    }
-    return area;
+    return ChangeCellsInRectangle(target, rect,
+                                  [step](Cell& c) { c.height = RaisedHeight(c.height, step); });
 }
 
 } // namespace elev

@@ -24,16 +24,9 @@ int32_t MultipliedHeight(int32_t h, int32_t zero, float factor) {
 
 std::optional<GridBounds> MultiplyRectangle(CellGrid& target, const GridBounds& rect, int32_t zero,
                                             float factor) {
-    const std::optional<GridBounds> area = ClipToGrid(rect, target);
-    if (!area)
-        return std::nullopt;
-    // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
-    for (int64_t y = area->minY; y <= area->maxY; ++y) {
-        Cell* row = target.row(int32_t(y)) + (int64_t(area->minX) - target.minX());
-        for (int64_t i = 0; i < area->width(); ++i)
-            row[i].height = MultipliedHeight(row[i].height, zero, factor);
-    }
-    return area;
+    return ChangeCellsInRectangle(target, rect, [zero, factor](Cell& c) {
+        c.height = MultipliedHeight(c.height, zero, factor);
+    });
 }
 
 } // namespace elev

@@ -40,16 +40,8 @@ Footprint PencilDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
 
 std::optional<GridBounds> FillRectangle(CellGrid& target, const GridBounds& rect,
                                         const PaintCell& paint, const PaintMask& mask) {
-    const std::optional<GridBounds> area = ClipToGrid(rect, target);
-    if (!area)
-        return std::nullopt;
-    // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
-    for (int64_t y = area->minY; y <= area->maxY; ++y) {
-        Cell* row = target.row(int32_t(y)) + (int64_t(area->minX) - target.minX());
-        for (int64_t i = 0; i < area->width(); ++i)
-            WritePaint(row[i], paint, mask);
-    }
-    return area;
+    return ChangeCellsInRectangle(target, rect,
+                                  [&paint, &mask](Cell& c) { WritePaint(c, paint, mask); });
 }
 
 } // namespace elev

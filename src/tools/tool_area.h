@@ -28,6 +28,23 @@ bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_
 // The part of rect that lies in the grid; nothing when they do not overlap.
 std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid);
 
+// Calls change(cell) on every cell of rect that lies in the target, row by row, and returns
+// that part of rect; nothing (and no call) when they do not overlap.
+template <typename ChangeCell>
+std::optional<GridBounds> ChangeCellsInRectangle(CellGrid& target, const GridBounds& rect,
+                                                 ChangeCell change) {
+    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (!area)
+        return std::nullopt;
+    // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
+    for (int64_t y = area->minY; y <= area->maxY; ++y) {
+        Cell* row = target.row(int32_t(y)) + (int64_t(area->minX) - target.minX());
+        for (int64_t i = 0; i < area->width(); ++i)
+            change(row[i]);
+    }
+    return area;
+}
+
 // The footprint cells that lie in the grid, in the footprint's own order.
 Footprint FootprintInside(const CellGrid& grid, const Footprint& footprint);
 
