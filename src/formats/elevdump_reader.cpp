@@ -1,5 +1,6 @@
 #include "formats/elevdump_reader.h"
 
+#include "formats/crlf_line.h"
 #include "formats/decimal_field.h"
 #include "formats/text_kind.h"
 #include "model/page.h"
@@ -332,16 +333,6 @@ void Reader::writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell,
     }
 }
 
-// Where the line that starts at p ends: the CR of its CR LF, which exists before end.
-const char* LineEnd(const char* p, const char* end) {
-    for (;;) {
-        p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
-        if (p[1] == '\n')
-            return p;
-        ++p;
-    }
-}
-
 // A quick first pass that finds the bounds from the first seven fields of each line whose
 // last field is a number, so that the grid can be allocated, and checked against the limits,
 // before the full read. It does not check the rest of a line; the full read does.
@@ -362,7 +353,7 @@ Prescan ScanBounds(const Spans& spans, const ElevdumpReadLimits& limits) {
         const char* p = spans.begin[i];
         const char* const end = spans.end[i];
         for (; p < end; ++line) {
-            const char* const cr = LineEnd(p, end);
+            const char* const cr = CrlfLineEnd(p, end);
             const char* const lineStart = p;
             p = cr + 2;
             if (size_t(p - lineStart) == kHeaderLine.size() &&

@@ -1,5 +1,6 @@
 #include "formats/fragment_reader.h"
 
+#include "formats/crlf_line.h"
 #include "formats/decimal_field.h"
 #include "formats/text_kind.h"
 #include "model/cell_record.h"
@@ -18,17 +19,6 @@ std::string NotRead(const std::string& what) {
 
 std::string LineText(int64_t line) {
     return "line " + std::to_string(line);
-}
-
-// Where the line that starts at p ends: its CR LF, which the caller guarantees exists
-// before end.
-const char* LineEnd(const char* p, const char* end) {
-    for (;;) {
-        p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
-        if (p[1] == '\n')
-            return p;
-        ++p;
-    }
 }
 
 class Reader {
@@ -51,7 +41,7 @@ class Reader {
 bool Reader::readLines(const char* p, const char* const end) {
     while (p < end) {
         ++line_;
-        const char* const lineEnd = LineEnd(p, end);
+        const char* const lineEnd = CrlfLineEnd(p, end);
         const char* const next = lineEnd + 2;
         const size_t length = size_t(lineEnd - p);
         if (length == kFragmentHeader.size() &&
