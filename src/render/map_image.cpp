@@ -18,15 +18,24 @@ uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
     return PackArgb(CellColour(cell, mode, zeroLevel));
 }
 
-void ColourGridDirect(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
-                      ptrdiff_t stride) {
+// Writes pixelOf(cell) for every cell of the grid: the top pixel row shows the highest y,
+// the left pixel column the highest x (the west edge).
+template <typename PixelOf>
+void ColourEachCell(const CellGrid& grid, uint32_t* pixels, ptrdiff_t stride, PixelOf pixelOf) {
     const int32_t width = grid.width();
     for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
         const Cell* west = grid.row(int32_t(y)) + (width - 1);
         uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
         for (int32_t c = 0; c < width; ++c)
-            out[c] = DirectPixel(west[-c], mode, zeroLevel);
+            out[c] = pixelOf(west[-c]);
     }
+}
+
+void ColourGridDirect(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
+                      ptrdiff_t stride) {
+    ColourEachCell(grid, pixels, stride, [mode, zeroLevel](const Cell& cell) {
+        return DirectPixel(cell, mode, zeroLevel);
+    });
 }
 
 // One pixel per height for one hole flag, built with CellColour itself so that the table
@@ -46,24 +55,17 @@ void ColourGridByHeight(const CellGrid& grid, MapMode mode, int32_t zeroLevel, u
                         ptrdiff_t stride) {
     const auto solid = HeightTable(mode, zeroLevel, false);
     std::unique_ptr<uint32_t[]> holes; // most maps have few or no holes: built on first need
-    const int32_t width = grid.width();
-    for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
-        const Cell* west = grid.row(int32_t(y)) + (width - 1);
-        uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
-        for (int32_t c = 0; c < width; ++c) {
-            const Cell& cell = west[-c];
-            const uint32_t index = uint32_t(cell.height) - uint32_t(kTableLowest);
-            if (index < kTableSize && !cell.hole) {
-                out[c] = solid[index];
-            } else if (index < kTableSize) {
-                if (!holes)
-                    holes = HeightTable(mode, zeroLevel, true);
-                out[c] = holes[index];
-            } else {
-                out[c] = DirectPixel(cell, mode, zeroLevel);
-            }
+    ColourEachCell(grid, pixels, stride, [&](const Cell& cell) {
+        const uint32_t index = uint32_t(cell.height) - uint32_t(kTableLowest);
+        if (index < kTableSize && !cell.hole)
+            return solid[index];
+        if (index < kTableSize) {
+            if (!holes)
+                holes = HeightTable(mode, zeroLevel, true);
+            return holes[index];
         }
-    }
+        return DirectPixel(cell, mode, zeroLevel);
+    });
 }
 
 // In texture mode the colour depends on the texture number and the hole flag only.
@@ -79,15 +81,9 @@ void ColourGridByTexture(const CellGrid& grid, int32_t zeroLevel, uint32_t* pixe
     probe.hole = true;
     const uint32_t hole = DirectPixel(probe, MapMode::Texture, zeroLevel);
 
-    const int32_t width = grid.width();
-    for (int64_t y = grid.maxY(); y >= grid.minY(); --y) { // 64 bits: minY may be INT32_MIN
-        const Cell* west = grid.row(int32_t(y)) + (width - 1);
-        uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride;
-        for (int32_t c = 0; c < width; ++c) {
-            const Cell& cell = west[-c];
-            out[c] = cell.hole ? hole : solid[cell.texture];
-        }
-    }
+    ColourEachCell(grid, pixels, stride, [&solid, hole](const Cell& cell) {
+        return cell.hole ? hole : solid[cell.texture];
+    });
 }
 
 } // namespace
