@@ -62,6 +62,18 @@ void VerifyResized(const CellGrid& map, const CellGrid& old) {
         }
 }
 
+// Opens the size dialog, clicks the page buttons in turn, queues the answers for the question
+// boxes that follow and clicks Apply.
+void ApplyNewSize(Editor& ed, std::initializer_list<const char*> pageButtons,
+                  std::initializer_list<QMessageBox::StandardButton> answers = {}) {
+    ed.click("Command_ElevSize");
+    for (const char* b : pageButtons)
+        ed.click(b);
+    if (answers.size() > 0)
+        ed.boxes.answers = answers;
+    ed.click("Command_E_S_Apply");
+}
+
 } // namespace
 
 void SizeDialogTest::opensWithTheCurrentBounds() {
@@ -146,10 +158,7 @@ void SizeDialogTest::shrinkingAnsweredNoKeepsTheDialogOpen() {
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 256, 128);
     ed.window().ShowNewMap(old, "m.txt");
-    ed.click("Command_ElevSize");
-    ed.click("Command_Wminus");
-    ed.boxes.answers = {QMessageBox::No};
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Wminus"}, {QMessageBox::No});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     const auto& box = ed.boxes.shown[0];
     QCOMPARE(box.icon, QMessageBox::Question);
@@ -169,10 +178,7 @@ void SizeDialogTest::shrinkingAnsweredYesDropsThePage() {
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 256, 128);
     ed.window().ShowNewMap(old, "m.txt");
-    ed.click("Command_ElevSize");
-    ed.click("Command_Wminus");
-    ed.boxes.answers = {QMessageBox::Yes};
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Wminus"}, {QMessageBox::Yes});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QVERIFY(!ed.window().sizeDialog()->isVisible());
     QCOMPARE(ed.window().map()->bounds(), (GridBounds{-64, 63, -64, 63}));
@@ -186,11 +192,7 @@ void SizeDialogTest::movingTheMapAwayLeavesOnlyZeroCells() {
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 128, 128);
     ed.window().ShowNewMap(old, "m.txt");
-    ed.click("Command_ElevSize");
-    ed.click("Command_Nplus");
-    ed.click("Command_Sminus");
-    ed.boxes.answers = {QMessageBox::Yes};
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Nplus", "Command_Sminus"}, {QMessageBox::Yes});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QCOMPARE(ed.boxes.shown[0].text, kShrink);
     QCOMPARE(ed.window().map()->bounds(), (GridBounds{-64, 63, 64, 191}));
@@ -203,10 +205,7 @@ void SizeDialogTest::backToTheCurrentBoundsChangesNothing() {
     const CellGrid old = PatternMap(-64, -64, 128, 128);
     ed.window().ShowNewMap(old, "m.txt");
     const CellGrid* before = ed.window().map();
-    ed.click("Command_ElevSize");
-    ed.click("Command_Nplus");
-    ed.click("Command_Nminus");
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Nplus", "Command_Nminus"});
     QVERIFY(ed.boxes.shown.empty());
     QVERIFY(!ed.window().sizeDialog()->isVisible());
     QCOMPARE(ed.window().map(), before);
@@ -268,10 +267,7 @@ void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
     QCOMPARE(w.pasteLayer().left(), 161);
     QCOMPARE(w.pasteLayer().top(), 11);
 
-    ed.click("Command_ElevSize");
-    ed.click("Command_Wminus");
-    ed.boxes.answers = {QMessageBox::Yes};
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Wminus"}, {QMessageBox::Yes});
     const GridBounds map{-64, 63, -64, 63};
     QCOMPARE(w.map()->bounds(), map);
     // the selection becomes a two-cell strip along the new west edge
@@ -304,9 +300,7 @@ void SizeDialogTest::undoIsDisabledAfterAChange() {
     ed.release(QPoint(5, 5));
     QVERIFY(ed.find<QWidget>("Command_Undo")->isEnabled());
     const CellGrid edited = *ed.window().map();
-    ed.click("Command_ElevSize");
-    ed.click("Command_Eplus");
-    ed.click("Command_E_S_Apply");
+    ApplyNewSize(ed, {"Command_Eplus"});
     QVERIFY(!ed.find<QWidget>("Command_Undo")->isEnabled());
     VerifyResized(*ed.window().map(), edited);
     // the next edit takes a snapshot of the new map, and Undo restores exactly that
