@@ -4,18 +4,11 @@
 #include "formats/elevdump_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/text_kind.h"
+#include "require.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace elev;
