@@ -13,17 +13,15 @@ int RunCell(const Invocation& inv) {
     if (!x || !y)
         return UsageError("cell: X and Y must be whole numbers");
 
-    const TerrainFileOutcome read = ReadTerrainFile(inv.positionals[0]);
-    if (!read.file) {
-        PrintError(read.message);
+    const std::optional<TerrainFile> file = ReadTerrainFileOrReport(inv.positionals[0]);
+    if (!file)
         return kExitFailed;
-    }
-    const CellGrid& grid = read.file->grid;
+    const CellGrid& grid = file->grid;
     if (!grid.contains(*x, *y)) {
-        const char* xName = read.file->isFragment ? "i" : "x";
-        const char* yName = read.file->isFragment ? "j" : "y";
+        const char* xName = file->isFragment ? "i" : "x";
+        const char* yName = file->isFragment ? "j" : "y";
         PrintError("Cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") is outside the " +
-                   (read.file->isFragment ? "fragment" : "map") + ": " + xName + " runs from " +
+                   (file->isFragment ? "fragment" : "map") + ": " + xName + " runs from " +
                    std::to_string(grid.minX()) + " to " + std::to_string(grid.maxX()) + ", " +
                    yName + " from " + std::to_string(grid.minY()) + " to " +
                    std::to_string(grid.maxY()) + ".");

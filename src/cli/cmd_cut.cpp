@@ -20,12 +20,10 @@ int RunCut(const Invocation& inv) {
     if (!w || !h)
         return UsageError("cut: W and H must be whole numbers of at least 1");
 
-    const TerrainFileOutcome read = ReadTerrainFile(inv.positionals[0]);
-    if (!read.file) {
-        PrintError(read.message);
+    const std::optional<TerrainFile> file = ReadTerrainFileOrReport(inv.positionals[0]);
+    if (!file)
         return kExitFailed;
-    }
-    const CellGrid& grid = read.file->grid;
+    const CellGrid& grid = file->grid;
     const int64_t x1 = *x0 + *w - 1;
     const int64_t y1 = *y0 + *h - 1;
     if (!grid.contains(*x0, *y0) || !grid.contains(x1, y1)) {

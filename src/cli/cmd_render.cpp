@@ -40,12 +40,10 @@ int RunRender(const Invocation& inv) {
         zeroLevel = int32_t(*n * 100);
     }
 
-    const TerrainFileOutcome read = ReadTerrainFile(inv.positionals[0]);
-    if (!read.file) {
-        PrintError(read.message);
+    const std::optional<TerrainFile> file = ReadTerrainFileOrReport(inv.positionals[0]);
+    if (!file)
         return kExitFailed;
-    }
-    const CellGrid& grid = read.file->grid;
+    const CellGrid& grid = file->grid;
     const std::string& out = inv.positionals[1];
 
     QImage image(grid.width(), grid.height(), QImage::Format_RGB32);

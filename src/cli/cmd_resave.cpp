@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 #include "cli/save_output.h"
-#include "cli/terminal_text.h"
 #include "cli/terrain_file.h"
 #include "formats/elevdump_writer.h"
 #include "formats/fragment_writer.h"
@@ -8,13 +7,11 @@
 namespace elev::cli {
 
 int RunResave(const Invocation& inv) {
-    const TerrainFileOutcome read = ReadTerrainFile(inv.positionals[0]);
-    if (!read.file) {
-        PrintError(read.message);
+    const std::optional<TerrainFile> file = ReadTerrainFileOrReport(inv.positionals[0]);
+    if (!file)
         return kExitFailed;
-    }
-    const CellGrid& grid = read.file->grid;
-    const std::string text = read.file->isFragment ? WriteFragment(grid) : WriteElevdump(grid);
+    const CellGrid& grid = file->grid;
+    const std::string text = file->isFragment ? WriteFragment(grid) : WriteElevdump(grid);
     return SaveOutput(inv.positionals[1], text) ? kExitOk : kExitFailed;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/terrain_file.h"
 
+#include "cli/terminal_text.h"
 #include "formats/elevdump_reader.h"
 #include "formats/fragment_reader.h"
 #include "formats/text_file.h"
@@ -44,6 +45,13 @@ TerrainFileOutcome ReadTerrainFile(const std::string& path) {
         // The text, or the grid read from it, does not fit in the free memory.
         return {std::nullopt, std::string(kNoMemoryMessage)};
     }
+}
+
+std::optional<TerrainFile> ReadTerrainFileOrReport(const std::string& path) {
+    TerrainFileOutcome read = ReadTerrainFile(path);
+    if (!read.file)
+        PrintError(read.message);
+    return std::move(read.file);
 }
 
 } // namespace elev::cli

@@ -21,4 +21,8 @@ struct TerrainFileOutcome {
 
 TerrainFileOutcome ReadTerrainFile(const std::string& path);
 
+// ReadTerrainFile for a command: when the file was not read, prints the message as the
+// command's error and returns nothing.
+std::optional<TerrainFile> ReadTerrainFileOrReport(const std::string& path);
+
 } // namespace elev::cli
