@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
+#include <algorithm>
 
 namespace elev::ui {
 
@@ -147,6 +148,13 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::resizeEvent(QResizeEvent*) {
+    // The minimum size is only a hint to the window manager; without one the window system
+    // may still make the window smaller, so grow it back here. The resize that follows lays
+    // the controls out again.
+    if (width() < minimumWidth() || height() < minimumHeight()) {
+        resize(std::max(width(), minimumWidth()), std::max(height(), minimumHeight()));
+        return;
+    }
     applyLayout();
 }
 

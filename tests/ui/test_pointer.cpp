@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace elev;
 using namespace elev::ui;
@@ -25,6 +26,7 @@ class PointerTest : public QObject {
     void pressPointIsTheRoundedPixelCentre();
     void windowKeepsItsMinimumSizeAndLayout();
     void shrinkingPullsTheCanvasBack();
+    void windowSystemResizeBelowTheMinimumSnapsBack();
 };
 
 namespace {
@@ -243,6 +245,21 @@ void PointerTest::shrinkingPullsTheCanvasBack() {
     w.resize(100, 100);
     const QSize small = w.viewport()->clientSize();
     QCOMPARE(w.canvas()->pos(), QPoint(small.width() - 20, small.height() - 20));
+}
+
+// Without a window manager nothing enforces the minimum size: the window system may hand the
+// window any size, and the editor has to grow back by itself.
+void PointerTest::windowSystemResizeBelowTheMinimumSnapsBack() {
+    TestFolder folder;
+    Editor ed(folder);
+    Form1& w = ed.window();
+    QVERIFY(w.windowHandle() != nullptr);
+    w.windowHandle()->setMinimumSize(QSize(0, 0)); // as a window system that ignores the hint
+    w.windowHandle()->resize(300, 200);
+    QTest::qWait(50);
+    QCOMPARE(w.size(), QSize(649 - Form1::kFrameWidth, 522 - Form1::kFrameHeight));
+    QCOMPARE(w.viewport()->geometry(), QRect(108, 3, 530, 449));
+    QCOMPARE(ed.find<QPushButton>("Command_Save")->geometry(), QRect(1, 424, 102, 24));
 }
 
 QTEST_MAIN(PointerTest)
