@@ -10,6 +10,7 @@ namespace elev {
 namespace {
 
 using testing::Lines;
+using testing::MakeCell;
 
 constexpr std::string_view kHeader = "elevdump version 1";
 
@@ -18,15 +19,6 @@ CellGrid ReadOk(const std::string& text) {
     EXPECT_TRUE(r.grid.has_value()) << r.error;
     EXPECT_TRUE(r.error.empty());
     return r.grid ? std::move(*r.grid) : CellGrid();
-}
-
-Cell MakeCell(int32_t height, int texture, int rotation, bool hole = false) {
-    Cell c;
-    c.height = height;
-    c.texture = static_cast<uint8_t>(texture);
-    c.rotation = static_cast<uint8_t>(rotation);
-    c.hole = hole;
-    return c;
 }
 
 // The header followed by `lines` is refused with "The file was not read: " and `message`.

@@ -176,20 +176,13 @@ TEST(ElevdumpWriter, CellsTheAttributeCodeCannotCarry) {
         Cell written;
         Cell readBack;
     };
-    auto cell = [](int32_t h, int t, int r, bool hole) {
-        Cell c;
-        c.height = h;
-        c.texture = static_cast<uint8_t>(t);
-        c.rotation = static_cast<uint8_t>(r);
-        c.hole = hole;
-        return c;
-    };
+    using testing::MakeCell;
     const Case cases[] = {
-        {cell(-150, 7, 2, true), cell(-150, 0, 0, true)},
-        {cell(20, 62, 3, false), cell(20, 0, 0, true)},
-        {cell(20, 63, 3, false), cell(20, 63, 3, false)},
-        {cell(1, 70, 1, false), cell(1, 6, 2, false)},   // code 134
-        {cell(1, 200, 10, false), cell(1, 0, 0, false)}, // code 840
+        {MakeCell(-150, 7, 2, true), MakeCell(-150, 0, 0, true)},
+        {MakeCell(20, 62, 3, false), MakeCell(20, 0, 0, true)},
+        {MakeCell(20, 63, 3, false), MakeCell(20, 63, 3, false)},
+        {MakeCell(1, 70, 1, false), MakeCell(1, 6, 2, false)},   // code 134
+        {MakeCell(1, 200, 10, false), MakeCell(1, 0, 0, false)}, // code 840
     };
     for (const Case& c : cases) {
         CellGrid map(GridBounds{0, 7, 0, 7});

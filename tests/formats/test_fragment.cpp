@@ -11,17 +11,9 @@ namespace elev {
 namespace {
 
 using testing::Lines;
+using testing::MakeCell;
 
 constexpr std::string_view kHeader = "elevdump fragment for Kvor elevdump(3.6) editor.";
-
-Cell MakeCell(int32_t height, int texture, int rotation, bool hole = false) {
-    Cell c;
-    c.height = height;
-    c.texture = static_cast<uint8_t>(texture);
-    c.rotation = static_cast<uint8_t>(rotation);
-    c.hole = hole;
-    return c;
-}
 
 CellGrid ReadOk(const std::string& text) {
     FragmentReadResult r = ReadFragment(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers for the file-format tests: texts built from lines, and sample maps.
+// Small helpers for the file-format tests: texts built from lines, cells, and sample maps.
 
 #include "model/cell_grid.h"
 
@@ -31,6 +31,16 @@ inline std::string HeaderThen(std::string_view header, const std::vector<std::st
     for (const std::string& l : lines)
         text += "\r\n" + l;
     return text;
+}
+
+// A cell from plain numbers.
+inline Cell MakeCell(int32_t height, int texture, int rotation, bool hole = false) {
+    Cell c;
+    c.height = height;
+    c.texture = static_cast<uint8_t>(texture);
+    c.rotation = static_cast<uint8_t>(rotation);
+    c.hole = hole;
+    return c;
 }
 
 // A cell that an elevdump carries unchanged: texture 0..63, rotation 0..3, holes with texture
