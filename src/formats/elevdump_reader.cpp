@@ -64,6 +64,25 @@ inline uint8_t AttributeByte(int32_t value) {
     return static_cast<uint32_t>(value) <= 255u ? static_cast<uint8_t>(value) : uint8_t(0);
 }
 
+// Scans value fields from p into out, each through keep, until `fields` reaches `upTo`, a field
+// is not a number or the line ends. Leaves in f the last field scanned, counts each number in
+// `fields` and returns the end of what was written.
+template <typename T, typename Keep>
+[[gnu::always_inline]] inline T* ScanValueRun(const char*& p, Field& f, int64_t& fields,
+                                              int64_t upTo, T* out, Keep keep) {
+    while (fields < upTo) {
+        f = ScanField(p);
+        p = f.next;
+        if (!f.isNumber)
+            break;
+        *out++ = keep(f.value);
+        ++fields;
+        if (f.endsLine)
+            break;
+    }
+    return out;
+}
+
 struct DecodeTable {
     std::array<Cell, 256> cells{};
     DecodeTable() {
@@ -190,17 +209,9 @@ bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
                 // The attributes, then the heights, then whatever follows.
                 const size_t room = size_t(end - p) / 2 + 1;
                 if (attrsPerCell) {
-                    uint8_t* out = codes_.reserveMore(std::min<size_t>(size_t(countA), room));
-                    while (valueFields < countA) {
-                        f = ScanField(p);
-                        p = f.next;
-                        if (!f.isNumber)
-                            break;
-                        *out++ = AttributeByte(f.value);
-                        ++valueFields;
-                        if (f.endsLine)
-                            break;
-                    }
+                    uint8_t* const out = ScanValueRun(
+                        p, f, valueFields, countA,
+                        codes_.reserveMore(std::min<size_t>(size_t(countA), room)), AttributeByte);
                     codes_.setEnd(out);
                     if (valueFields > 0)
                         lastCode = out[-1];
@@ -214,17 +225,10 @@ bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
                 }
                 if (f.isNumber && !f.endsLine) {
                     if (heightsPerCell) {
-                        int32_t* out = heights_.reserveMore(std::min<size_t>(size_t(countH), room));
-                        while (valueFields < countA + countH) {
-                            f = ScanField(p);
-                            p = f.next;
-                            if (!f.isNumber)
-                                break;
-                            *out++ = f.value;
-                            ++valueFields;
-                            if (f.endsLine)
-                                break;
-                        }
+                        int32_t* const out = ScanValueRun(
+                            p, f, valueFields, countA + countH,
+                            heights_.reserveMore(std::min<size_t>(size_t(countH), room)),
+                            [](int32_t value) { return value; });
                         heights_.setEnd(out);
                         if (valueFields > countA)
                             lastHeight = out[-1];
