@@ -12,6 +12,8 @@ constexpr size_t kSplitBytes = size_t(4) << 20;
 } // namespace
 
 void CopyCells(Cell* to, const Cell* from, size_t count) {
+    if (count == 0)
+        return; // an empty run may come with null pointers, which memcpy must not see
     const size_t bytes = count * sizeof(Cell);
     if (bytes < kSplitBytes) {
         std::memcpy(to, from, bytes);
