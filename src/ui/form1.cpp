@@ -106,6 +106,8 @@ void Form1::startUp() {
     exitConfirmed_ = false;
     zeroLevel_ = 0;
     view_.zoom = 1;
+    showMultiplierBoxes(); // MultiplierZero 0 and MultiplierFactor 0.5, as every later write shows
+                           // them
     viewport_->setHintVisible(true);
     formSave_->restoreSavePath();
     formMap_->restoreColouring();

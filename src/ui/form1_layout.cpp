@@ -194,12 +194,12 @@ void Form1::buildControls() {
     // Multiplier.
     pictureButton("Command_Multi", QStringLiteral("Multiplier"), ButtonIcon(IconKind::Multiplier),
                   4, 279, true);
-    multiplierZero_ = new QLineEdit(HundredthsText(0), this);
+    multiplierZero_ = new QLineEdit(this); // filled at start-up
     multiplierZero_->setObjectName(QStringLiteral("Text_Zerolevel"));
     multiplierZero_->setToolTip(QStringLiteral("Zero level"));
     multiplierZero_->setAccessibleName(QStringLiteral("Zero level"));
     multiplierZero_->setGeometry(30, 279, 69, 19);
-    multiplierFactor_ = new QLineEdit(ShortestText(0.5), this);
+    multiplierFactor_ = new QLineEdit(this); // filled at start-up
     multiplierFactor_->setObjectName(QStringLiteral("Text_Multiplier"));
     multiplierFactor_->setToolTip(QStringLiteral("Multiplier factor"));
     multiplierFactor_->setAccessibleName(QStringLiteral("Multiplier factor"));

@@ -14,10 +14,4 @@ QString HundredthsText(int64_t value) {
     return QString::fromStdString(FormatHundredths(value, DecimalSeparator().toStdString()));
 }
 
-QString ShortestText(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
 } // namespace elev::ui

@@ -13,8 +13,4 @@ QString DecimalSeparator();
 // -32768 -> "-327.68", -5 -> "-0.05".
 QString HundredthsText(int64_t value);
 
-// A real number in its shortest decimal form, with the user's decimal separator, without
-// grouping and without an exponent.
-QString ShortestText(double value);
-
 } // namespace elev::ui
