@@ -3,7 +3,7 @@
 #include "clipboard/paste_layer.h"
 #include "clipboard/selection.h"
 #include "model/cell_grid.h"
-#include "model/undo.h"
+#include "model/page_undo.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
 #include "render/cell_pixels.h"
@@ -112,11 +112,13 @@ class Form1 : public QWidget {
     const Selection& selection() const { return selection_; }
     const PasteLayer& pasteLayer() const { return pasteLayer_; }
     PasteLayer& pasteLayer() { return pasteLayer_; }
-    const UndoSnapshot& undoSnapshot() const { return undo_; }
+    const PageUndo& undoSnapshot() const { return undo_; }
     MapCanvas* layerView() const { return layer_; } // Picture3
 
     // --- operations the tools call ---
     void UNDO_SAVE();
+    // Before the current operation writes these map cells: their pages join the undo snapshot.
+    void keepForUndo(const GridBounds& cells);
     void UNDO_MAKE();
     // Element (i, j) of the paste block drawn anew on the layer.
     void DrawLayerCell(int32_t i, int32_t j);
@@ -248,7 +250,7 @@ class Form1 : public QWidget {
 
     // --- document state ---
     std::optional<CellGrid> mapGrid_;
-    UndoSnapshot undo_;
+    PageUndo undo_;
     std::string fileText_;
     std::string droppedFileName_;
     std::string mapFileName_;

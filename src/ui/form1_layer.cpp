@@ -5,6 +5,7 @@
 
 #include "clipboard/rotate_flip.h"
 #include "formats/fragment_writer.h"
+#include "model/undo.h"
 #include "render/map_image.h"
 #include "ui/form1.h"
 #include "ui/form_save.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <new>
 
 namespace elev::ui {
@@ -188,6 +190,10 @@ void Form1::CommitPaste() {
     if (!mapGrid_ || !pasteLayer_.floating())
         return;
     UNDO_SAVE();
+    // The layer's cells, held to the 32-bit range at the far ends of the coordinates.
+    const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    keepForUndo({held(pasteLayer_.left() - pasteLayer_.width()), held(pasteLayer_.left() - 1),
+                 held(pasteLayer_.top() - pasteLayer_.height()), held(pasteLayer_.top() - 1)});
     if (const auto written = pasteLayer_.commit(*mapGrid_))
         DrawCells(*written); // only the committed cells; the canvas is not redrawn as a whole
     rotateLabel_->setText(QStringLiteral("0"));

@@ -20,6 +20,7 @@
 #include "ui/number_text.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <new>
 
 namespace elev::ui {
@@ -55,6 +56,13 @@ void Form1::drawToolRect(PointerTarget target, const GridBounds& cells) {
 void Form1::penDab(PointerTarget target, int32_t x, int32_t y) {
     CellGrid& grid = toolGrid(target);
     const Brush& b = palette_.brush();
+    if (target == PointerTarget::Canvas) {
+        const int64_t r = b.radius();
+        const auto held = [](int64_t v) {
+            return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        };
+        keepForUndo({held(x - r), held(x + r), held(y - r), held(y + r)});
+    }
     switch (palette_.active()) {
     case ToolKind::Pencil:
         drawToolCells(target, PencilDab(grid, b, x, y, paintCell_, MaskOf(paintBoxTexts())));
@@ -87,8 +95,10 @@ void Form1::rectangleTool(PointerTarget target, int32_t x, int32_t y) {
     std::optional<BusyCursor> busy;
     if (tool != ToolKind::FillRectangle)
         busy.emplace();
-    if (onMap)
+    if (onMap) {
         UNDO_SAVE();
+        keepForUndo(rect);
+    }
     CellGrid& grid = toolGrid(target);
     std::optional<GridBounds> changed;
     // Only the smoothing allocates (its scratch grid), before it changes any cell.

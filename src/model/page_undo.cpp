@@ -1,0 +1,174 @@
+#include "model/page_undo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace elev {
+namespace {
+
+// Copying back this many cells or more is split over two threads: like the whole-map copy
+// it is bound by memory bandwidth, which one core does not fill.
+constexpr size_t kSplitCells = size_t(1) << 22;
+
+void CopyRows(Cell* to, size_t toStride, const Cell* from, size_t fromStride, size_t width,
+              size_t rows) {
+    for (size_t r = 0; r < rows; ++r)
+        std::memcpy(to + r * toStride, from + r * fromStride, width * sizeof(Cell));
+}
+
+} // namespace
+
+void PageUndo::reset(const GridBounds& mapBounds) {
+    dropPages();
+    bounds_ = mapBounds;
+    columns_ = int32_t((mapBounds.width() + kPageSide - 1) / kPageSide);
+    rows_ = int32_t((mapBounds.height() + kPageSide - 1) / kPageSide);
+    keptFlag_.assign(size_t(columns_) * size_t(rows_), false);
+    waiting_ = false;
+}
+
+void PageUndo::begin() {
+    dropPages();
+    waiting_ = true;
+}
+
+void PageUndo::dropPages() {
+    for (const KeptPage& p : kept_)
+        keptFlag_[size_t(p.row) * size_t(columns_) + size_t(p.column)] = false;
+    kept_.clear();
+    kept_.shrink_to_fit();
+    keptCells_ = 0;
+}
+
+GridBounds PageUndo::pageCells(int32_t column, int32_t row) const {
+    const int64_t minX = int64_t(bounds_.minX) + int64_t(column) * kPageSide;
+    const int64_t minY = int64_t(bounds_.minY) + int64_t(row) * kPageSide;
+    return GridBounds{int32_t(minX), int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
+                      int32_t(minY), int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
+}
+
+bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
+    if (!waiting_ || map.empty() || map.bounds() != bounds_)
+        return true;
+    const int64_t minX = std::max<int64_t>(cells.minX, bounds_.minX);
+    const int64_t maxX = std::min<int64_t>(cells.maxX, bounds_.maxX);
+    const int64_t minY = std::max<int64_t>(cells.minY, bounds_.minY);
+    const int64_t maxY = std::min<int64_t>(cells.maxY, bounds_.maxY);
+    if (minX > maxX || minY > maxY)
+        return true;
+    const auto c0 = int32_t((minX - bounds_.minX) / kPageSide);
+    const auto c1 = int32_t((maxX - bounds_.minX) / kPageSide);
+    const auto r0 = int32_t((minY - bounds_.minY) / kPageSide);
+    const auto r1 = int32_t((maxY - bounds_.minY) / kPageSide);
+    try {
+        for (int32_t row = r0; row <= r1; ++row)
+            for (int32_t column = c0; column <= c1; ++column) {
+                const size_t flag = size_t(row) * size_t(columns_) + size_t(column);
+                if (keptFlag_[flag])
+                    continue;
+                KeptPage page{column, row, pageCells(column, row), nullptr};
+                const auto width = size_t(page.cells.width());
+                const auto height = size_t(page.cells.height());
+                kept_.reserve(kept_.size() + 1);
+                // Every cell is written by the copy below, so the storage is left uninitialised.
+                page.copy.reset(static_cast<Cell*>(::operator new(width * height * sizeof(Cell))));
+                CopyRows(page.copy.get(), width, &map.at(page.cells.minX, page.cells.minY),
+                         size_t(map.width()), width, height);
+                kept_.push_back(std::move(page));
+                keptFlag_[flag] = true;
+                keptCells_ += width * height;
+            }
+    } catch (const std::bad_alloc&) {
+        dropPages();
+        waiting_ = false;
+        return false;
+    }
+    return true;
+}
+
+std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
+    if (!waiting_)
+        return {};
+    waiting_ = false;
+    std::vector<GridBounds> written;
+    if (map.empty()) {
+        dropPages();
+        return written;
+    }
+    // Each page clipped to the map; with the snapshot's own bounds that is the whole page.
+    struct Job {
+        const KeptPage* page;
+        GridBounds cells;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(kept_.size());
+    for (const KeptPage& p : kept_) {
+        const GridBounds o{std::max(p.cells.minX, map.minX()), std::min(p.cells.maxX, map.maxX()),
+                           std::max(p.cells.minY, map.minY()), std::min(p.cells.maxY, map.maxY())};
+        if (o.minX <= o.maxX && o.minY <= o.maxY)
+            jobs.push_back({&p, o});
+    }
+    const auto run = [&map](const Job* first, const Job* last) {
+        for (const Job* j = first; j != last; ++j) {
+            const GridBounds& page = j->page->cells;
+            const auto stride = size_t(page.width());
+            const Cell* from = j->page->copy.get() +
+                               size_t(int64_t(j->cells.minY) - page.minY) * stride +
+                               size_t(int64_t(j->cells.minX) - page.minX);
+            CopyRows(&map.at(j->cells.minX, j->cells.minY), size_t(map.width()), from, stride,
+                     size_t(j->cells.width()), size_t(j->cells.height()));
+        }
+    };
+    const Job* begin = jobs.data();
+    const Job* end = begin + jobs.size();
+    if (keptCells_ >= kSplitCells && jobs.size() >= 2) {
+        const Job* middle = begin + jobs.size() / 2;
+        std::thread other(run, middle, end);
+        run(begin, middle);
+        other.join();
+    } else {
+        run(begin, end);
+    }
+
+    // The written pages merged into few rectangles: runs along each page row first, then
+    // runs of equal spans in consecutive page rows.
+    std::vector<Job> sorted = jobs;
+    std::sort(sorted.begin(), sorted.end(), [](const Job& a, const Job& b) {
+        return a.page->row != b.page->row ? a.page->row < b.page->row
+                                          : a.page->column < b.page->column;
+    });
+    struct Run {
+        int32_t row, lastColumn;
+        GridBounds cells;
+    };
+    std::vector<Run> runs;
+    for (const Job& j : sorted) {
+        if (!runs.empty() && runs.back().row == j.page->row &&
+            runs.back().lastColumn + 1 == j.page->column &&
+            runs.back().cells.maxX + int64_t(1) == j.cells.minX &&
+            runs.back().cells.minY == j.cells.minY && runs.back().cells.maxY == j.cells.maxY) {
+            runs.back().cells.maxX = j.cells.maxX;
+            runs.back().lastColumn = j.page->column;
+        } else {
+            runs.push_back({j.page->row, j.page->column, j.cells});
+        }
+    }
+    for (const Run& r : runs) {
+        bool merged = false;
+        for (GridBounds& w : written)
+            if (w.minX == r.cells.minX && w.maxX == r.cells.maxX &&
+                w.maxY + int64_t(1) == r.cells.minY) {
+                w.maxY = r.cells.maxY;
+                merged = true;
+                break;
+            }
+        if (!merged)
+            written.push_back(r.cells);
+    }
+    dropPages();
+    return written;
+}
+
+} // namespace elev

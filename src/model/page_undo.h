@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/cell_grid.h"
+#include "model/grid_bounds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace elev {
+
+// The single level of undo, kept page by page: an operation copies a page of the map the
+// first time it is about to write into it, and Undo copies back only those pages. What a
+// restore writes is what a whole-map snapshot taken at the operation's start would write,
+// provided every write of the operation was announced through keep() first.
+//
+//   state            | Undo button | entered by                        | left by
+//   nothing waiting  | disabled    | start-up, reset (read, size       | begin
+//                    |             | change), restore                  |
+//   snapshot waiting | enabled     | begin                             | restore, reset; a
+//                    |             |                                   | new begin stays here
+//
+// Pages are 128 x 128 cells counted from the map's south-east corner (maps grow and shrink by
+// whole pages, so these are the file's pages); pages on the north and west edges of a map
+// whose extent is not a multiple of 128 are smaller.
+class PageUndo {
+  public:
+    static constexpr int32_t kPageSide = 128;
+
+    PageUndo() = default;
+    PageUndo(PageUndo&&) = default;
+    PageUndo& operator=(PageUndo&&) = default;
+
+    // A new map (a read or a size change): no page is kept and nothing waits. Allocates only
+    // the page table (one entry per page), never a copy of the map.
+    void reset(const GridBounds& mapBounds);
+
+    // An operation that will change the map starts: the previous operation's pages are
+    // dropped and Undo is enabled (UNDO_SAVE). Copies nothing yet.
+    void begin();
+
+    // Before the operation writes any cell of `cells` (clipped to the map): every page those
+    // cells lie on that this operation has not kept yet is copied from `map`. Returns false when
+    // the copy did not fit in the free memory; the snapshot is then dropped (nothing waits) and
+    // the operation may go on without an undo. Does nothing while nothing waits.
+    bool keep(const CellGrid& map, const GridBounds& cells);
+
+    // UNDO_MAKE: the kept pages copied back into the map (clipped to its bounds, should they
+    // ever differ from the snapshot's), then nothing waits and the pages are freed. Returns the
+    // rectangles written, adjacent pages merged, for the window to recolour; empty when nothing
+    // waited or nothing was kept.
+    std::vector<GridBounds> restore(CellGrid& map);
+
+    // Whether the Undo button is enabled.
+    bool waiting() const { return waiting_; }
+
+    // Cells held by the kept pages (what the snapshot costs in memory, 8 bytes each).
+    size_t keptCells() const { return keptCells_; }
+    size_t keptPages() const { return kept_.size(); }
+
+    const GridBounds& bounds() const { return bounds_; }
+
+  private:
+    struct FreeCells {
+        void operator()(Cell* p) const { ::operator delete(p); }
+    };
+    struct KeptPage {
+        int32_t column = 0, row = 0; // the page's place in the page table
+        GridBounds cells{};
+        std::unique_ptr<Cell, FreeCells> copy;
+    };
+
+    GridBounds pageCells(int32_t column, int32_t row) const;
+    void dropPages();
+
+    GridBounds bounds_{};
+    int32_t columns_ = 0, rows_ = 0;
+    // Per page, whether the current operation has kept it.
+    std::vector<bool> keptFlag_;
+    std::vector<KeptPage> kept_;
+    size_t keptCells_ = 0;
+    bool waiting_ = false;
+};
+
+} // namespace elev
