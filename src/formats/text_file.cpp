@@ -1,5 +1,7 @@
 #include "formats/text_file.h"
 
+#include "formats/save_target.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -159,11 +161,19 @@ SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
         return out;
     }
 
+    // A write-protected file is refused as a plain write would refuse it, although the
+    // rename below needs only the folder's permission.
+    const SaveTarget target = ResolveSaveTarget(path);
+    if (target.error != 0) {
+        out.errorNumber = target.error;
+        return out;
+    }
+
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;
     int fdNumber = -1;
     for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-        temp = out.folder + ".elevdump-save-" + std::to_string(::getpid()) + "-" +
+        temp = target.folder + ".elevdump-save-" + std::to_string(::getpid()) + "-" +
                std::to_string(tempCounter.fetch_add(1)) + ".tmp";
         fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fdNumber < 0 && errno != EEXIST)
@@ -190,7 +200,7 @@ SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
 
     // A replaced file keeps its permissions.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.get(), old.st_mode & 07777);
 
     const char* p = text.data();
@@ -211,11 +221,11 @@ SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
         return fail(errno);
     if (fd.close() != 0)
         return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
+    if (::rename(temp.c_str(), target.path.c_str()) != 0)
         return fail(errno);
 
     // Make the rename itself durable; the new file is in place whatever this says.
-    const int dir = ::open(out.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -50,6 +50,8 @@ std::string FolderPartOf(std::string_view path);
 // every write checked, flushed, then renamed over the target. A failure leaves any old file
 // exactly as it was. A folder part that is empty or exactly "/" is refused (wrongPath,
 // errorNumber 0) and nothing is written; a missing folder gives wrongPath and errorNumber 76.
+// A symbolic link is followed: its target is replaced in the target's folder and the link
+// kept. An existing file this process may not write is refused with the system's error.
 SaveOutcome SaveTextFile(const std::string& path, std::string_view text);
 
 // "Can't save file", "Wrong Path" or an empty line, and the error number, joined by CR LF.

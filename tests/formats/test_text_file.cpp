@@ -1,4 +1,5 @@
 #include "formats/text_file.h"
+#include "support/unprivileged_user.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace elev {
 namespace {
@@ -256,6 +258,103 @@ TEST(SaveTextFile, ReadOnlyFileSystemKeepsTheOldFile) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorNumber, EROFS);
     EXPECT_EQ(ReadBytes(path), "old\r\n");
+}
+
+// A file without write permission in a folder that allows writing: the rename would replace
+// it, but a save must refuse it as a plain write does.
+TEST(SaveTextFile, WriteProtectedFileIsRefusedAndKept) {
+    TempFolder dir;
+    const std::string path = dir.file("map.txt");
+    WriteBytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.path().c_str(), testing::kNobodyId, testing::kNobodyId), 0);
+    }
+    SaveOutcome r;
+    {
+        testing::UnprivilegedFileAccess nobody;
+        if (!nobody.permissionsBind())
+            GTEST_SKIP() << "cannot reach files as an unprivileged user here";
+        r = SaveTextFile(path, "new");
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.wrongPath);
+    EXPECT_EQ(r.errorNumber, EACCES);
+    EXPECT_EQ(SaveFailureMessage(r), "Can't save file\r\n\r\n" + std::to_string(EACCES));
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// The read-only file system refuses the file itself while its folder stays writable.
+TEST(SaveTextFile, FileOnAReadOnlyBindMountIsRefusedAndKept) {
+    TempFolder dir;
+    const std::string path = dir.file("map.txt");
+    WriteBytes(path, "old\r\n");
+    if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a file here (needs the superuser)";
+    const bool readOnly = ::mount(nullptr, path.c_str(), nullptr,
+                                  MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const SaveOutcome r = readOnly ? SaveTextFile(path, "new") : SaveOutcome{};
+    ::umount2(path.c_str(), MNT_DETACH);
+    ASSERT_TRUE(readOnly);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorNumber, EROFS);
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// Every kind of link: the target is written, in its own folder, and the link stays.
+TEST(SaveTextFile, SymbolicLinksAreFollowedAndKept) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link name, what it holds
+        std::string target;                                      // relative to the folder
+    };
+    TempFolder dir;
+    const std::string abs = dir.file("maps/absolute.txt");
+    const Case cases[] = {
+        {"same folder", {{"link.txt", "real.txt"}}, "real.txt"},
+        {"other folder", {{"link.txt", "maps/real.txt"}}, "maps/real.txt"},
+        {"up and over", {{"maps/link.txt", "../other/real.txt"}}, "other/real.txt"},
+        {"absolute", {{"link.txt", abs}}, "maps/absolute.txt"},
+        {"chain", {{"link.txt", "maps/step.txt"}, {"maps/step.txt", "real.txt"}}, "maps/real.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path() / "maps");
+        fs::create_directories(dir.path() / "other");
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, dir.path() / link);
+        const std::string target = dir.file(c.target);
+        // Once with a target that does not exist yet, once replacing it.
+        for (const char* text : {"first", "second"}) {
+            const SaveOutcome r = SaveTextFile(dir.file(c.links[0].first), text);
+            ASSERT_TRUE(r.ok) << r.errorNumber;
+            EXPECT_EQ(r.folder, FolderPartOf(dir.file(c.links[0].first)));
+            EXPECT_EQ(ReadBytes(target), text);
+            for (const auto& [link, to] : c.links) {
+                EXPECT_TRUE(fs::is_symlink(dir.path() / link)) << link;
+                EXPECT_EQ(fs::read_symlink(dir.path() / link), to);
+            }
+        }
+        // No temporary file is left behind anywhere.
+        size_t entries = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            entries += e.is_directory() ? 0 : 1;
+        EXPECT_EQ(entries, c.links.size() + 1);
+    }
+}
+
+TEST(SaveTextFile, LinkLoopIsRefused) {
+    TempFolder dir;
+    fs::create_symlink("b.txt", dir.path() / "a.txt");
+    fs::create_symlink("a.txt", dir.path() / "b.txt");
+    const SaveOutcome r = SaveTextFile(dir.file("a.txt"), "text");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorNumber, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "a.txt"));
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 } // namespace
