@@ -30,6 +30,10 @@ class SettingsStore {
     QString fileName() const;
 
   private:
+    // Replaces a file that did not parse with the values that could be read from it; false
+    // when the damaged file could not be removed.
+    bool rewriteSound();
+
     std::unique_ptr<QSettings> settings_;
 };
 
