@@ -6,6 +6,7 @@
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace elev::clitest {
 namespace {
@@ -107,6 +108,40 @@ TEST_F(WriteCommands, ResaveReplacesAnExistingFile) {
     WriteBytes(dir_.file("out.txt"), "old contents that are much longer than nothing\r\n");
     ASSERT_EQ(run({"resave", map_, "out.txt"}).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_.file("out.txt")), WriteElevdump(NumberedMap()));
+}
+
+TEST_F(WriteCommands, ResaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+    std::filesystem::create_directory(dir_.path() / "maps");
+    std::filesystem::create_symlink("maps/real.txt", dir_.path() / "link.txt");
+    WriteBytes(dir_.file("maps/real.txt"), "old\r\n");
+    const ToolRun r = run({"resave", map_, "link.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "link.txt"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir_.path() / "link.txt"), "maps/real.txt");
+    EXPECT_EQ(ReadBytes(dir_.file("maps/real.txt")), WriteElevdump(NumberedMap()));
+}
+
+// The folder belongs to the user running the tool, so only the file's own permission stands
+// in the way.
+TEST_F(WriteCommands, ResaveOverAWriteProtectedFileIsRefusedAndKeepsIt) {
+    const std::string kept = dir_.file("kept.txt");
+    WriteBytes(kept, "old\r\n");
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.path().c_str(), 65534, 65534), 0);
+    }
+    const std::optional<ToolRun> r = RunToolUnprivileged({"resave", map_, kept}, dir_.path());
+    if (!r)
+        GTEST_SKIP() << "no way to run the tool as an unprivileged user here";
+    EXPECT_EQ(r->exitCode, 1);
+    EXPECT_EQ(r->out, "");
+    EXPECT_EQ(r->err, "Can't save file\n\n13\n");
+    EXPECT_EQ(ReadBytes(kept), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              2); // the map and the kept file
 }
 
 TEST_F(WriteCommands, CutWritesTheBlockAsCopyWouldTakeIt) {

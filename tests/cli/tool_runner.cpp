@@ -49,13 +49,13 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
     return s;
 }
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder) {
+namespace {
+
+ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::path& workingFolder) {
     // The tool's output goes to files in a folder of its own, away from the files it works on.
     TempFolder capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
 
-    std::vector<std::string> argvStore = {ELEVDUMP_TOOL};
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStore)
         argv.push_back(a.data());
@@ -81,6 +81,27 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
     run.out = ReadBytes(outPath);
     run.err = ReadBytes(errPath);
     return run;
+}
+
+} // namespace
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder) {
+    std::vector<std::string> argv = {ELEVDUMP_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(std::move(argv), workingFolder);
+}
+
+std::optional<ToolRun> RunToolUnprivileged(const std::vector<std::string>& args,
+                                           const std::filesystem::path& workingFolder) {
+    if (::geteuid() != 0)
+        return RunTool(args, workingFolder);
+    const char* setpriv = "/usr/bin/setpriv";
+    if (::access(setpriv, X_OK) != 0)
+        return std::nullopt;
+    std::vector<std::string> argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     ELEVDUMP_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(std::move(argv), workingFolder);
 }
 
 } // namespace elev::clitest

@@ -3,6 +3,7 @@
 #include "model/cell_grid.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct ToolRun {
 
 // Runs the built elevdump tool with these arguments in the given working folder.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder);
+
+// Runs the tool as the user nobody (uid and gid 65534), whom file permissions bind; as an
+// ordinary user runs it as that user. Nothing when the superuser has no setpriv to switch.
+std::optional<ToolRun> RunToolUnprivileged(const std::vector<std::string>& args,
+                                           const std::filesystem::path& workingFolder);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

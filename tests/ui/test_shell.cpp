@@ -3,6 +3,7 @@
 #include "formats/elevdump_reader.h"
 #include "formats/text_file.h"
 #include "support/editor_harness.h"
+#include "support/unprivileged_user.h"
 #include "ui/form1.h"
 #include "ui/form_map.h"
 #include "ui/form_save.h"
@@ -20,6 +21,8 @@
 #include <QSettings>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace elev;
 using namespace elev::ui;
@@ -33,6 +36,9 @@ class ShellTest : public QObject {
     void saveWritesTheMapAndRemembersTheFolder();
     void saveFailuresAreReportedAndNothingIsStored_data();
     void saveFailuresAreReportedAndNothingIsStored();
+    void saveOfAWriteProtectedFileIsRefusedAndKeepsIt();
+    void saveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink();
+    void damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails();
     void saveDialogIsModelessAndHiddenNotDestroyed();
     void saveShortOfMemoryIsReportedAndKeepsTheMap();
     void exitAnsweredNoKeepsEverything();
@@ -180,6 +186,122 @@ void ShellTest::saveFailuresAreReportedAndNothingIsStored() {
     QCOMPARE(ed.boxes.shown[0].text, message);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(Stored(folder, "Save_path"), QString("/earlier/"));
+}
+
+namespace {
+
+// Opens the test folder to other users and gives a folder in it to the user nobody, so that
+// a save made as nobody (UnprivilegedFileAccess) is refused by the permissions of the files
+// alone. Returns the folder's path.
+QString FolderForNobody(const TestFolder& folder, const QString& name) {
+    QDir(folder.root()).mkdir(name);
+    const QString path = folder.path(name);
+    ::chmod(QFile::encodeName(folder.root()).constData(), 0755);
+    if (::geteuid() == 0)
+        ::chown(QFile::encodeName(path).constData(), testing::kNobodyId, testing::kNobodyId);
+    return path;
+}
+
+QString SettingsFile(const TestFolder& folder) {
+    return folder.path("settings/") + SettingsStore::kApplication + "/" +
+           SettingsStore::kApplication + ".ini";
+}
+
+void SaveTo(Editor& ed, const QString& path) {
+    ed.click("Command_Save");
+    Form_Save* dialog = ed.window().saveDialog();
+    dialog->pathBox()->setText(path);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+}
+
+} // namespace
+
+// The folder allows the rename that replaces the file, but the file itself is read-only.
+void ShellTest::saveOfAWriteProtectedFileIsRefusedAndKeepsIt() {
+    TestFolder folder;
+    Store(folder, "Save_path", "/earlier/");
+    const QString out = FolderForNobody(folder, "out");
+    const QString target = out + "/kept.txt";
+    QFile::copy(folder.writeMap("old.txt", PatternMap(0, 0, 8, 8)), target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = [&] {
+        QFile f(target);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Editor ed(folder);
+    ed.drop({folder.writeMap("in.txt", PatternMap(-64, -64, 16, 16))});
+    {
+        testing::UnprivilegedFileAccess nobody;
+        if (!nobody.permissionsBind())
+            QSKIP("cannot reach files as an unprivileged user here");
+        SaveTo(ed, target);
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(EACCES));
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.txt"}));
+    QCOMPARE(Stored(folder, "Save_path"), QString("/earlier/"));
+}
+
+void ShellTest::saveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink() {
+    TestFolder folder;
+    QDir(folder.root()).mkdir("links");
+    QDir(folder.root()).mkdir("maps");
+    QVERIFY(QFile::link("../maps/real.txt", folder.path("links/map.txt")));
+    Editor ed(folder);
+    ed.drop({folder.writeMap("in.txt", PatternMap(-64, -64, 16, 16))});
+    SaveTo(ed, folder.path("links/map.txt"));
+    QVERIFY(ed.boxes.shown.empty());
+    QCOMPARE(QFileInfo(folder.path("links/map.txt")).symLinkTarget(),
+             QFileInfo(folder.path("maps/real.txt")).absoluteFilePath());
+    const FileTextResult back = ReadFileText(folder.path("maps/real.txt").toStdString());
+    QVERIFY(back.ok);
+    const ElevdumpReadResult read = ReadElevdump(back.text);
+    QVERIFY(read.grid.has_value());
+    QVERIFY(*read.grid == *ed.window().map());
+    QCOMPARE(QDir(folder.path("links")).entryList(QDir::System | QDir::Files | QDir::Hidden),
+             QStringList({"map.txt"}));
+    // the folder remembered is the one typed
+    QCOMPARE(Stored(folder, "Save_path"), folder.path("links") + "/");
+}
+
+// A settings file with a broken section line: good saves stay good and rewrite it sound; a
+// save whose own settings write fails still reports that failure.
+void ShellTest::damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails() {
+    TestFolder folder;
+    Store(folder, "Map_Height_Value", "True");
+    QFile damaged(SettingsFile(folder));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("[Settings\n");
+    damaged.close();
+    const QString out = FolderForNobody(folder, "out");
+    Editor ed(folder);
+    ed.drop({folder.writeMap("in.txt", PatternMap(-64, -64, 16, 16))});
+
+    {
+        // The map is written, but nobody may not write the settings.
+        testing::UnprivilegedFileAccess nobody;
+        if (nobody.permissionsBind()) {
+            SaveTo(ed, out + "/first.txt");
+            QCOMPARE(ed.boxes.shown.size(), size_t(1));
+            QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(EACCES));
+            QVERIFY(QFile::exists(out + "/first.txt"));
+            ed.boxes.shown.clear();
+        }
+    }
+    for (const char* name : {"second.txt", "third.txt"}) {
+        SaveTo(ed, out + "/" + name);
+        QVERIFY2(ed.boxes.shown.empty(), name);
+        QVERIFY(QFile::exists(out + "/" + name));
+        QCOMPARE(Stored(folder, "Save_path"), out + "/");
+    }
+    QSettings reread(SettingsFile(folder), QSettings::IniFormat);
+    QCOMPARE(reread.status(), QSettings::NoError);
+    QCOMPARE(reread.value("Settings/Save_path").toString(), out + "/");
 }
 
 void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
