@@ -80,12 +80,15 @@ void BM_PasteOnePageBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteOnePageBlock)->Unit(benchmark::kMillisecond);
 
-// Undo of the whole map: the snapshot copied back and the map redrawn.
+// Undo after pasting a block of the whole map: every page copied back and the map redrawn.
 void BM_UndoWholeMap(benchmark::State& state) {
     MapWindow w;
+    w.click("Command_SelALL");
     for (auto _ : state) {
         state.PauseTiming();
-        w.form->UNDO_SAVE();
+        w.click("Command2");
+        w.click("Command7");
+        w.paintNow();
         state.ResumeTiming();
         w.click("Command_Undo");
         w.paintNow();

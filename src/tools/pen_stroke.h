@@ -27,12 +27,13 @@ struct StrokeStep {
 class PenStroke {
   public:
     // A press over `target`; insideCells tells whether the pressed cell belongs to the target
-    // (a map cell, or an element of the paste block).
-    StrokeStep press(PointerTarget target, MouseButtons pressed, bool insideCells);
+    // (a map cell, or an element of the paste block). The window reports only presses on
+    // cells of the target, so it leaves insideCells at true.
+    StrokeStep press(PointerTarget target, MouseButtons pressed, bool insideCells = true);
 
     // A move, already reported in the coordinates of the stroke's target (the window sends the
     // moves of a map stroke to the canvas even while the pointer is over the layer).
-    StrokeStep move(PointerTarget target, MouseButtons held, bool insideCells) const;
+    StrokeStep move(PointerTarget target, MouseButtons held, bool insideCells = true) const;
 
     // The release of the left button ends the stroke.
     void release(MouseButtons released) {

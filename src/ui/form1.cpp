@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
+#include "ui/number_text.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
 
@@ -46,11 +47,14 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
 
     formSave_ = new Form_Save(*boxes_, *settings_, this);
     formSave_->elevdumpText = [this] {
-        return mapGrid_ ? WriteElevdump(*mapGrid_) : std::string();
+        return map() ? WriteElevdump(*map()) : std::string();
     };
-    formSave_->fragmentText = [this] { return WriteFragment(pasteLayer_.buffer()); };
+    formSave_->fragmentText = [this] { return WriteFragment(pasteLayer().buffer()); };
     formMap_ = new Form_Map(*settings_, this);
     formMap_->applyColouring = [this](int32_t zero) { applyColouring(zero); };
+    formMap_->modeChosen = [this](MapMode mode) { session_.setMapMode(mode); };
+    session_.setMapMode(formMap_->mapMode());
+    session_.decimalSeparator = [] { return DecimalSeparator().toStdString(); };
     formSize_ = new Form_Size(*boxes_, this);
     formSize_->applySize = [this](const GridBounds& b) { return applyMapSize(b); };
     connect(elevSizeButton_, &QPushButton::clicked, this, &Form1::openSizeDialog);
@@ -84,14 +88,14 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     for (const auto& [key, button] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, button, [this, button] {
-            if (button->isEnabled() && !penStroke_.active())
+            if (button->isEnabled() && !session_.strokeActive())
                 button->click();
         });
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        if (palette_.active() != ToolKind::None)
-            DropTool(palette_.active());
+        if (activeTool() != ToolKind::None)
+            DropTool(activeTool());
     });
 
     startUp();
@@ -104,17 +108,16 @@ Form1::~Form1() = default;
 // remembered settings.
 void Form1::startUp() {
     exitConfirmed_ = false;
-    zeroLevel_ = 0;
     view_.zoom = 1;
-    showMultiplierBoxes(); // MultiplierZero 0 and MultiplierFactor 0.5, as every later write shows
-                           // them
+    // MultiplierZero 0 and MultiplierFactor 0.5, as every later write shows them.
+    showChange(session_.showMultiplierBoxes());
     viewport_->setHintVisible(true);
     formSave_->restoreSavePath();
     formMap_->restoreColouring();
 }
 
 MapMode Form1::mapMode() const {
-    return formMap_->mapMode();
+    return session_.mapMode();
 }
 
 void Form1::openSaveDialog() {
@@ -124,17 +127,13 @@ void Form1::openSaveDialog() {
 }
 
 void Form1::openMapDialog() {
-    if (!mapGrid_)
+    if (!map())
         return;
     formMap_->open();
 }
 
 void Form1::applyColouring(int32_t zeroLevel) {
-    zeroLevel_ = zeroLevel;
-    if (mapGrid_)
-        REDRAW_MAP();
-    if (pasteLayer_.floating())
-        DrawLayer();
+    showChange(session_.setColouring(formMap_->mapMode(), zeroLevel));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

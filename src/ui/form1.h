@@ -1,9 +1,6 @@
 #pragma once
 
-#include "clipboard/paste_layer.h"
-#include "clipboard/selection.h"
-#include "model/cell_grid.h"
-#include "model/page_undo.h"
+#include "edit/editing_session.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
 #include "render/cell_pixels.h"
@@ -41,8 +38,11 @@ class Viewport;
 // Gives a window the small font its pixel layout was made for.
 void UseCompactFont(QWidget* window);
 
-// Form1, the main window. It owns the editor's state for the whole run and handles the
-// events of its controls. The class is split by concern over several files:
+// Form1, the main window: a view of its editing session. It turns the events of its controls
+// into the session's operations and shows what each answer names; it keeps only the view's
+// own state (zoom, canvas position, pointer shapes, outlines). The class is split by concern
+// over several files:
+//   form1_changes.cpp  the session's answers shown: recolouring, texts, commands
 //   form1.cpp          construction, start-up, exit, the dialogs
 //   form1_layout.cpp   the controls, their places and the resize rules
 //   form1_intake.cpp   drag and drop, DropFile, LOADING and the read's effects
@@ -76,15 +76,16 @@ class Form1 : public QWidget {
     void ShowNewMap(CellGrid grid, const std::string& fileName);
 
     // --- read access for the tools and for tests ---
-    const CellGrid* map() const { return mapGrid_ ? &*mapGrid_ : nullptr; }
-    CellGrid* map() { return mapGrid_ ? &*mapGrid_ : nullptr; }
+    const EditingSession& session() const { return session_; }
+    const CellGrid* map() const { return session_.map(); }
+    CellGrid* map() { return session_.mutableMap(); }
     const std::string& mapFileName() const { return mapFileName_; }
     const CanvasGeometry& canvasGeometry() const { return view_; }
     int32_t zoomFactor() const { return view_.zoom; }
     CellPoint viewCentre() const { return viewCentre_; }
     CellPoint pressPoint() const { return pressPoint_; }
     CellPoint lastCanvasCell() const { return lastCanvasCell_; }
-    int32_t zeroLevel() const { return zeroLevel_; }
+    int32_t zeroLevel() const { return session_.zeroLevel(); }
     MapMode mapMode() const;
     Form_Save* saveDialog() const { return formSave_; }
     Form_Map* mapDialog() const { return formMap_; }
@@ -102,23 +103,20 @@ class Form1 : public QWidget {
     void REDRAW_MAP();
 
     // --- the editing state the tools read and change ---
-    const ToolPalette& toolPalette() const { return palette_; }
-    ToolKind activeTool() const { return palette_.active(); }
-    const Brush& brush() const { return palette_.brush(); }
-    const PaintCell& paintCell() const { return paintCell_; }
+    const ToolPalette& toolPalette() const { return session_.palette(); }
+    ToolKind activeTool() const { return session_.activeTool(); }
+    const Brush& brush() const { return session_.palette().brush(); }
+    const PaintCell& paintCell() const { return session_.paintCell(); }
     // The four paint boxes' texts as they are now (their "*" masks).
     PaintBoxTexts paintBoxTexts() const;
-    int32_t heightStep() const { return heightStep_; }
-    const Selection& selection() const { return selection_; }
-    const PasteLayer& pasteLayer() const { return pasteLayer_; }
-    PasteLayer& pasteLayer() { return pasteLayer_; }
-    const PageUndo& undoSnapshot() const { return undo_; }
+    int32_t heightStep() const { return session_.heightStep(); }
+    const Selection& selection() const { return session_.selection(); }
+    const PasteLayer& pasteLayer() const { return session_.pasteLayer(); }
+    PasteLayer& pasteLayer() { return session_.pasteLayer(); }
+    const PageUndo& undoSnapshot() const { return session_.undo(); }
     MapCanvas* layerView() const { return layer_; } // Picture3
 
-    // --- operations the tools call ---
-    void UNDO_SAVE();
-    // Before the current operation writes these map cells: their pages join the undo snapshot.
-    void keepForUndo(const GridBounds& cells);
+    // --- operations ---
     void UNDO_MAKE();
     // Element (i, j) of the paste block drawn anew on the layer.
     void DrawLayerCell(int32_t i, int32_t j);
@@ -128,16 +126,10 @@ class Form1 : public QWidget {
     void DrawLayer();
     // PasteRec along the layer's outer edge, shown.
     void CoverLayer();
-    // The scratch block becomes the paste block; the layer is redrawn and covered again.
-    void GRAPH_P3(CellGrid&& scratch);
     // Drops a tool if it is the active one, with every side effect (the pipette after a pick).
     void DropTool(ToolKind kind);
     // Writes the paint value into the paint boxes that are not masked.
     void ShowPaintCell();
-    // The paint value and the boxes after the pipette's pick (all four boxes unmasked).
-    void setPaintCell(const PaintCell& paint, const PaintBoxTexts& boxes);
-    // The four paint boxes show these texts without storing anything (the pipette's preview).
-    void showPaintBoxTexts(const PaintBoxTexts& boxes);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +146,12 @@ class Form1 : public QWidget {
     QLineEdit* statusBox(const char* name, const QString& tooltip, int x, int y, int width);
     QFrame* plainFrame(int x, int y, int width, int height);
 
+    // form1_changes.cpp: what an answer of the session names, shown.
+    void showChange(const SessionChange& change);
+    void showToolChange(const ToolChange& change);
+    void showCommands(const CommandStates& commands);
+    void showPaintBoxTexts(const PaintBoxTexts& boxes);
+
     // form1.cpp
     void startUp();
     void openSaveDialog();
@@ -161,9 +159,9 @@ class Form1 : public QWidget {
     void applyColouring(int32_t zeroLevel);
 
     // form1_intake.cpp
-    void LOADING();
-    void buildMap(CellGrid grid);
-    void LOAD_FRAGMENT();
+    void LOADING(std::string text, const std::string& fileName);
+    void buildMap(CellGrid grid, const std::string& fileName);
+    void LOAD_FRAGMENT(const std::string& text, const std::string& fileName);
 
     // form1_size.cpp
     void openSizeDialog();
@@ -193,12 +191,8 @@ class Form1 : public QWidget {
     // form1_palette.cpp
     void buildPalette();
     void ChooseTool(ToolKind kind);
-    void applyToolChange(const ToolChange& change);
     void showToolPressed(ToolKind kind, bool pressed);
     void SelectBrush(BrushShape shape, uint8_t size);
-    void commitPaintBox(QLineEdit* box);
-    void clickHoleBox();
-    void showHeightStep();
     void showPenOutline(PointerTarget on, int32_t x, int32_t y);
     void hidePenOutlines();
     void paintCanvasOverlay(QPainter& p, const QRect& exposed);
@@ -206,25 +200,14 @@ class Form1 : public QWidget {
     QRect canvasOutlinePixels(const OutlineBox& box) const;
     QRect layerOutlinePixels(const OutlineBox& box) const;
 
-    // form1_tools.cpp: the active tool's part of a press, a move and a release over the map
-    // (target Canvas, map cell (x, y)) or over the paste block (target Layer, element (x, y)).
+    // form1_tools.cpp: the active tool's part of a press over the map (target Canvas, map cell
+    // (x, y)) or over the paste block (target Layer, element (x, y)).
     void toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed);
-    void toolMove(PointerTarget target, int32_t x, int32_t y, MouseButtons held);
-    void toolRelease(PointerTarget target, MouseButtons released);
-    CellGrid& toolGrid(PointerTarget target);
-    void penDab(PointerTarget target, int32_t x, int32_t y);
-    void rectangleTool(PointerTarget target, int32_t x, int32_t y);
-    void drawToolCells(PointerTarget target, const Footprint& cells);
-    void drawToolRect(PointerTarget target, const GridBounds& cells);
-    void commitMultiplierBox(QLineEdit* box);
-    void showMultiplierBoxes();
 
     // form1_selection.cpp
     void selectAll();
     void selectionPressed(const CellPoint& cell, MouseButtons pressed);
     void selectionMoved(const CellPoint& cell, MouseButtons held);
-    void showSelRec();
-    void TEXT_FOR_COPY();
 
     // form1_layer.cpp
     void buildLayer();
@@ -233,12 +216,8 @@ class Form1 : public QWidget {
     void rotateLayer();
     void flipLayerVertical();
     void flipLayerHorizontal();
-    void afterBlockChanged();
     void placeLayer();
     void hideLayer();
-    void applyLayerState();
-    void TEXT_FOR_PASTE();
-    void TEXT_FOR_SHIFT();
     void layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
     void layerMoved(QPoint pixel, Qt::MouseButtons buttons);
     void layerReleased(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
@@ -248,11 +227,10 @@ class Form1 : public QWidget {
     MessageBoxes* boxes_;
     std::unique_ptr<SettingsStore> settings_;
 
-    // --- document state ---
-    std::optional<CellGrid> mapGrid_;
-    PageUndo undo_;
-    std::string fileText_;
-    std::string droppedFileName_;
+    // --- the editing state: the map, its undo, the tools, the selection and the layer ---
+    EditingSession session_;
+
+    // --- document names ---
     std::string mapFileName_;
     std::string fragmentFileName_;
     bool exitConfirmed_ = false;
@@ -262,22 +240,13 @@ class Form1 : public QWidget {
     CellPoint viewCentre_{0, 0};
     CellPoint pressPoint_{0, 0};
     CellPoint lastCanvasCell_{0, 0};
-    int32_t zeroLevel_ = 0;
     CellPixels cellPixels_; // single cells' pixels for the current colouring
     QCursor grabHand_;
     bool grabHandShown_ = false;
 
-    // --- tool, brush, paint value, selection, paste layer ---
-    ToolPalette palette_;
-    PaintCell paintCell_;
-    int32_t heightStep_ = 100;
-    PenStroke penStroke_;
-    MultiplierParameters multiplier_;      // MultiplierZero, MultiplierFactor
-    CellGrid scratchGrid_;                 // ScratchGrid of the smoothing tools
+    // --- outlines over the canvas and the layer ---
     std::optional<PenOutline> penOutline_; // PenRec or PenRec3 while shown
-    Selection selection_;
-    PasteLayer pasteLayer_;
-    bool pasteRecShown_ = false; // PasteRec
+    bool pasteRecShown_ = false;           // PasteRec
 
     // --- dialogs ---
     Form_Save* formSave_ = nullptr;

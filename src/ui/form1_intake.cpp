@@ -43,7 +43,6 @@ void Form1::DropFiles(const QStringList& paths) {
 
 void Form1::DropFile(const QString& path) {
     BusyCursor busy;
-    fileText_.clear();
     try {
         FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
         if (!read.ok) {
@@ -55,46 +54,50 @@ void Form1::DropFile(const QString& path) {
             boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
             return;
         }
-        fileText_ = std::move(read.text);
-        droppedFileName_ = FileNameOf(QFile::encodeName(path).toStdString());
-        LOADING();
+        LOADING(std::move(read.text), FileNameOf(QFile::encodeName(path).toStdString()));
     } catch (const std::bad_alloc&) {
         // The file's text, its cells or the grids they need do not fit in the free memory.
         // Every allocation of a read comes before its first change to the map or the window,
         // so the file is refused like any other and everything stays as it was.
-        fileText_ = std::string();
         boxes_->critical(
             this, kEditorTitle,
             QString::fromUtf8(kNoMemoryMessage.data(), qsizetype(kNoMemoryMessage.size())));
     }
 }
 
-void Form1::LOADING() {
-    switch (DetectTextKind(fileText_)) {
+// The text is the only copy of the file; it is freed as soon as it has been read, before the
+// map's picture is made.
+void Form1::LOADING(std::string text, const std::string& fileName) {
+    switch (DetectTextKind(text)) {
     case TextKind::Neither:
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(kNotElevdumpMessage));
         return;
     case TextKind::Fragment:
         if (!mapFileName_.empty())
-            LOAD_FRAGMENT();
+            LOAD_FRAGMENT(text, fileName);
         return;
     case TextKind::Elevdump:
         break;
     }
-    ElevdumpReadResult result = ReadElevdump(fileText_);
-    if (!result.grid) {
-        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(result.error.c_str()));
-        return;
+    std::optional<CellGrid> grid;
+    {
+        ElevdumpReadResult result = ReadElevdump(text);
+        if (!result.grid) {
+            boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(result.error.c_str()));
+            return;
+        }
+        grid = std::move(result.grid);
     }
-    buildMap(std::move(*result.grid));
+    std::string().swap(text);
+    buildMap(std::move(*grid), fileName);
 }
 
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
 // replacing any layer that floated. A malformed fragment is refused with the reader's message
 // naming the line, and the layer and the map stay as they were.
-void Form1::LOAD_FRAGMENT() {
+void Form1::LOAD_FRAGMENT(const std::string& text, const std::string& fileName) {
     BusyCursor busy;
-    FragmentReadResult read = ReadFragment(fileText_);
+    FragmentReadResult read = ReadFragment(text);
     if (!read.block) {
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
         return;
@@ -102,58 +105,41 @@ void Form1::LOAD_FRAGMENT() {
     const QSize view = viewSize();
     const CanvasPoint at =
         PlaceFragment(view.width(), view.height(), double(view_.left), double(view_.top),
-                      view_.zoom, mapGrid_->bounds(), read.block->width(), read.block->height());
+                      view_.zoom, map()->bounds(), read.block->width(), read.block->height());
     QImage picture = PictureFor(*read.block);
-    if (!pasteLayer_.loadFragment(std::move(*read.block), at.x, at.y))
+    const SessionChange change = session_.loadFragment(std::move(*read.block), at.x, at.y);
+    if (!change.newLayerPicture)
         return;
-    fragmentFileName_ = droppedFileName_;
+    fragmentFileName_ = fileName;
     layer_->picture() = std::move(picture);
-    DrawLayer();
-    layer_->show();
-    CoverLayer();
-    applyLayerState();
+    showChange(change);
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()) +
                    QStringLiteral("    ") + QFile::decodeName(fragmentFileName_.c_str()));
-    shiftInfo_->clear();
-    copyInfo_->clear();
-    DropTool(ToolKind::Select);
-    TEXT_FOR_PASTE();
 }
 
 void Form1::ShowNewMap(CellGrid grid, const std::string& fileName) {
     BusyCursor busy;
-    droppedFileName_ = fileName;
-    buildMap(std::move(grid));
+    buildMap(std::move(grid), fileName);
 }
 
-void Form1::buildMap(CellGrid grid) {
-    // The undo grid and the picture are as large as the map: they are allocated first, so
-    // that running out of memory here leaves the window untouched.
+void Form1::buildMap(CellGrid grid, const std::string& fileName) {
+    // The picture is as large as the map: it is allocated first, so that running out of
+    // memory here leaves the window untouched.
     QImage picture = PictureFor(grid);
-    undo_.reset(grid.bounds());
     // 1. the name
-    mapFileName_ = droppedFileName_;
+    mapFileName_ = fileName;
     // 2. the editing state
     view_.zoom = 1;
     zoomLabel_->setText(QStringLiteral("1"));
-    rotateLabel_->setText(QStringLiteral("0"));
-    for (QToolButton* b :
-         {copyButton_, pasteButton_, rotateButton_, vflipButton_, hflipButton_, undoButton_})
-        b->setEnabled(false);
-    formSave_->saveFragmentButton()->setEnabled(false);
     canvas_->show();
-    copyInfo_->clear();
-    pasteInfo_->clear();
-    shiftInfo_->clear();
-    // 3 - 6. the bounds, the info line, the map and its undo grid
-    sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(grid.bounds())));
-    selection_.mapLoaded();
-    pasteLayer_.mapLoaded();
-    hideLayer();
-    layer_->picture() = QImage();
     penOutline_.reset();
-    mapGrid_ = std::move(grid);
-    view_.bounds = mapGrid_->bounds();
+    // 3 - 6. the bounds, the info line, the map and its undo, the selection and the layer
+    SessionChange change = session_.loadMap(std::move(grid));
+    change.wholeMap = false; // drawn below, at zoom 1 and centred
+    change.sizeInfo.reset();
+    showChange(change);
+    sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(map()->bounds())));
+    view_.bounds = map()->bounds();
     // 7. the caption
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
     // 8. the picture, centred
@@ -165,7 +151,7 @@ void Form1::buildMap(CellGrid grid) {
     mapButton_->setEnabled(true);
     elevSizeButton_->setEnabled(true);
     // 10. the size dialog starts again from the new bounds
-    formSize_->showBounds(mapGrid_->bounds());
+    formSize_->showBounds(map()->bounds());
 }
 
 } // namespace elev::ui

@@ -288,7 +288,7 @@ void Form1::applyLayout() {
     saveButton_->move(saveButton_->x(), H - 98);
     emptyBox_->resize(W - 528, emptyBox_->height());
     shiftInfo_->resize(W - 491, shiftInfo_->height());
-    if (mapGrid_) {
+    if (map()) {
         const QSize view = viewSize();
         KeepCornerReachable(view_, view.width(), view.height());
         placeCanvas();

@@ -20,10 +20,6 @@ namespace {
 
 const QColor kPenOutlineColour(128, 128, 0);
 
-std::string Separator() {
-    return DecimalSeparator().toStdString();
-}
-
 QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -57,7 +53,7 @@ void Form1::buildPalette() {
         pressed->setAccessibleName(Q(info.tooltip));
         pressed->setAccessibleDescription(QStringLiteral("Active; click to switch it off"));
         pressed->hide();
-        pressed->onClick = [this, kind] { applyToolChange(palette_.clickPressedPicture(kind)); };
+        pressed->onClick = [this, kind] { showChange(session_.clickPressedPicture(kind)); };
         pressedPictures_[size_t(kind)] = pressed;
         connect(button, &QToolButton::clicked, this, [this, kind] { ChooseTool(kind); });
     }
@@ -68,19 +64,27 @@ void Form1::buildPalette() {
         brushBoxes_[k]->onClick = [this, shape, size] { SelectBrush(shape, size); };
     }
 
-    // Typing into a box while a tool is active drops the tools that use it. textEdited, not
-    // textChanged: ChooseTool and ShowPaintCell write into the boxes themselves.
-    for (QLineEdit* box : {paintHeight_, paintTexture_, paintRotation_}) {
-        connect(box, &QLineEdit::textEdited, this,
-                [this] { applyToolChange(palette_.paintBoxEdited()); });
+    // Typing into a box while a tool is active drops the tools that use it; the session keeps
+    // the box's text (and its "*" mask) as it now reads. textEdited, not textChanged: the
+    // window writes into the boxes itself.
+    const std::pair<QLineEdit*, PaintBox> paintBoxes[] = {{paintHeight_, PaintBox::Height},
+                                                          {paintTexture_, PaintBox::Texture},
+                                                          {paintRotation_, PaintBox::Rotation}};
+    for (const auto& [box, which] : paintBoxes) {
+        connect(box, &QLineEdit::textEdited, this, [this, which = which](const QString& text) {
+            showChange(session_.paintBoxEdited(which, text.toStdString()));
+        });
         box->installEventFilter(this);
     }
     connect(heightStepBox_, &QLineEdit::textEdited, this,
-            [this] { applyToolChange(palette_.heightStepEdited()); });
+            [this] { showChange(session_.heightStepEdited()); });
     heightStepBox_->installEventFilter(this);
-    for (QLineEdit* box : {multiplierZero_, multiplierFactor_}) {
-        connect(box, &QLineEdit::textEdited, this,
-                [this] { applyToolChange(palette_.multiplierBoxEdited()); });
+    const std::pair<QLineEdit*, MultiplierBox> multiplierBoxes[] = {
+        {multiplierZero_, MultiplierBox::Zero}, {multiplierFactor_, MultiplierBox::Factor}};
+    for (const auto& [box, which] : multiplierBoxes) {
+        connect(box, &QLineEdit::textEdited, this, [this, which = which](const QString& text) {
+            showChange(session_.multiplierBoxEdited(which, text.toStdString()));
+        });
         box->installEventFilter(this);
     }
     paintHole_->installEventFilter(this);
@@ -96,41 +100,27 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == layer_ && event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::FocusOut) {
-        if (watched == heightStepBox_) {
-            heightStepBox_->setText(QString::fromStdString(CommitHeightStepBox(
-                heightStepBox_->text().toStdString(), heightStep_, Separator())));
-        } else if (watched == paintHeight_ || watched == paintTexture_ ||
-                   watched == paintRotation_) {
-            commitPaintBox(static_cast<QLineEdit*>(watched));
-        } else if (watched == multiplierZero_ || watched == multiplierFactor_) {
-            commitMultiplierBox(static_cast<QLineEdit*>(watched));
-        }
+        const auto text = [watched] { return static_cast<QLineEdit*>(watched)->text().toStdString(); };
+        if (watched == heightStepBox_)
+            showChange(session_.commitHeightStep(text()));
+        else if (watched == paintHeight_)
+            showChange(session_.commitPaintBox(PaintBox::Height, text()));
+        else if (watched == paintTexture_)
+            showChange(session_.commitPaintBox(PaintBox::Texture, text()));
+        else if (watched == paintRotation_)
+            showChange(session_.commitPaintBox(PaintBox::Rotation, text()));
+        else if (watched == multiplierZero_)
+            showChange(session_.commitMultiplierBox(MultiplierBox::Zero, text()));
+        else if (watched == multiplierFactor_)
+            showChange(session_.commitMultiplierBox(MultiplierBox::Factor, text()));
     } else if ((event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) &&
                watched == paintHole_) {
         // A quick second click arrives as a double click; it cycles the box once more.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            clickHoleBox();
+            showChange(session_.clickHoleBox());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Form1::commitPaintBox(QLineEdit* box) {
-    const std::string text = box->text().toStdString();
-    const std::string sep = Separator();
-    std::string shown;
-    if (box == paintHeight_)
-        shown = CommitHeightBox(text, paintCell_, sep);
-    else if (box == paintTexture_)
-        shown = CommitTextureBox(text, paintCell_, sep);
-    else
-        shown = CommitRotationBox(text, paintCell_, sep);
-    box->setText(QString::fromStdString(shown));
-}
-
-void Form1::clickHoleBox() {
-    paintHole_->setText(
-        QString::fromStdString(CycleHoleBox(paintHole_->text().toStdString(), paintCell_)));
 }
 
 PaintBoxTexts Form1::paintBoxTexts() const {
@@ -138,68 +128,16 @@ PaintBoxTexts Form1::paintBoxTexts() const {
             paintRotation_->text().toStdString(), paintHole_->text().toStdString()};
 }
 
-void Form1::showPaintBoxTexts(const PaintBoxTexts& boxes) {
-    paintHeight_->setText(QString::fromStdString(boxes.height));
-    paintTexture_->setText(QString::fromStdString(boxes.texture));
-    paintRotation_->setText(QString::fromStdString(boxes.rotation));
-    paintHole_->setText(QString::fromStdString(boxes.hole));
-}
-
-void Form1::setPaintCell(const PaintCell& paint, const PaintBoxTexts& boxes) {
-    paintCell_ = paint;
-    showPaintBoxTexts(boxes);
-}
-
 void Form1::ShowPaintCell() {
-    PaintBoxTexts boxes = paintBoxTexts();
-    elev::ShowPaintCell(paintCell_, boxes, Separator());
-    showPaintBoxTexts(boxes);
-}
-
-void Form1::showHeightStep() {
-    heightStepBox_->setText(QString::fromStdString(HeightStepText(heightStep_, Separator())));
+    showChange(session_.showPaintCell());
 }
 
 void Form1::ChooseTool(ToolKind kind) {
-    applyToolChange(palette_.chooseTool(kind));
+    showChange(session_.chooseTool(kind));
 }
 
 void Form1::DropTool(ToolKind kind) {
-    applyToolChange(palette_.dropTool(kind));
-}
-
-// The side effects of a change of the active tool, in the palette's order.
-void Form1::applyToolChange(const ToolChange& c) {
-    if (c.released != ToolKind::None)
-        showToolPressed(c.released, false);
-    if (c.hidePenOutlines)
-        hidePenOutlines();
-    if (c.clearSelHandle)
-        selection_.clearHandle();
-    if (c.clearPasteAndShiftTexts) {
-        pasteInfo_->clear();
-        shiftInfo_->clear();
-    }
-    if (c.setCursor)
-        setViewportCursor(c.cursorTool == ToolKind::None ? QCursor(Qt::ArrowCursor)
-                                                         : ToolCursor(c.cursorTool));
-    if (c.pressed != ToolKind::None)
-        showToolPressed(c.pressed, true);
-    switch (c.refresh) {
-    case BoxRefresh::PaintBoxes:
-        ShowPaintCell();
-        break;
-    case BoxRefresh::HeightStepBox:
-        showHeightStep();
-        break;
-    case BoxRefresh::MultiplierBoxes:
-        showMultiplierBoxes();
-        break;
-    case BoxRefresh::None:
-        break;
-    }
-    if (c.showPaintCell)
-        ShowPaintCell();
+    showChange(session_.dropTool(kind));
 }
 
 // A pressed tool shows its pressed picture in place of its hidden button.
@@ -219,8 +157,8 @@ void Form1::showToolPressed(ToolKind kind, bool pressed) {
 }
 
 void Form1::SelectBrush(BrushShape shape, uint8_t size) {
-    palette_.selectBrush(shape, size);
-    const Brush& lit = palette_.highlightedBox();
+    session_.selectBrush(shape, size);
+    const Brush& lit = toolPalette().highlightedBox();
     for (size_t k = 0; k < brushBoxes_.size(); ++k) {
         const bool on =
             (k < 6) == (lit.shape == BrushShape::Square) && kBrushSizes[k % 6] == lit.size;
@@ -242,7 +180,7 @@ QRect Form1::canvasOutlinePixels(const OutlineBox& b) const {
 
 QRect Form1::layerOutlinePixels(const OutlineBox& b) const {
     const int64_t z = view_.zoom;
-    return QRect(int((pasteLayer_.width() - b.left) * z), int((pasteLayer_.height() - b.top) * z),
+    return QRect(int((pasteLayer().width() - b.left) * z), int((pasteLayer().height() - b.top) * z),
                  int(b.width * z), int(b.height * z));
 }
 
@@ -254,7 +192,7 @@ QRect Outset(const QRect& r) {
 
 void Form1::showPenOutline(PointerTarget on, int32_t x, int32_t y) {
     const auto outline =
-        ShowPenOutline(palette_.active(), palette_.brush(), grabHandShown_, on, x, y);
+        ShowPenOutline(activeTool(), brush(), grabHandShown_, on, x, y);
     if (!outline)
         return;
     hidePenOutlines();
@@ -280,8 +218,8 @@ void Form1::hidePenOutlines() {
 
 // SelRec and PenRec over the map's cells.
 void Form1::paintCanvasOverlay(QPainter& p, const QRect&) {
-    if (selection_.outlineVisible())
-        DottedBox(p, canvasOutlinePixels(selection_.outline()), QColor(0, 128, 0), false);
+    if (selection().outlineVisible())
+        DottedBox(p, canvasOutlinePixels(selection().outline()), QColor(0, 128, 0), false);
     if (penOutline_ && penOutline_->on == PointerTarget::Canvas) {
         const OutlineBox box{penOutline_->left, penOutline_->top, penOutline_->width,
                              penOutline_->height};

@@ -30,7 +30,7 @@ constexpr int kMaxPanSteps = 4096;
 } // namespace
 
 void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
-    if (!mapGrid_)
+    if (!map())
         return;
     pressPoint_ = view_.pressPointAt(pixel.x(), pixel.y());
     const CellPoint cell = view_.cellAt(pixel.x(), pixel.y());
@@ -47,7 +47,7 @@ void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons
 }
 
 void Form1::canvasMoved(QPoint pixel, Qt::MouseButtons buttons) {
-    if (!mapGrid_)
+    if (!map())
         return;
     // Moving the canvas under a still pointer is itself a pointer move over the canvas, as the
     // desktop reports it: repeat with the pointer's new canvas pixel until the canvas stops.
@@ -72,7 +72,7 @@ bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
         lastCanvasCell_ = cell;
         const auto x = int32_t(cell.x), y = int32_t(cell.y);
         showPenOutline(PointerTarget::Canvas, x, y);
-        toolMove(PointerTarget::Canvas, x, y, ButtonsOf(buttons));
+        showChange(session_.toolMove(PointerTarget::Canvas, x, y, ButtonsOf(buttons)));
         showCellStatus(cell);
     }
     selectionMoved(cell, ButtonsOf(buttons));
@@ -88,15 +88,14 @@ bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
 }
 
 void Form1::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
-    toolRelease(PointerTarget::Canvas, ButtonsOf(button));
-    ShowPaintCell();
+    showChange(session_.toolRelease(ButtonsOf(button)));
     if (button != Qt::RightButton)
         return;
     setViewportCursor(toolCursor());
 }
 
 void Form1::showCellStatus(const CellPoint& c) {
-    const Cell& cell = mapGrid_->at(int32_t(c.x), int32_t(c.y));
+    const Cell& cell = map()->at(int32_t(c.x), int32_t(c.y));
     const QString where = NorthPart(c.y) + WestPart(c.x);
     cellInfo_->setText(
         where + QStringLiteral("    H ") + HundredthsText(cell.height) + QStringLiteral("    T ") +
@@ -108,15 +107,14 @@ void Form1::showCellStatus(const CellPoint& c) {
 // The pointer is over the window or the viewport's background, not over the canvas.
 void Form1::pointerLeftCanvas() {
     hidePenOutlines();
-    if (palette_.active() == ToolKind::Pipette)
-        ShowPaintCell(); // ends the pipette's live preview
+    showChange(session_.pointerLeftMap()); // ends the pipette's live preview
 }
 
 // The viewport's pointer for the active tool; the arrow while no tool is active.
 QCursor Form1::toolCursor() const {
-    if (palette_.active() == ToolKind::None)
+    if (activeTool() == ToolKind::None)
         return QCursor(Qt::ArrowCursor);
-    return ToolCursor(palette_.active());
+    return ToolCursor(activeTool());
 }
 
 // The canvas and the paste layer inside the viewport show the viewport's pointer.

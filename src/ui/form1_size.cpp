@@ -16,54 +16,34 @@
 namespace elev::ui {
 
 void Form1::openSizeDialog() {
-    if (!mapGrid_)
+    if (!map())
         return;
-    formSize_->open(mapGrid_->bounds());
+    formSize_->open(map()->bounds());
 }
 
 bool Form1::applyMapSize(const GridBounds& newBounds) {
-    if (!mapGrid_)
+    if (!map())
         return false;
     BusyCursor busy;
-    const SelectionRect& sel = selection_.rect();
-    const LayerPlace place{int32_t(pasteLayer_.left()), int32_t(pasteLayer_.top()),
-                           int32_t(pasteLayer_.width()), int32_t(pasteLayer_.height())};
-    std::optional<SizeChange> change;
-    try {
-        // Everything the new size needs is allocated before the first change, so that a
-        // shortage of memory leaves the map, the undo snapshot and the window as they were:
-        // the new map, a picture of its size (freed again for the redraw to take), and the
-        // new undo grid last, since it drops the waiting snapshot.
-        change = ChangeMapSize(*mapGrid_, newBounds,
-                               GridBounds{sel.minX, sel.maxX, sel.minY, sel.maxY}, place);
-        if (!change)
-            return false;
-        if (QImage(change->map.width(), change->map.height(), QImage::Format_RGB32).isNull())
-            throw std::bad_alloc();
-        undo_.reset(change->map.bounds());
-    } catch (const std::bad_alloc&) {
-        change.reset();
+    const auto refuse = [this] {
         boxes_->critical(formSize_, kEditorTitle,
                          QString::fromUtf8(kNoMemoryForSizeMessage.data(),
                                            qsizetype(kNoMemoryForSizeMessage.size())));
         return false;
-    }
-    mapGrid_ = std::move(change->map);
-    view_.bounds = mapGrid_->bounds();
-    // The selection and the layer come back onto the new map; the layer's clamps are the
-    // move's, the same that gave change->layer.
-    selection_.setRect({change->selection.minX, change->selection.maxX, change->selection.minY,
-                        change->selection.maxY});
-    pasteLayer_.pullOntoMap(mapGrid_->bounds());
-    TEXT_FOR_SHIFT();
-    TEXT_FOR_PASTE();
-    CoverLayer();
-    REDRAW_MAP();
-    placeLayer();
-    sizeInfo_->setText(QString::fromStdString(ElevdumpInfoLine(mapGrid_->bounds())));
-    // The snapshot of the old map has been used to carry its cells over; nothing waits (the
-    // undo grid was re-created with the new bounds above).
-    undoButton_->setEnabled(false);
+    };
+    // A picture of the new size must fit as well as the new map (the session allocates that
+    // before it changes anything); the picture is freed again for the redraw to take.
+    if (newBounds.minX <= newBounds.maxX && newBounds.minY <= newBounds.maxY &&
+        newBounds.cellCount() <= kMaxGridCells &&
+        QImage(int(newBounds.width()), int(newBounds.height()), QImage::Format_RGB32).isNull())
+        return refuse();
+    bool applied = false;
+    SessionChange change = session_.changeSize(newBounds, &applied);
+    if (!change.refusal.empty())
+        return refuse();
+    if (!applied)
+        return false;
+    showChange(change);
     return true;
 }
 

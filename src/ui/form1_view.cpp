@@ -29,13 +29,13 @@ void Form1::showZoom() {
 void Form1::GRAPHIKS() {
     BusyCursor busy;
     viewport_->setHintVisible(false);
-    const CellGrid& map = *mapGrid_;
+    const CellGrid& map = *this->map();
     // Every pixel is written below, so a picture of the right size is reused as it is.
     QImage picture = std::move(canvas_->picture());
     if (picture.size() != QSize(map.width(), map.height()) ||
         picture.format() != QImage::Format_RGB32)
         picture = QImage(map.width(), map.height(), QImage::Format_RGB32);
-    ColourGrid(map, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
+    ColourGrid(map, mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();
     canvas_->setPicture(std::move(picture));
@@ -62,26 +62,26 @@ void Form1::ZOOMING() {
 }
 
 uint32_t Form1::pixelOf(const Cell& cell) {
-    cellPixels_.setColouring(mapMode(), zeroLevel_);
+    cellPixels_.setColouring(mapMode(), zeroLevel());
     return cellPixels_.pixel(cell);
 }
 
 void Form1::DrawCell(int32_t x, int32_t y) {
-    const Cell& cell = mapGrid_->at(x, y);
+    const Cell& cell = map()->at(x, y);
     canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
                           pixelOf(cell));
 }
 
 void Form1::DrawCells(const GridBounds& cells) {
-    const auto o = Overlap(cells, mapGrid_->bounds());
+    const auto o = Overlap(cells, map()->bounds());
     if (!o)
         return;
     QImage& picture = canvas_->picture();
-    cellPixels_.setColouring(mapMode(), zeroLevel_);
+    cellPixels_.setColouring(mapMode(), zeroLevel());
     const int64_t maxX = view_.bounds.maxX, maxY = view_.bounds.maxY;
     for (int32_t y = o->minY;; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(maxY - y)));
-        const Cell* cell = &mapGrid_->at(o->minX, y);
+        const Cell* cell = &map()->at(o->minX, y);
         for (int64_t x = o->minX; x <= o->maxX; ++x, ++cell)
             line[maxX - x] = cellPixels_.pixel(*cell);
         if (y == o->maxY)
@@ -98,7 +98,7 @@ void Form1::DrawCells(const GridBounds& cells) {
 void Form1::REDRAW_MAP() {
     BusyCursor busy;
     QImage& picture = canvas_->picture();
-    if (picture.size() != QSize(mapGrid_->width(), mapGrid_->height())) {
+    if (picture.size() != QSize(map()->width(), map()->height())) {
         // The map changed its size: a new picture at the current zoom, the canvas's top-left
         // corner staying where it is.
         GRAPHIKS();
@@ -108,13 +108,13 @@ void Form1::REDRAW_MAP() {
         return;
     }
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
-    ColourGrid(*mapGrid_, mapMode(), zeroLevel_, reinterpret_cast<uint32_t*>(picture.bits()),
+    ColourGrid(*map(), mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     canvas_->update();
 }
 
 void Form1::zoomIn() {
-    if (!mapGrid_ || view_.zoom >= kMaxZoom)
+    if (!map() || view_.zoom >= kMaxZoom)
         return;
     const QSize view = viewSize();
     viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
@@ -124,7 +124,7 @@ void Form1::zoomIn() {
 }
 
 void Form1::zoomOut() {
-    if (!mapGrid_ || view_.zoom <= kMinZoom)
+    if (!map() || view_.zoom <= kMinZoom)
         return;
     const QSize view = viewSize();
     viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
@@ -134,7 +134,7 @@ void Form1::zoomOut() {
 }
 
 void Form1::centreCanvas() {
-    if (!mapGrid_)
+    if (!map())
         return;
     const QSize view = viewSize();
     CentreInView(view_, view.width(), view.height());
@@ -143,7 +143,7 @@ void Form1::centreCanvas() {
 
 // The wheel zooms in the buttons' steps, keeping the cell under the pointer where it is.
 void Form1::wheelZoom(QPoint clientPixel, int notches) {
-    if (!mapGrid_)
+    if (!map())
         return;
     int32_t zoom = view_.zoom;
     for (; notches > 0 && zoom < kMaxZoom; --notches)

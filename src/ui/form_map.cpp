@@ -63,8 +63,13 @@ Form_Map::Form_Map(SettingsStore& settings, QWidget* parent)
     height2_->setObjectName(QStringLiteral("Option_Height2"));
     height2_->move(39, 66);
     height2_->setChecked(true);
-    for (QRadioButton* option : {texture_, height_, height2_})
+    for (QRadioButton* option : {texture_, height_, height2_}) {
         option->adjustSize();
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && modeChosen)
+                modeChosen(mapMode());
+        });
+    }
 
     auto* label = new QLabel(QStringLiteral("Set Zero level"), this);
     label->setObjectName(QStringLiteral("Label1"));

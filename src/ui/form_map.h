@@ -26,6 +26,8 @@ class Form_Map : public QDialog {
     std::function<void(int32_t zeroLevel)> applyColouring;
 
     MapMode mapMode() const;
+    // The chosen option changed (before any Apply): it governs the cells drawn from now on.
+    std::function<void(MapMode)> modeChosen;
 
     // The "Map" button: remembers the current state for Cancel and shows the dialog.
     void open();
