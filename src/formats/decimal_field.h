@@ -19,18 +19,33 @@ struct Field {
 
 namespace detail {
 
+// Whether p is at a line end, and where the next line starts. With LoneCr, raw file text is
+// scanned: a CR ends the line whether or not an LF follows it.
+template <bool LoneCr> [[gnu::always_inline]] inline bool AtLineEnd(const char* p, const char*& next) {
+    if constexpr (LoneCr) {
+        if (*p != '\r')
+            return false;
+        next = p + 1 + (p[1] == '\n');
+        return true;
+    } else {
+        if (*p != '\r' || p[1] != '\n')
+            return false;
+        next = p + 2;
+        return true;
+    }
+}
+
 // The rest of a field that turned out not to be a number: it runs on to the next blank or
-// CR LF. Rare, so kept out of the scanning loop.
-[[gnu::noinline]] inline Field SkipNonNumber(const char* p) {
+// line end. Rare, so kept out of the scanning loop.
+template <bool LoneCr = false> [[gnu::noinline]] inline Field SkipNonNumber(const char* p) {
     Field f;
     for (;; ++p) {
         if (*p == ' ') {
             f.next = p + 1;
             return f;
         }
-        if (*p == '\r' && p[1] == '\n') {
+        if (AtLineEnd<LoneCr>(p, f.next)) {
             f.endsLine = true;
-            f.next = p + 2;
             return f;
         }
     }
@@ -52,8 +67,9 @@ namespace detail {
 
 // Scans the field that starts at p. The caller guarantees that a CR LF follows somewhere at or
 // after p, so every loop here stops before the end of the buffer. (Digits one by one beat
-// eight-at-once tricks here: nearly every field has one to five digits.)
-[[gnu::always_inline]] inline Field ScanField(const char* p) {
+// eight-at-once tricks here: nearly every field has one to five digits.) With LoneCr a lone CR
+// ends the line too, and the caller guarantees that the byte after every CR can be read.
+template <bool LoneCr = false> [[gnu::always_inline]] inline Field ScanField(const char* p) {
     const bool negative = *p == '-';
     p += negative;
     const char* const digits = p;
@@ -69,12 +85,11 @@ namespace detail {
         f.next = p + 1;
         return f;
     }
-    if (*p == '\r' && p[1] == '\n') {
+    if (detail::AtLineEnd<LoneCr>(p, f.next)) {
         f.endsLine = true;
-        f.next = p + 2;
         return f;
     }
-    return detail::SkipNonNumber(p);
+    return detail::SkipNonNumber<LoneCr>(p);
 }
 
 // Writes v in plain decimal with a leading '-' when negative; returns the end. Needs at most
