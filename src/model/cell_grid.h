@@ -2,6 +2,7 @@
 
 #include "model/cell.h"
 #include "model/grid_bounds.h"
+#include "model/zeroed_allocator.h"
 
 #include <cassert>
 #include <cstddef>
@@ -57,7 +58,7 @@ class CellGrid {
     }
 
     GridBounds bounds_{};
-    std::vector<Cell> cells_;
+    std::vector<Cell, ZeroedAllocator<Cell>> cells_;
 };
 
 } // namespace elev
