@@ -142,6 +142,10 @@ FileTextResult ReadFileText(const std::string& path) {
     return result;
 }
 
+std::string FileTextOfBytes(std::string bytes) {
+    return JoinLines(std::move(bytes));
+}
+
 std::string FileNameOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -30,6 +30,9 @@ struct FileTextResult {
 // CR LF after the last line. Fails when the path is a folder, is missing or cannot be read.
 FileTextResult ReadFileText(const std::string& path);
 
+// The text ReadFileText makes of a file's raw bytes.
+std::string FileTextOfBytes(std::string bytes);
+
 // The text after the last '/' of a path (the whole path when it has none).
 std::string FileNameOf(std::string_view path);
 
