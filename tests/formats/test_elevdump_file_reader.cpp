@@ -1,0 +1,241 @@
+// The piecewise, parallel reader against the reader of whole texts: for every sample file and
+// many random ones, with one and with several threads and with pieces as small as a byte, the
+// same grid or the same message.
+#include "formats/byte_source.h"
+#include "formats/elevdump_file_reader.h"
+#include "formats/elevdump_reader.h"
+#include "formats/elevdump_writer.h"
+#include "formats/text_file.h"
+#include "formats/text_lines.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace elev {
+namespace {
+
+namespace fs = std::filesystem;
+
+ElevdumpReadLimits SmallLimits() {
+    ElevdumpReadLimits limits;
+    limits.maxGridCells = int64_t(1) << 16;
+    limits.maxTotalBlockCells = int64_t(1) << 18;
+    return limits;
+}
+
+struct Split {
+    unsigned threads;
+    size_t chunkBytes;
+};
+// Pieces of one byte upward, so that fields, line ends and the header straddle them.
+const Split kSplits[] = {{1, 1}, {1, 7}, {1, size_t(1) << 19}, {2, 3},
+                         {3, 16}, {8, 2}, {8, 64}, {16, size_t(1) << 19}};
+
+// Reads bytes through the file reader with every split, and demands ReadElevdump's result on
+// the text file intake makes of them.
+void ExpectSameAsWholeText(const std::string& bytes, const ElevdumpReadLimits& limits) {
+    const ElevdumpReadResult expected = ReadElevdump(FileTextOfBytes(bytes), limits);
+    const MemoryByteSource source(bytes);
+    for (const Split& split : kSplits) {
+        ElevdumpFileReadOptions options;
+        options.limits = limits;
+        options.threads = split.threads;
+        options.chunkBytes = split.chunkBytes;
+        options.minPartBytes = 1;
+        const ElevdumpReadResult got = ReadElevdumpSource(source, options);
+        ASSERT_EQ(got.grid.has_value(), expected.grid.has_value())
+            << "threads " << split.threads << ", chunk " << split.chunkBytes << "\n"
+            << got.error << "\n" << expected.error;
+        if (expected.grid) {
+            ASSERT_EQ(got.grid->bounds(), expected.grid->bounds());
+            ASSERT_TRUE(*got.grid == *expected.grid)
+                << "threads " << split.threads << ", chunk " << split.chunkBytes;
+        } else {
+            ASSERT_EQ(got.error, expected.error)
+                << "threads " << split.threads << ", chunk " << split.chunkBytes;
+        }
+    }
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ElevdumpFileReader, EverySampleFileReadsAsTheWholeTextDoes) {
+    std::vector<fs::path> files{fs::path(ELEV_SOURCE_DIR) / "examples" / "sample_map.txt"};
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(ELEV_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_elevdump_reader"))
+        files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        ExpectSameAsWholeText(FileBytes(file), ElevdumpReadLimits{});
+        ExpectSameAsWholeText(FileBytes(file), SmallLimits());
+    }
+}
+
+// A random elevdump-like file: block lines of every kind of count, overlapping and far apart,
+// with a few faults, odd line ends and lines that describe nothing mixed in.
+std::string RandomFile(std::mt19937& rng) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto end = [&] {
+        const int e = pick(0, 19);
+        return e == 0 ? std::string("\r") : std::string("\r\n");
+    };
+    std::string text;
+    for (int i = pick(0, 4) == 0 ? pick(1, 3) : 0; i > 0; --i)
+        text += pick(0, 1) ? "\r" : "\r\n";
+    text += pick(0, 40) == 0 ? "elevdump version 2" : "elevdump version 1";
+    const int lines = pick(0, 30);
+    for (int n = 0; n < lines; ++n) {
+        text += end();
+        const int kind = pick(0, 39);
+        if (kind == 0) {
+            text += "elevdump version 1";
+            continue;
+        }
+        if (kind == 1)
+            continue; // an empty line
+        if (kind == 2) {
+            text += pick(0, 1) ? "x 1 2" : "1 2 3";
+            continue;
+        }
+        const int h = pick(0, 12) == 0 ? pick(-1, 0) : (1 << pick(0, 2));
+        const int side = 2 * h;
+        const int cells = side > 0 ? side * side : 1;
+        const int a = pick(0, 6) == 0 ? pick(0, 5) : (pick(0, 1) ? 1 : cells);
+        const int hc = pick(0, 6) == 0 ? pick(0, 5) : (pick(0, 1) ? 1 : cells);
+        const int spread = pick(0, 3) == 0 ? 1 : 0;
+        std::vector<std::string> fields = {
+            std::to_string(pick(-spread, spread)), std::to_string(pick(-spread, spread)),
+            std::to_string(pick(0, 9) == 0 ? pick(-8, 140) : pick(0, 15) * 8),
+            std::to_string(pick(0, 9) == 0 ? pick(-8, 140) : pick(0, 15) * 8),
+            std::to_string(h), std::to_string(a), std::to_string(hc)};
+        const int values = (a == 1 || a == cells) && (hc == 1 || hc == cells) ? a + hc : pick(0, 6);
+        for (int v = 0; v < values; ++v)
+            fields.push_back(std::to_string(v < a ? pick(-2, 300) : pick(-100000, 100000)));
+        const int fault = pick(0, 29);
+        if (fault == 0 && !fields.empty())
+            fields.pop_back();
+        else if (fault == 1)
+            fields.push_back(std::to_string(pick(0, 9)));
+        else if (fault == 2)
+            fields[size_t(pick(0, int(fields.size()) - 1))] = pick(0, 1) ? "" : "q";
+        else if (fault == 3)
+            fields.push_back("99999999999");
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                text += ' ';
+            text += fields[f];
+        }
+        if (fault == 4)
+            text += ' ';
+    }
+    if (pick(0, 1))
+        text += end();
+    return text;
+}
+
+TEST(ElevdumpFileReader, RandomFilesReadAsTheWholeTextDoes) {
+    std::mt19937 rng(20261223);
+    int read = 0, refused = 0;
+    for (int i = 0; i < 600; ++i) {
+        const std::string bytes = RandomFile(rng);
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        ExpectSameAsWholeText(bytes, SmallLimits());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        (ReadElevdump(FileTextOfBytes(bytes), SmallLimits()).grid ? read : refused) += 1;
+    }
+    // Both the grids and the messages are compared, many times each.
+    EXPECT_GT(read, 100);
+    EXPECT_GT(refused, 100);
+}
+
+TEST(ElevdumpFileReader, WrittenMapsReadBackWithEverySplit) {
+    std::mt19937 rng(7);
+    for (const GridBounds bounds : {GridBounds{-64, 63, -64, 63}, GridBounds{-5, 60, 3, 70},
+                                    GridBounds{100, 101, -3, 9}}) {
+        CellGrid map(bounds);
+        for (size_t i = 0; i < map.size(); ++i) {
+            Cell& c = map.data()[i];
+            c.height = int32_t(rng() % 2000) - 1000;
+            c.texture = uint8_t(rng() % 8 == 0 ? rng() % 64 : 3);
+            c.rotation = uint8_t(rng() % 4);
+        }
+        ExpectSameAsWholeText(WriteElevdump(map), ElevdumpReadLimits{});
+    }
+}
+
+// Counts what is read, to show that the start of a file decides before the rest is read.
+class CountingSource final : public ByteSource {
+  public:
+    explicit CountingSource(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    void readAt(uint64_t offset, char* out, size_t n) const override {
+        bytesRead += n;
+        std::memcpy(out, bytes_.data() + offset, n);
+    }
+    mutable std::atomic<uint64_t> bytesRead{0};
+
+  private:
+    std::string_view bytes_;
+};
+
+TEST(ElevdumpFileReader, AFileOfAnotherKindIsRefusedAfterItsFirstLine) {
+    const std::string other = "just some text\r\n" + std::string(size_t(1) << 22, 'x');
+    const CountingSource source(other);
+    const ElevdumpReadResult r = ReadElevdumpSource(source);
+    EXPECT_FALSE(r.grid.has_value());
+    EXPECT_EQ(r.error, kNotElevdumpMessage);
+    EXPECT_LT(source.bytesRead.load(), 65536u);
+    EXPECT_EQ(DetectSourceKind(MemoryByteSource("\r\n\r" + std::string(kFragmentHeader))),
+              TextKind::Fragment);
+    EXPECT_EQ(DetectSourceKind(MemoryByteSource("elevdump version 1 \r\n")), TextKind::Neither);
+}
+
+TEST(ElevdumpFileReader, AFileThatCannotBeReadToItsEndIsReported) {
+    // A source that fails after its first line, as a disk error would.
+    class FailingSource final : public ByteSource {
+      public:
+        uint64_t size() const override { return 1 << 20; }
+        void readAt(uint64_t offset, char* out, size_t n) const override {
+            static const std::string start = "elevdump version 1\r\n";
+            if (offset + n > start.size())
+                throw SourceReadError(ReadFailureMessage(EIO));
+            std::memcpy(out, start.data() + offset, n);
+        }
+    } source;
+    const ElevdumpReadResult r = ReadElevdumpSource(source);
+    EXPECT_FALSE(r.grid.has_value());
+    EXPECT_EQ(r.error, ReadFailureMessage(EIO));
+}
+
+TEST(ElevdumpFileReader, ReadsAFileFromDisk) {
+    const fs::path path = fs::temp_directory_path() /
+                          ("elev-file-reader-" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "\r\nelevdump version 1\r0 0 0 0 4 1 1 5 300\r\n";
+    }
+    const FileByteSource source(path.string());
+    ASSERT_TRUE(source.isOpen());
+    const ElevdumpReadResult r = ReadElevdumpSource(source);
+    fs::remove(path);
+    ASSERT_TRUE(r.grid.has_value()) << r.error;
+    EXPECT_EQ(r.grid->bounds(), (GridBounds{-64, -57, -64, -57}));
+    EXPECT_EQ(r.grid->at(-60, -60), testing::MakeCell(300, 5, 0, false));
+    EXPECT_FALSE(FileByteSource(fs::temp_directory_path().string()).isOpen());
+}
+
+} // namespace
+} // namespace elev
