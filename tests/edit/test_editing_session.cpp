@@ -1,0 +1,197 @@
+// The editing session driven directly: each operation's effect on the state and the answer it
+// gives the window (what to recolour, which commands and texts changed).
+
+#include "edit/editing_session.h"
+
+#include <gtest/gtest.h>
+
+namespace elev {
+namespace {
+
+// Two pages by two, every cell distinct.
+const GridBounds kMap{-64, 191, -64, 191};
+
+CellGrid Patterned() {
+    CellGrid g(kMap);
+    for (int32_t y = kMap.minY; y <= kMap.maxY; ++y)
+        for (int32_t x = kMap.minX; x <= kMap.maxX; ++x)
+            g.at(x, y) = Cell{x * 7 + y * 3, uint8_t((x + y) & 31), uint8_t(x & 3), false};
+    return g;
+}
+
+struct Session : ::testing::Test {
+    EditingSession s;
+    void SetUp() override { s.loadMap(Patterned()); }
+    void press(int32_t x, int32_t y) {
+        last = s.toolPress(PointerTarget::Canvas, x, y, MouseButtons::Left());
+    }
+    void release() { s.toolRelease(MouseButtons::Left()); }
+    void select(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        s.chooseTool(ToolKind::Select);
+        s.selectionPress(x0, y0, MouseButtons::Left());
+        s.selectionMove(x1, y1, MouseButtons::Left(), nullptr);
+        s.toolRelease(MouseButtons::Left());
+    }
+    SessionChange last;
+};
+
+TEST_F(Session, ANewMapLeavesNothingToUndoCopyOrPaste) {
+    const SessionChange c = s.loadMap(Patterned());
+    EXPECT_TRUE(c.wholeMap);
+    ASSERT_TRUE(c.commands.has_value());
+    EXPECT_EQ(*c.commands, CommandStates{});
+    EXPECT_EQ(c.selectInfo, "");
+    EXPECT_EQ(c.pasteInfo, "");
+    EXPECT_EQ(c.shiftInfo, "");
+    EXPECT_EQ(c.rotateLabel, "0");
+}
+
+TEST_F(Session, APenPressNamesItsFootprintAndItsUndoOnlyThePageItWrote) {
+    const CellGrid before = *s.map();
+    s.chooseTool(ToolKind::HeightPen);
+    s.selectBrush(BrushShape::Square, 5);
+    press(10, 20);
+    ASSERT_EQ(last.mapCells.size(), 1u);
+    EXPECT_EQ(last.mapCells[0], (GridBounds{8, 12, 18, 22}));
+    EXPECT_FALSE(last.wholeMap);
+    ASSERT_TRUE(last.commands.has_value());
+    EXPECT_TRUE(last.commands->undo);
+    EXPECT_EQ(s.map()->at(10, 20).height, before.at(10, 20).height + 100);
+
+    // A move into the next cell dabs again, within the same snapshot.
+    const SessionChange moved = s.toolMove(PointerTarget::Canvas, 11, 20, MouseButtons::Left());
+    ASSERT_EQ(moved.mapCells.size(), 1u);
+    EXPECT_FALSE(moved.commands.has_value()); // Undo was enabled already
+    release();
+    EXPECT_FALSE(s.strokeActive());
+
+    const SessionChange undone = s.undoLast();
+    EXPECT_EQ(undone.mapCells, (std::vector<GridBounds>{{-64, 63, -64, 63}}));
+    EXPECT_EQ(*s.map(), before);
+    ASSERT_TRUE(undone.commands.has_value());
+    EXPECT_FALSE(undone.commands->undo);
+    EXPECT_TRUE(s.undoLast().mapCells.empty()); // one level, no redo
+}
+
+TEST_F(Session, RectangleToolsActOnlyInsideTheSelection) {
+    select(0, 0, 9, 4);
+    s.chooseTool(ToolKind::HeightRectangle);
+    press(20, 20); // outside: nothing
+    EXPECT_TRUE(last.mapCells.empty());
+    EXPECT_FALSE(s.undo().waiting());
+    press(5, 2);
+    EXPECT_EQ(last.mapCells, (std::vector<GridBounds>{{0, 9, 0, 4}}));
+    EXPECT_TRUE(s.undo().waiting());
+}
+
+TEST_F(Session, MasksFollowTheBoxTextsAndThePencilKeepsMaskedFields) {
+    s.paintBoxEdited(PaintBox::Height, "*");
+    EXPECT_TRUE(s.paintMask().height);
+    s.commitPaintBox(PaintBox::Texture, "12");
+    EXPECT_EQ(s.paintCell().texture, 12);
+    const SessionChange chosen = s.chooseTool(ToolKind::Pencil);
+    ASSERT_TRUE(chosen.paintBoxes.has_value());
+    EXPECT_EQ(chosen.paintBoxes->height, "*"); // a masked box keeps its star
+    EXPECT_EQ(chosen.paintBoxes->texture, "12");
+    const Cell before = s.map()->at(3, 3);
+    press(3, 3);
+    EXPECT_EQ(s.map()->at(3, 3).height, before.height);
+    EXPECT_EQ(s.map()->at(3, 3).texture, 12);
+}
+
+TEST_F(Session, ThePipettePicksTheCellAndDropsItself) {
+    s.chooseTool(ToolKind::Pipette);
+    const Cell picked = s.map()->at(-7, 30);
+    const SessionChange preview = s.toolMove(PointerTarget::Canvas, -7, 30, MouseButtons{});
+    ASSERT_TRUE(preview.paintBoxes.has_value());
+    EXPECT_NE(s.paintCell().height, picked.height); // a preview stores nothing
+    press(-7, 30);
+    EXPECT_EQ(s.paintCell(), PaintCellOf(picked));
+    EXPECT_EQ(s.activeTool(), ToolKind::None);
+    ASSERT_FALSE(last.toolChanges.empty());
+    EXPECT_EQ(last.toolChanges.back().released, ToolKind::Pipette);
+    EXPECT_TRUE(last.mapCells.empty());
+}
+
+TEST_F(Session, CopyPasteAndUndoOfThePaste) {
+    const CellGrid before = *s.map();
+    select(0, 0, 3, 2);
+    const SessionChange copied = s.copy();
+    EXPECT_TRUE(copied.newLayerPicture);
+    EXPECT_EQ(copied.shiftInfo, "N 0  W 0");
+    EXPECT_EQ(copied.selectInfo, copied.pasteInfo);
+    ASSERT_TRUE(copied.commands.has_value());
+    EXPECT_TRUE(copied.commands->layerCommands);
+    EXPECT_TRUE(copied.commands->saveFragment);
+    EXPECT_EQ(s.activeTool(), ToolKind::None); // Select is dropped
+
+    const SessionChange turned = s.rotate();
+    EXPECT_TRUE(turned.newLayerPicture);
+    EXPECT_TRUE(turned.coverLayer);
+    EXPECT_EQ(turned.rotateLabel, "1");
+    EXPECT_EQ(s.pasteLayer().width(), 3);
+
+    const SessionChange pasted = s.paste();
+    ASSERT_EQ(pasted.mapCells.size(), 1u);
+    EXPECT_EQ(pasted.mapCells[0], s.pasteLayer().cellsCovered());
+    EXPECT_TRUE(pasted.layerEnded);
+    EXPECT_EQ(pasted.rotateLabel, "0");
+    ASSERT_TRUE(pasted.commands.has_value());
+    EXPECT_TRUE(pasted.commands->undo);
+    EXPECT_FALSE(pasted.commands->layerCommands);
+    EXPECT_NE(*s.map(), before);
+    s.undoLast();
+    EXPECT_EQ(*s.map(), before);
+}
+
+TEST_F(Session, PensOnTheLayerChangeTheBlockWithoutAnUndo) {
+    select(0, 0, 3, 3);
+    s.copy();
+    s.chooseTool(ToolKind::HeightPen);
+    const SessionChange c = s.toolPress(PointerTarget::Layer, 1, 1, MouseButtons::Left());
+    EXPECT_TRUE(c.mapCells.empty());
+    EXPECT_EQ(c.layerElements, (std::vector<GridBounds>{{1, 1, 1, 1}}));
+    EXPECT_FALSE(s.undo().waiting());
+}
+
+TEST_F(Session, ASizeChangeCarriesTheCellsOverAndLeavesNothingToUndo) {
+    s.chooseTool(ToolKind::HeightPen);
+    press(0, 0);
+    release();
+    ASSERT_TRUE(s.undo().waiting());
+    const CellGrid before = *s.map();
+    bool applied = false;
+    const SessionChange c = s.changeSize({-64, 319, -64, 191}, &applied);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(c.wholeMap);
+    EXPECT_EQ(c.sizeInfo.has_value(), true);
+    ASSERT_TRUE(c.commands.has_value());
+    EXPECT_FALSE(c.commands->undo);
+    EXPECT_EQ(s.map()->at(191, 191), before.at(191, 191));
+    EXPECT_EQ(s.map()->at(300, 0), Cell{});
+    EXPECT_TRUE(s.undoLast().mapCells.empty());
+}
+
+TEST_F(Session, ANewColouringRecoloursEverythingAndTheLayerOnlyWhileItFloats) {
+    SessionChange c = s.setColouring(MapMode::Texture, 500);
+    EXPECT_TRUE(c.wholeMap);
+    EXPECT_FALSE(c.newLayerPicture);
+    EXPECT_EQ(s.zeroLevel(), 500);
+    select(0, 0, 1, 1);
+    s.copy();
+    c = s.setColouring(MapMode::GrayHeight, 0);
+    EXPECT_TRUE(c.newLayerPicture);
+}
+
+TEST_F(Session, TheMultiplierReadsItsBoxesAsTheyReadAtThePress) {
+    select(0, 0, 0, 0);
+    s.chooseTool(ToolKind::Multiplier);
+    s.multiplierBoxEdited(MultiplierBox::Factor, "2");
+    s.chooseTool(ToolKind::Multiplier); // typing dropped it
+    const int32_t h = s.map()->at(0, 0).height;
+    press(0, 0);
+    EXPECT_EQ(s.map()->at(0, 0).height, h * 2);
+}
+
+} // namespace
+} // namespace elev
