@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace elev::ui {
+
+class Form1;
+
+// The window commands that have no button of their own.
+struct WindowCommands {
+    std::function<void()> open;            // Ctrl+O
+    std::function<void()> goToCell;        // Ctrl+G
+    std::function<void()> toggleGrid;      // G
+    std::function<void()> toggleOverview;  // F2
+    std::function<void()> showShortcuts;   // F1
+};
+
+// The editor's keyboard shortcuts beyond Ctrl+S, Z, C, V, Q and Escape (which the window
+// makes itself): zoom, Center, Select ALL, Rotate and the flips, a letter per tool, the brush
+// size and shape, and the window commands. Those that act through a button do exactly what a
+// click on it does, and only while it is enabled.
+//
+// Keys that a text box would take as typing (letters, brackets, the keypad's + and -) and
+// the view and selection keys do nothing while a text box has the keyboard focus, nor while a
+// mouse button is held; the window commands (Ctrl+O, Ctrl+G, F1, F2) work at any time.
+void InstallWindowShortcuts(Form1& window, const WindowCommands& commands);
+
+// Whether the keyboard focus is in a text box.
+bool TypingInABox();
+
+} // namespace elev::ui
