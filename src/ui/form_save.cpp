@@ -5,6 +5,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/path_completion.h"
 #include "ui/settings_store.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ Form_Save::Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* pare
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("Text_Save"));
     path_->setGeometry(8, 66, 393, 19);
+    CompleteFilePaths(path_);
 
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Command1"));
