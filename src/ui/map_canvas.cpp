@@ -20,6 +20,9 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     setMouseTracking(true);
+    // Like a button, a press takes the keyboard focus, so that a box being typed in commits
+    // its value before the tool acts.
+    setFocusPolicy(Qt::ClickFocus);
     hide();
 }
 
@@ -27,6 +30,15 @@ void MapCanvas::setPicture(QImage picture) {
     picture_ = std::move(picture);
     setZoom(zoom_);
     update();
+    if (onPictureChanged)
+        onPictureChanged(picture_.rect());
+}
+
+void MapCanvas::pictureChanged(const QRect& pixels) {
+    update(QRect(pixels.x() * zoom_, pixels.y() * zoom_, pixels.width() * zoom_,
+                 pixels.height() * zoom_));
+    if (onPictureChanged)
+        onPictureChanged(pixels);
 }
 
 void MapCanvas::setZoom(int32_t zoom) {
@@ -39,7 +51,7 @@ void MapCanvas::setCellPixel(int64_t column, int64_t row, uint32_t argb) {
     if (column < 0 || row < 0 || column >= picture_.width() || row >= picture_.height())
         return;
     reinterpret_cast<uint32_t*>(picture_.scanLine(int(row)))[column] = argb;
-    update(QRect(int(column * zoom_), int(row * zoom_), zoom_, zoom_));
+    pictureChanged(QRect(int(column), int(row), 1, 1));
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
