@@ -42,6 +42,18 @@ CellPoint PointAtViewMiddle(const CanvasGeometry& g, int64_t viewW, int64_t view
     return {nearestInt(cx), nearestInt(cy)};
 }
 
+void PlaceCellAtMiddle(CanvasGeometry& g, CellPoint cell, int64_t viewW, int64_t viewH) {
+    g.left = ViewMiddle(viewW) - (int64_t(g.bounds.maxX) - cell.x) * g.zoom - g.zoom / 2;
+    g.top = ViewMiddle(viewH) - (int64_t(g.bounds.maxY) - cell.y) * g.zoom - g.zoom / 2;
+}
+
+PixelRect VisibleImagePart(const CanvasGeometry& g, int64_t viewW, int64_t viewH) {
+    const int64_t x0 = floorDiv(-g.left, g.zoom), y0 = floorDiv(-g.top, g.zoom);
+    const int64_t x1 = floorDiv(viewW - 1 - g.left, g.zoom);
+    const int64_t y1 = floorDiv(viewH - 1 - g.top, g.zoom);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void CentreInView(CanvasGeometry& g, int64_t viewW, int64_t viewH) {
     g.top = ViewMiddle(viewH) - floorDiv(g.heightPx(), 2);
     g.left = ViewMiddle(viewW) - floorDiv(g.widthPx(), 2);

@@ -87,6 +87,14 @@ void PlaceAround(CanvasGeometry& g, CellPoint centre, int64_t viewW, int64_t vie
 // nearest((Z * (MaxX + 1) - W / 2 + L) / Z), and the same for y.
 CellPoint PointAtViewMiddle(const CanvasGeometry& g, int64_t viewW, int64_t viewH);
 
+// Places the canvas so that the middle of cell `cell` lies at the middle of the viewport (the
+// cell's block starts half a block left of and above it).
+void PlaceCellAtMiddle(CanvasGeometry& g, CellPoint cell, int64_t viewW, int64_t viewH);
+
+// The part of the one-pixel-per-cell image that a viewport of viewW x viewH pixels shows,
+// not clipped to the image (it reaches past it when the canvas does not fill the viewport).
+PixelRect VisibleImagePart(const CanvasGeometry& g, int64_t viewW, int64_t viewH);
+
 // Puts the canvas in the middle of the viewport (the "Center" button and a fresh read).
 void CentreInView(CanvasGeometry& g, int64_t viewW, int64_t viewH);
 

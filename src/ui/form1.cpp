@@ -4,6 +4,7 @@
 
 #include "formats/elevdump_writer.h"
 #include "formats/fragment_writer.h"
+#include "ui/editor_conveniences.h"
 #include "ui/form_map.h"
 #include "ui/form_save.h"
 #include "ui/form_size.h"
@@ -99,6 +100,7 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     });
 
     startUp();
+    conveniences_ = new EditorConveniences(*this, *boxes_, *settings_);
     resize(minimumSize());
 }
 

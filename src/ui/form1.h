@@ -30,6 +30,7 @@ class Form_Map;
 class Form_Save;
 class Form_Size;
 class ClickablePicture;
+class EditorConveniences;
 class MapCanvas;
 class MessageBoxes;
 class SettingsStore;
@@ -93,6 +94,11 @@ class Form1 : public QWidget {
     MapCanvas* canvas() const { return canvas_; }
     Viewport* viewport() const { return viewport_; }
     bool exitConfirmed() const { return exitConfirmed_; }
+    EditorConveniences* conveniences() const { return conveniences_; }
+
+    // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
+    // (Go to cell, a click in the overview). Cells off the map are ignored.
+    void centreViewOn(CellPoint cell);
 
     // --- drawing, for the tools ---
     void GRAPHIKS();
@@ -252,6 +258,7 @@ class Form1 : public QWidget {
     Form_Save* formSave_ = nullptr;
     Form_Map* formMap_ = nullptr;
     Form_Size* formSize_ = nullptr;
+    EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
 
     // --- controls ---
     Viewport* viewport_ = nullptr;           // Picture1

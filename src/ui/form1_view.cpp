@@ -87,9 +87,8 @@ void Form1::DrawCells(const GridBounds& cells) {
         if (y == o->maxY)
             break;
     }
-    const int64_t z = view_.zoom;
-    canvas_->update(QRect(int((maxX - o->maxX) * z), int((maxY - o->maxY) * z), int(o->width() * z),
-                          int(o->height() * z)));
+    canvas_->pictureChanged(
+        QRect(int(maxX - o->maxX), int(maxY - o->maxY), int(o->width()), int(o->height())));
 }
 
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1
@@ -110,7 +109,7 @@ void Form1::REDRAW_MAP() {
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
     ColourGrid(*map(), mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
-    canvas_->update();
+    canvas_->pictureChanged(picture.rect());
 }
 
 void Form1::zoomIn() {

@@ -1,0 +1,159 @@
+#include "ui/editor_conveniences.h"
+
+#include "ui/form1.h"
+#include "ui/go_to_cell_dialog.h"
+#include "ui/grid_overlay.h"
+#include "ui/map_canvas.h"
+#include "ui/overview_window.h"
+#include "ui/settings_store.h"
+#include "ui/shortcuts_window.h"
+#include "ui/viewport.h"
+#include "ui/window_shortcuts.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace elev::ui {
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+void ShowWindow(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+EditorConveniences::EditorConveniences(Form1& window, MessageBoxes& boxes,
+                                       SettingsStore& settings)
+    : QObject(&window), window_(window), settings_(settings), openFiles_(settings),
+      overview_(new OverviewWindow(&window)), goToCell_(new GoToCellDialog(boxes, &window)),
+      shortcuts_(new ShortcutsWindow(&window)) {
+    MapCanvas* canvas = window.canvas();
+    // The grid lies on the map under the selection and pen outlines.
+    canvas->overlayPainter = [this, outlines = canvas->overlayPainter](QPainter& p,
+                                                                       const QRect& exposed) {
+        if (gridShown_ && window_.map())
+            PaintGrid(p, window_.canvasGeometry(), exposed);
+        if (outlines)
+            outlines(p, exposed);
+    };
+    canvas->onPictureChanged = [this](const QRect& pixels) { pictureChanged(pixels); };
+    canvas->installEventFilter(this);
+    window.viewport()->client()->installEventFilter(this);
+    window.installEventFilter(this);
+
+    goToCell_->mapBounds = [this]() -> std::optional<GridBounds> {
+        if (!window_.map())
+            return std::nullopt;
+        return window_.map()->bounds();
+    };
+    goToCell_->centreOn = [this](CellPoint cell) { window_.centreViewOn(cell); };
+
+    overview_->onCentreOn = [this](QPoint pixel) {
+        const GridBounds b = window_.canvasGeometry().bounds;
+        window_.centreViewOn(CellPoint{int64_t(b.maxX) - pixel.x(), int64_t(b.maxY) - pixel.y()});
+    };
+    overview_->onClosedByUser = [this] { storeFlag(kShowOverview, false); };
+
+    InstallWindowShortcuts(window, WindowCommands{
+                                       [this] { openFiles(); },
+                                       [this] { openGoToCell(); },
+                                       [this] { setGridShown(!gridShown_); },
+                                       [this] { setOverviewShown(!overviewShown()); },
+                                       [this] { showShortcuts(); },
+                                   });
+
+    gridShown_ = settings_.value(kShowGrid) == kTrue;
+    if (settings_.value(kShowOverview) == kTrue)
+        setOverviewShown(true);
+}
+
+EditorConveniences::~EditorConveniences() = default;
+
+void EditorConveniences::storeFlag(const QString& key, bool on) {
+    settings_.setValue(key, on ? kTrue : kFalse);
+}
+
+void EditorConveniences::setGridShown(bool shown) {
+    gridShown_ = shown;
+    storeFlag(kShowGrid, shown);
+    window_.canvas()->update();
+}
+
+bool EditorConveniences::overviewShown() const {
+    return overview_->isVisible();
+}
+
+void EditorConveniences::setOverviewShown(bool shown) {
+    storeFlag(kShowOverview, shown);
+    if (!shown) {
+        overview_->hide();
+        return;
+    }
+    refreshOverview();
+    ShowWindow(overview_);
+    if (window_.isVisible())
+        window_.activateWindow(); // the keys stay with the map
+}
+
+// The whole overview anew: after it was hidden, when the map was replaced.
+void EditorConveniences::refreshOverview() {
+    if (window_.map())
+        overview_->showMap(window_.canvas()->picture());
+    else
+        overview_->clearMap();
+    showVisiblePart();
+}
+
+void EditorConveniences::pictureChanged(const QRect& pixels) {
+    if (!overview_->isVisible())
+        return; // shown again, it is made anew
+    overview_->updatePart(window_.canvas()->picture(), pixels);
+}
+
+void EditorConveniences::showVisiblePart() {
+    if (!window_.map())
+        return;
+    const QSize view = window_.viewport()->clientSize();
+    const PixelRect r = VisibleImagePart(window_.canvasGeometry(), view.width(), view.height());
+    overview_->setVisiblePart(QRect(int(r.x), int(r.y), int(r.w), int(r.h)));
+}
+
+bool EditorConveniences::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        // The editor is closing: its own windows go with it, the stored choice stays.
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            overview_->hide();
+            goToCell_->hide();
+            shortcuts_->hide();
+        }
+        return false;
+    }
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        overview_->isVisible())
+        showVisiblePart();
+    return false;
+}
+
+void EditorConveniences::openFiles() {
+    const QStringList files = openFiles_.choose(&window_);
+    if (files.isEmpty())
+        return;
+    openFiles_.remember(files);
+    window_.DropFiles(files);
+}
+
+void EditorConveniences::openGoToCell() {
+    if (window_.map())
+        goToCell_->open();
+}
+
+void EditorConveniences::showShortcuts() {
+    ShowWindow(shortcuts_);
+}
+
+} // namespace elev::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/open_files.h"
+
+#include <QObject>
+#include <QRect>
+#include <memory>
+
+namespace elev::ui {
+
+class Form1;
+class GoToCellDialog;
+class MessageBoxes;
+class OverviewWindow;
+class SettingsStore;
+class ShortcutsWindow;
+
+// What the main window offers beyond its own controls: opening files by a dialog, the
+// keyboard shortcuts and their F1 list, the grid over the canvas, Go to cell and the overview.
+// None of it changes what the controls do; it works through them and through the window's
+// public operations, and keeps its settings under keys of its own.
+class EditorConveniences : public QObject {
+    Q_OBJECT
+  public:
+    static inline const QString kShowGrid = QStringLiteral("Show_Grid");
+    static inline const QString kShowOverview = QStringLiteral("Show_Overview");
+
+    // Made by the window once its controls exist; restores the grid and the overview.
+    EditorConveniences(Form1& window, MessageBoxes& boxes, SettingsStore& settings);
+    ~EditorConveniences() override;
+
+    bool gridShown() const { return gridShown_; }
+    void setGridShown(bool shown);
+    bool overviewShown() const;
+    void setOverviewShown(bool shown);
+
+    void openFiles();      // Ctrl+O
+    void openGoToCell();   // Ctrl+G
+    void showShortcuts();  // F1
+
+    // The canvas's picture changed in these pixels (one pixel per cell).
+    void pictureChanged(const QRect& pixels);
+
+    OpenFiles& fileDialog() { return openFiles_; }
+    OverviewWindow* overview() const { return overview_; }
+    GoToCellDialog* goToCellDialog() const { return goToCell_; }
+    ShortcutsWindow* shortcutsWindow() const { return shortcuts_; }
+
+  protected:
+    // Follows the canvas's moves and resizes and the viewport's resizes for the overview.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void showVisiblePart();
+    void refreshOverview();
+    void storeFlag(const QString& key, bool on);
+
+    Form1& window_;
+    SettingsStore& settings_;
+    OpenFiles openFiles_;
+    bool gridShown_ = false;
+    OverviewWindow* overview_;
+    GoToCellDialog* goToCell_;
+    ShortcutsWindow* shortcuts_;
+};
+
+} // namespace elev::ui

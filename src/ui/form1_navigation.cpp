@@ -1,0 +1,15 @@
+// Moving the view to a cell: Go to cell and the overview.
+
+#include "ui/form1.h"
+
+namespace elev::ui {
+
+void Form1::centreViewOn(CellPoint cell) {
+    if (!mapGrid_ || !view_.onMap(cell))
+        return;
+    const QSize view = viewSize();
+    PlaceCellAtMiddle(view_, cell, view.width(), view.height());
+    placeCanvas();
+}
+
+} // namespace elev::ui
