@@ -1,5 +1,6 @@
 #include "ui/editor_conveniences.h"
 
+#include "model/undo.h"
 #include "ui/form1.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/grid_overlay.h"
@@ -41,7 +42,11 @@ EditorConveniences::EditorConveniences(Form1& window, MessageBoxes& boxes,
         if (outlines)
             outlines(p, exposed);
     };
-    canvas->onPictureChanged = [this](const QRect& pixels) { pictureChanged(pixels); };
+    // A new map or a new size: the overview starts again from the new picture.
+    canvas->onPictureReplaced = [this] {
+        if (overview_->isVisible())
+            refreshOverview();
+    };
     canvas->installEventFilter(this);
     window.viewport()->client()->installEventFilter(this);
     window.installEventFilter(this);
@@ -109,10 +114,22 @@ void EditorConveniences::refreshOverview() {
     showVisiblePart();
 }
 
-void EditorConveniences::pictureChanged(const QRect& pixels) {
-    if (!overview_->isVisible())
+void EditorConveniences::showMapChange(const SessionChange& change) {
+    if (!overview_->isVisible() || !window_.map())
         return; // shown again, it is made anew
-    overview_->updatePart(window_.canvas()->picture(), pixels);
+    const QImage& picture = window_.canvas()->picture();
+    if (change.wholeMap) {
+        overview_->showMap(picture);
+        return;
+    }
+    // picture pixels of a rectangle of cells: column MaxX - x, row MaxY - y
+    const GridBounds b = window_.canvasGeometry().bounds;
+    for (const GridBounds& cells : change.mapCells)
+        if (const auto o = Overlap(cells, b))
+            overview_->updatePart(picture, QRect(QPoint(int(int64_t(b.maxX) - o->maxX),
+                                                        int(int64_t(b.maxY) - o->maxY)),
+                                                 QPoint(int(int64_t(b.maxX) - o->minX),
+                                                        int(int64_t(b.maxY) - o->minY))));
 }
 
 void EditorConveniences::showVisiblePart() {

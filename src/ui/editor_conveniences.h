@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/session_change.h"
 #include "ui/open_files.h"
 
 #include <QObject>
@@ -38,8 +39,9 @@ class EditorConveniences : public QObject {
     void openGoToCell();   // Ctrl+G
     void showShortcuts();  // F1
 
-    // The canvas's picture changed in these pixels (one pixel per cell).
-    void pictureChanged(const QRect& pixels);
+    // The map cells an answer of the editing session names were recoloured on the canvas (or
+    // all of them): the overview recolours the same part.
+    void showMapChange(const SessionChange& change);
 
     OpenFiles& fileDialog() { return openFiles_; }
     OverviewWindow* overview() const { return overview_; }

@@ -1,6 +1,7 @@
 // The session's answers shown: the map cells and layer elements it names are recoloured, the
 // status texts and boxes it names rewritten, the commands enabled as it says.
 
+#include "ui/editor_conveniences.h"
 #include "ui/form1.h"
 #include "ui/form_save.h"
 #include "ui/icons.h"
@@ -35,6 +36,8 @@ void Form1::showChange(const SessionChange& c) {
     else
         for (const GridBounds& cells : c.mapCells)
             DrawCells(cells);
+    if (conveniences_)
+        conveniences_->showMapChange(c); // the overview follows the canvas
     if (c.layerEnded) {
         hideLayer();
         layer_->picture() = QImage();

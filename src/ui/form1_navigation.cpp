@@ -5,7 +5,7 @@
 namespace elev::ui {
 
 void Form1::centreViewOn(CellPoint cell) {
-    if (!mapGrid_ || !view_.onMap(cell))
+    if (!map() || !view_.onMap(cell))
         return;
     const QSize view = viewSize();
     PlaceCellAtMiddle(view_, cell, view.width(), view.height());

@@ -87,8 +87,9 @@ void Form1::DrawCells(const GridBounds& cells) {
         if (y == o->maxY)
             break;
     }
-    canvas_->pictureChanged(
-        QRect(int(maxX - o->maxX), int(maxY - o->maxY), int(o->width()), int(o->height())));
+    const int64_t z = view_.zoom;
+    canvas_->update(QRect(int((maxX - o->maxX) * z), int((maxY - o->maxY) * z), int(o->width() * z),
+                          int(o->height() * z)));
 }
 
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1
@@ -109,7 +110,7 @@ void Form1::REDRAW_MAP() {
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
     ColourGrid(*map(), mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
-    canvas_->pictureChanged(picture.rect());
+    canvas_->update();
 }
 
 void Form1::zoomIn() {

@@ -30,15 +30,8 @@ void MapCanvas::setPicture(QImage picture) {
     picture_ = std::move(picture);
     setZoom(zoom_);
     update();
-    if (onPictureChanged)
-        onPictureChanged(picture_.rect());
-}
-
-void MapCanvas::pictureChanged(const QRect& pixels) {
-    update(QRect(pixels.x() * zoom_, pixels.y() * zoom_, pixels.width() * zoom_,
-                 pixels.height() * zoom_));
-    if (onPictureChanged)
-        onPictureChanged(pixels);
+    if (onPictureReplaced)
+        onPictureReplaced();
 }
 
 void MapCanvas::setZoom(int32_t zoom) {
@@ -51,7 +44,7 @@ void MapCanvas::setCellPixel(int64_t column, int64_t row, uint32_t argb) {
     if (column < 0 || row < 0 || column >= picture_.width() || row >= picture_.height())
         return;
     reinterpret_cast<uint32_t*>(picture_.scanLine(int(row)))[column] = argb;
-    pictureChanged(QRect(int(column), int(row), 1, 1));
+    update(QRect(int(column * zoom_), int(row * zoom_), zoom_, zoom_));
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {

@@ -26,12 +26,8 @@ class MapCanvas : public QWidget {
 
     // Recolours one cell's pixel (image column, row) and repaints only its block.
     void setCellPixel(int64_t column, int64_t row, uint32_t argb);
-    // The picture's pixels in `pixels` were written: repaints their blocks and tells
-    // onPictureChanged.
-    void pictureChanged(const QRect& pixels);
-    // Called after every change of the picture, with the changed pixels (all of them after
-    // setPicture); the overview follows the map through it.
-    std::function<void(const QRect& pixels)> onPictureChanged;
+    // Called after setPicture gave the canvas a new picture (a new map, a new size).
+    std::function<void()> onPictureReplaced;
 
     // Paints over the map after the cells, in canvas pixels: the selection and pen outlines
     // and anything else that lies on the canvas. `exposed` is the part being repainted.
