@@ -4,7 +4,7 @@
 #include "big_map.h"
 #include "formats/elevdump_writer.h"
 #include "render/map_image.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/viewport.h"
@@ -39,9 +39,9 @@ BENCHMARK(BM_ColourCellsOf16x16Pages)->Unit(benchmark::kMillisecond);
 
 void BM_GraphiksOf16x16Pages(benchmark::State& state) {
     Window w;
-    w.form->ShowNewMap(Map16(), "big.txt");
+    w.form->showNewMap(Map16(), "big.txt");
     for (auto _ : state) {
-        w.form->GRAPHIKS();
+        w.form->drawWholeMap();
         w.paintNow();
     }
 }
@@ -49,11 +49,11 @@ BENCHMARK(BM_GraphiksOf16x16Pages)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawMapAtZoom8Of16x16Pages(benchmark::State& state) {
     Window w;
-    w.form->ShowNewMap(Map16(), "big.txt");
+    w.form->showNewMap(Map16(), "big.txt");
     for (int i = 0; i < 3; ++i)
         w.click("Command5");
     for (auto _ : state) {
-        w.form->REDRAW_MAP();
+        w.form->redrawMap();
         w.paintNow();
     }
 }
@@ -67,7 +67,7 @@ const CellGrid& Map64() {
 // One paint of a 1920 x 1080 viewport full of map at zoom 1, 4 or 32.
 void BM_PaintFullHdViewportOf64x64Pages(benchmark::State& state) {
     Window w(1920, 1080);
-    w.form->ShowNewMap(Map64(), "huge.txt");
+    w.form->showNewMap(Map64(), "huge.txt");
     for (int z = 1; z < state.range(0); z *= 2)
         w.click("Command5");
     if (w.form->zoomFactor() != state.range(0))
@@ -86,7 +86,7 @@ BENCHMARK(BM_PaintFullHdViewportOf64x64Pages)
 // A click on "Zoom +" or "Zoom -" until the canvas is painted, alternating between 4 and 8.
 void BM_ZoomStepOf64x64Pages(benchmark::State& state) {
     Window w(1920, 1080);
-    w.form->ShowNewMap(Map64(), "huge.txt");
+    w.form->showNewMap(Map64(), "huge.txt");
     w.click("Command5");
     w.click("Command5");
     bool in = true;
@@ -110,7 +110,7 @@ void BM_DropAndPaint16x16Pages(benchmark::State& state) {
     }
     Window w;
     for (auto _ : state) {
-        w.form->DropFile(path);
+        w.form->dropFile(path);
         w.form->repaint();
     }
     state.counters["file_MiB"] = double(QFile(path).size()) / (1024.0 * 1024.0);

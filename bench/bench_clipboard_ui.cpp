@@ -4,7 +4,7 @@
 // whole map included), and Undo of the whole map with its full redraw. Runs offscreen.
 
 #include "big_map.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/viewport.h"
@@ -27,7 +27,7 @@ using namespace elev::bench;
 
 // The window of these benchmarks holds the 16 x 16 page map.
 struct MapWindow : Window {
-    MapWindow() { form->ShowNewMap(Map16(), "big.txt"); }
+    MapWindow() { form->showNewMap(Map16(), "big.txt"); }
 };
 
 // The layer of one page (128 x 128 cells) dragged back and forth by one cell.

@@ -3,7 +3,7 @@
 // Runs offscreen.
 
 #include "big_map.h"
-#include "ui/form_size.h"
+#include "ui/size_dialog.h"
 #include "ui_window.h"
 
 #include <QAbstractButton>
@@ -30,7 +30,7 @@ void Painted() {
 
 // A window with the map loaded and the 11-cell disc brush of the height pen chosen.
 void ChooseBigPen(Window& w, const CellGrid& map) {
-    w.form->ShowNewMap(map, "big.txt");
+    w.form->showNewMap(map, "big.txt");
     w.click("Command_HgtMinus");
     QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
     Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
@@ -107,7 +107,7 @@ bool SelectAPage(Window& w) {
 
 void BM_RectangleToolOverAPage16(benchmark::State& state) {
     Window w;
-    w.form->ShowNewMap(Map16(), "big.txt");
+    w.form->showNewMap(Map16(), "big.txt");
     QWidget* canvas = w.form->canvas();
     if (!SelectAPage(w))
         state.SkipWithError("the selection is not one page");
@@ -127,7 +127,7 @@ BENCHMARK(BM_RectangleToolOverAPage16)->DenseRange(0, 3)->Unit(benchmark::kMilli
 // The same tools on a paste layer of one page copied from that map: no undo snapshot.
 void BM_RectangleToolOnAPageLayer16(benchmark::State& state) {
     Window w;
-    w.form->ShowNewMap(Map16(), "big.txt");
+    w.form->showNewMap(Map16(), "big.txt");
     if (!SelectAPage(w))
         state.SkipWithError("the selection is not one page");
     w.click("Command2");
@@ -153,10 +153,10 @@ BENCHMARK(BM_RectangleToolOnAPageLayer16)->DenseRange(0, 3)->Unit(benchmark::kMi
 // the whole-map redraw and the new undo grid.
 void BM_SizeChangeAddPageEachSide16(benchmark::State& state) {
     Window w;
-    ui::Form_Size* dialog = w.form->sizeDialog();
+    ui::SizeDialog* dialog = w.form->sizeDialog();
     for (auto _ : state) {
         state.PauseTiming();
-        w.form->ShowNewMap(Map16(), "big.txt");
+        w.form->showNewMap(Map16(), "big.txt");
         w.click("Command_ElevSize");
         for (MapSide side : {MapSide::North, MapSide::West, MapSide::East, MapSide::South})
             dialog->pageClicked(side, true);

@@ -4,7 +4,7 @@
 // message boxes answered Yes, its settings store in a scratch folder.
 
 #include "big_map.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 
@@ -64,11 +64,11 @@ inline void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton butto
 
 struct Window {
     YesBoxes boxes;
-    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<ui::MainWindow> form;
     // A window whose viewport's inner area is viewW x viewH pixels.
     explicit Window(int viewW = 526, int viewH = 445) {
         App();
-        form = std::make_unique<ui::Form1>(&boxes);
+        form = std::make_unique<ui::MainWindow>(&boxes);
         form->resize(viewW + 115, viewH + 49);
         form->show();
         QApplication::processEvents();

@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 
 #include <QApplication>
@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("elevdump-editor"));
     QApplication::setWindowIcon(elev::ui::AppIcon());
     const QStringList files = app.arguments().mid(1);
-    elev::ui::Form1 window;
+    elev::ui::MainWindow window;
     window.show();
-    window.DropFiles(files);
+    window.dropFiles(files);
     return app.exec();
 }

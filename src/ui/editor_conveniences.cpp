@@ -1,7 +1,7 @@
 #include "ui/editor_conveniences.h"
 
 #include "model/undo.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/grid_overlay.h"
 #include "ui/map_canvas.h"
@@ -28,7 +28,7 @@ void ShowWindow(QWidget* w) {
 
 } // namespace
 
-EditorConveniences::EditorConveniences(Form1& window, MessageBoxes& boxes,
+EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes,
                                        SettingsStore& settings)
     : QObject(&window), window_(window), settings_(settings), openFiles_(settings),
       overview_(new OverviewWindow(&window)), goToCell_(new GoToCellDialog(boxes, &window)),
@@ -161,7 +161,7 @@ void EditorConveniences::openFiles() {
     if (files.isEmpty())
         return;
     openFiles_.remember(files);
-    window_.DropFiles(files);
+    window_.dropFiles(files);
 }
 
 void EditorConveniences::openGoToCell() {

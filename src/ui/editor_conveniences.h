@@ -9,7 +9,7 @@
 
 namespace elev::ui {
 
-class Form1;
+class MainWindow;
 class GoToCellDialog;
 class MessageBoxes;
 class OverviewWindow;
@@ -27,7 +27,7 @@ class EditorConveniences : public QObject {
     static inline const QString kShowOverview = QStringLiteral("Show_Overview");
 
     // Made by the window once its controls exist; restores the grid and the overview.
-    EditorConveniences(Form1& window, MessageBoxes& boxes, SettingsStore& settings);
+    EditorConveniences(MainWindow& window, MessageBoxes& boxes, SettingsStore& settings);
     ~EditorConveniences() override;
 
     bool gridShown() const { return gridShown_; }
@@ -57,7 +57,7 @@ class EditorConveniences : public QObject {
     void refreshOverview();
     void storeFlag(const QString& key, bool on);
 
-    Form1& window_;
+    MainWindow& window_;
     SettingsStore& settings_;
     OpenFiles openFiles_;
     bool gridShown_ = false;

@@ -1,7 +1,7 @@
 #include "ui/go_to_cell_dialog.h"
 
 #include "ui/cell_target.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "ui/shortcuts_window.h"
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/shortcut_list.h"
 
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "tools/brush_footprint.h"
 #include "tools/tool_kind.h"
 #include "ui/clickable_picture.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +43,7 @@ void BindEditing(QWidget* window, std::initializer_list<QKeySequence> keys,
 }
 
 // A click on a visible, enabled button (a tool's button is hidden while the tool is active).
-void ClickButton(Form1& window, const QString& name) {
+void ClickButton(MainWindow& window, const QString& name) {
     auto* b = window.findChild<QAbstractButton*>(name);
     if (b && b->isEnabled() && !b->isHidden())
         b->click();
@@ -55,13 +55,13 @@ QString BrushBoxName(BrushShape shape, uint8_t size) {
 }
 
 // A click on the brush palette's box of this brush.
-void ChooseBrush(Form1& window, BrushShape shape, uint8_t size) {
+void ChooseBrush(MainWindow& window, BrushShape shape, uint8_t size) {
     auto* box = window.findChild<ClickablePicture*>(BrushBoxName(shape, size));
     if (box && box->onClick)
         box->onClick();
 }
 
-void StepBrushSize(Form1& window, int step) {
+void StepBrushSize(MainWindow& window, int step) {
     const Brush brush = window.brush();
     const auto* at = std::find(std::begin(kBrushSizes), std::end(kBrushSizes), brush.size);
     const auto index = std::clamp<std::ptrdiff_t>((at - std::begin(kBrushSizes)) + step, 0,
@@ -75,8 +75,8 @@ bool TypingInABox() {
     return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
 }
 
-void InstallWindowShortcuts(Form1& w, const WindowCommands& commands) {
-    Form1* window = &w;
+void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
+    MainWindow* window = &w;
     auto click = [window](const char* name) {
         return [window, name] { ClickButton(*window, QLatin1String(name)); };
     };

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace elev::ui {
 
-class Form1;
+class MainWindow;
 
 // The window commands that have no button of their own.
 struct WindowCommands {
@@ -25,7 +25,7 @@ struct WindowCommands {
 // Keys that a text box would take as typing (letters, brackets, the keypad's + and -) and
 // the view and selection keys do nothing while a text box has the keyboard focus, nor while a
 // mouse button is held; the window commands (Ctrl+O, Ctrl+G, F1, F2) work at any time.
-void InstallWindowShortcuts(Form1& window, const WindowCommands& commands);
+void InstallWindowShortcuts(MainWindow& window, const WindowCommands& commands);
 
 // Whether the keyboard focus is in a text box.
 bool TypingInABox();

@@ -4,9 +4,9 @@
 
 #include "render/cell_colour.h"
 #include "support/editor_harness.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
-#include "ui/form_size.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
+#include "ui/size_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -72,7 +72,7 @@ QPoint OnLayer(Editor& ed, QPoint canvasPixel) {
     return canvasPixel - Layer(ed)->pos();
 }
 
-QRgb ColourOf(const Form1& w, const Cell& c) {
+QRgb ColourOf(const MainWindow& w, const Cell& c) {
     return PackArgb(CellColour(c, w.mapMode(), w.zeroLevel()));
 }
 
@@ -251,7 +251,7 @@ void ClipboardTest::layerLooksTheSameAtEveryZoomAndAfterPanning() {
     ed.click("Command_Select");
     Drag(ed, {30, 30}, {20, 22});
     ed.click("Command2");
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     const CellGrid& block = w.pasteLayer().buffer();
     auto check = [&](int z) {
         QCOMPARE(w.zoomFactor(), z);
@@ -456,7 +456,7 @@ void ClipboardTest::keyboardRunsOnlyEnabledCommands() {
     TestFolder folder;
     Editor ed(folder);
     LoadMap(ed, folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     ed.find<QWidget>("Command1")->setFocus(); // not a text box, which keeps these keys
@@ -508,7 +508,7 @@ void ClipboardTest::sizeChangeOfTheSameExtentMovesPointerLayerAndSelection() {
     ed.click("Command_Select");
     Drag(ed, {10, 10}, {2, 2});
     ed.click("Command2");
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     QVERIFY(w.sizeDialog()->applySize(GridBounds{128, 255, 0, 127}));
     QCOMPARE(w.map()->bounds(), (GridBounds{128, 255, 0, 127}));
     ed.move(QPoint(0, 0));
@@ -533,7 +533,7 @@ void ClipboardTest::strokeBegunOnTheMapStaysOnTheMapUnderTheLayer() {
     ed.click("Command_Select");
     Drag(ed, {30, 30}, {20, 20});
     ed.click("Command2");
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     const CellGrid block = w.pasteLayer().buffer();
     ed.click("Command_Pencil");
     auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
@@ -587,12 +587,12 @@ void ClipboardTest::everyCommandOnThinMapsAndAtTheEndsOfTheRange() {
     const GridBounds bounds = kRangeCases[row].bounds, resized = kRangeCases[row].resized;
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     CellGrid map(bounds);
     for (size_t k = 0; k < map.size(); ++k)
         map.data()[k] =
             Cell{int32_t(k * 37 % 900) - 300, uint8_t(k % 7), uint8_t(k % 4), k % 5 == 0};
-    w.ShowNewMap(map, "m.txt");
+    w.showNewMap(map, "m.txt");
     const auto inside = [&](const SelectionRect& r) {
         const GridBounds& b = w.map()->bounds();
         return b.minX <= r.minX && r.minX <= r.maxX && r.maxX <= b.maxX && b.minY <= r.minY &&
@@ -674,8 +674,8 @@ void ClipboardTest::copyAndSmoothingShortOfMemoryChangeNothing() {
         QSKIP("the sanitizer's allocator does not throw when memory runs out");
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(0, 0, 4096, 4096), "m.txt"); // 128 MiB of cells
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 4096, 4096), "m.txt"); // 128 MiB of cells
     ed.click("Command_Select");
     Drag(ed, {4095, 4095}, {4090, 4090});
     ed.click("Command2");

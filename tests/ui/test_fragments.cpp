@@ -4,8 +4,8 @@
 #include "clipboard/paste_layer.h"
 #include "formats/fragment_writer.h"
 #include "support/editor_harness.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -68,14 +68,14 @@ bool Same(const CellGrid& a, const CellGrid& b) {
 void FragmentsTest::savedFragmentArrivesIntactOnAnotherMap() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(0, 0, 32, 32), "first.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 32, 32), "first.txt");
     CopyCells(ed, 3, 4, 9, 6);
     ed.click("Command10"); // a turned block is saved as turned
     const CellGrid block = w.pasteLayer().buffer();
     // the turn makes the 7 x 3 block 3 wide and 8 high (the heights land one row north)
     QCOMPARE(block.bounds(), (GridBounds{0, 2, 0, 7}));
-    Form_Save* save = w.saveDialog();
+    SaveDialog* save = w.saveDialog();
     QVERIFY(save->saveFragmentButton()->isEnabled());
     save->show();
     save->pathBox()->setText(folder.path("piece.txt"));
@@ -86,7 +86,7 @@ void FragmentsTest::savedFragmentArrivesIntactOnAnotherMap() {
 
     // another map, viewed at zoom 2 and panned, takes it as its paste layer
     const CellGrid second = PatternMap(-100, 50, 300, 200);
-    w.ShowNewMap(second, "second.txt");
+    w.showNewMap(second, "second.txt");
     ed.click("Command5");
     ed.drop({folder.path("piece.txt")});
     QVERIFY(ed.boxes.shown.empty());
@@ -125,8 +125,8 @@ void FragmentsTest::savedFragmentArrivesIntactOnAnotherMap() {
 void FragmentsTest::droppedFragmentReplacesAFloatingLayer() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(0, 0, 40, 30), "m.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 40, 30), "m.txt");
     CopyCells(ed, 2, 2, 5, 5);
     QVERIFY(w.saveDialog()->saveFragmentButton()->isEnabled());
     QVERIFY(!ed.text("Text_Shift").isEmpty());
@@ -147,8 +147,8 @@ void FragmentsTest::droppedFragmentReplacesAFloatingLayer() {
 void FragmentsTest::selectToolIsDroppedOtherToolsStay() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(0, 0, 40, 30), "m.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 40, 30), "m.txt");
     const QString f = folder.write("f.txt", kHeader + "1 1 100 3 0\r\n");
     ed.click("Command_Select");
     ed.drop({f});
@@ -174,9 +174,9 @@ void FragmentsTest::malformedFragmentIsRefusedAndChangesNothing() {
     QFETCH(QString, says);
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     const CellGrid map = PatternMap(0, 0, 40, 30);
-    w.ShowNewMap(map, "m.txt");
+    w.showNewMap(map, "m.txt");
     CopyCells(ed, 2, 2, 5, 6);
     const CellGrid block = w.pasteLayer().buffer();
     const OutlineBox place = w.pasteLayer().geometry();
@@ -199,10 +199,10 @@ void FragmentsTest::malformedFragmentIsRefusedAndChangesNothing() {
 void FragmentsTest::fragmentSaveFailureIsReportedLikeTheElevdumpOne() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(0, 0, 16, 16), "m.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 16, 16), "m.txt");
     CopyCells(ed, 2, 2, 5, 5);
-    Form_Save* save = w.saveDialog();
+    SaveDialog* save = w.saveDialog();
     const QString path = folder.path("missing/piece.txt");
     save->show();
     save->pathBox()->setText(path);

@@ -5,7 +5,7 @@
 #include "render/cell_colour.h"
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/grid_overlay.h"
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"

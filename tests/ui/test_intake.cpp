@@ -3,8 +3,8 @@
 #include "formats/text_kind.h"
 #include "model/info_line.h"
 #include "support/editor_harness.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -243,7 +243,7 @@ void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
 void IntakeTest::readResetsTheEditingStateOfTheLastMap() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     ed.drop({folder.writeMap("a.txt", PatternMap(0, 0, 16, 16))});
     ed.click("Command5");
     ed.click("Command_SelALL");

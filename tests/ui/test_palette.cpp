@@ -4,7 +4,7 @@
 
 #include "support/editor_harness.h"
 #include "tools/tool_kind.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
@@ -107,7 +107,7 @@ void PaletteTest::eachToolShowsPressedWithItsPointerAndSwitchesOff() {
     QCOMPARE(ed.window().activeTool(), ToolKind::None);
     QVERIFY(!panel.pressedLook(ToolKind::Multiplier));
     QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
-    // ChooseTool refreshes the boxes the tool uses; Select empties the paste texts
+    // chooseTool refreshes the boxes the tool uses; Select empties the paste texts
     panel.type("Text_Hgt", QStringLiteral("abc"), false);
     ed.click("Command_HgtMinus");
     QCOMPARE(ed.text("Text_Hgt"), QStringLiteral("1"));
@@ -123,7 +123,7 @@ void PaletteTest::paintBoxesTakeValidTextsAndRevertTheRest() {
     Editor ed(folder);
     Activate(ed);
     Panel panel{ed};
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     struct Row {
         const char* box;
         const char* typed;
@@ -198,7 +198,7 @@ void PaletteTest::typingDropsTheToolsThatUseTheBox() {
     Editor ed(folder);
     Activate(ed);
     Panel panel{ed};
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     ed.click("Command_Pencil");
     panel.type("Text_color1_R", QStringLiteral("2"));
     QCOMPARE(w.activeTool(), ToolKind::None);
@@ -282,7 +282,7 @@ void PaletteTest::penOutlineFollowsTheBrushAndHides() {
     Editor ed(folder);
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 64, 48))});
     const QRgb olive = qRgb(128, 128, 0);
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     // the box of a brush of 5 around (30, 20) runs from cell (32, 22) to (28, 18)
     const QPoint corner = ed.cellPixel(32, 22);
     ed.click("Command_Pencil");

@@ -1,7 +1,7 @@
 // The pointer over the canvas: cell under a pixel, status line, panning, layout and size.
 
 #include "support/editor_harness.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
 #include "ui/viewport.h"
@@ -204,18 +204,18 @@ void PointerTest::pressPointIsTheRoundedPixelCentre() {
 void PointerTest::windowKeepsItsMinimumSizeAndLayout() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     // outer 649 x 522 is the client size plus the frame
-    QCOMPARE(w.size(), QSize(649 - Form1::kFrameWidth, 522 - Form1::kFrameHeight));
+    QCOMPARE(w.size(), QSize(649 - MainWindow::kFrameWidth, 522 - MainWindow::kFrameHeight));
     w.resize(300, 200);
-    QCOMPARE(w.size(), QSize(649 - Form1::kFrameWidth, 522 - Form1::kFrameHeight));
+    QCOMPARE(w.size(), QSize(649 - MainWindow::kFrameWidth, 522 - MainWindow::kFrameHeight));
     QCOMPARE(w.viewport()->geometry(), QRect(108, 3, 530, 449));
     QCOMPARE(ed.find<QLineEdit>("Text_Cell_Info")->geometry(), QRect(0, 454, 276, 19));
     QCOMPARE(ed.find<QLineEdit>("Text_Empty")->geometry(), QRect(519, 454, 121, 19));
     QCOMPARE(ed.find<QLineEdit>("Text_Shift")->geometry(), QRect(482, 475, 158, 19));
     QCOMPARE(ed.find<QPushButton>("Command_Save")->geometry(), QRect(1, 424, 102, 24));
     // larger: the viewport and the bottom rows follow, the left column stays
-    w.resize(1000 - Form1::kFrameWidth, 700 - Form1::kFrameHeight);
+    w.resize(1000 - MainWindow::kFrameWidth, 700 - MainWindow::kFrameHeight);
     QCOMPARE(w.viewport()->geometry(), QRect(108, 3, 881, 627));
     QCOMPARE(ed.find<QLineEdit>("Text_Size")->geometry(), QRect(278, 632, 239, 19));
     QCOMPARE(ed.find<QLineEdit>("Text_Empty")->geometry(), QRect(519, 632, 472, 19));
@@ -233,7 +233,7 @@ void PointerTest::windowKeepsItsMinimumSizeAndLayout() {
 void PointerTest::shrinkingPullsTheCanvasBack() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     w.resize(1400, 1000);
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 64, 64))});
     // drag the canvas to the far bottom right
@@ -252,12 +252,12 @@ void PointerTest::shrinkingPullsTheCanvasBack() {
 void PointerTest::windowSystemResizeBelowTheMinimumSnapsBack() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     QVERIFY(w.windowHandle() != nullptr);
     w.windowHandle()->setMinimumSize(QSize(0, 0)); // as a window system that ignores the hint
     w.windowHandle()->resize(300, 200);
     QTest::qWait(50);
-    QCOMPARE(w.size(), QSize(649 - Form1::kFrameWidth, 522 - Form1::kFrameHeight));
+    QCOMPARE(w.size(), QSize(649 - MainWindow::kFrameWidth, 522 - MainWindow::kFrameHeight));
     QCOMPARE(w.viewport()->geometry(), QRect(108, 3, 530, 449));
     QCOMPARE(ed.find<QPushButton>("Command_Save")->geometry(), QRect(1, 424, 102, 24));
 }

@@ -4,10 +4,10 @@
 #include "formats/text_file.h"
 #include "support/editor_harness.h"
 #include "support/unprivileged_user.h"
-#include "ui/form1.h"
-#include "ui/form_map.h"
-#include "ui/form_save.h"
-#include "ui/form_size.h"
+#include "ui/main_window.h"
+#include "ui/map_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui/size_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
@@ -121,7 +121,7 @@ void ShellTest::storedColouringIsRestoredUpToTheFirstBadValue() {
             Store(folder, keys[i], stored[i]);
     Editor ed(folder);
     QCOMPARE(int(ed.window().mapMode()), mode);
-    Form_Map* m = ed.window().mapDialog();
+    MapDialog* m = ed.window().mapDialog();
     QCOMPARE(int(m->optionHeight()->isChecked()) + int(m->optionHeight2()->isChecked()) +
                  int(m->optionTexture()->isChecked()),
              1);
@@ -138,7 +138,7 @@ void ShellTest::saveWritesTheMapAndRemembersTheFolder() {
         ed.drop({folder.writeMap("in.txt", map)});
         QDir(folder.root()).mkdir("out");
         ed.click("Command_Save");
-        Form_Save* dialog = ed.window().saveDialog();
+        SaveDialog* dialog = ed.window().saveDialog();
         QVERIFY(dialog->isVisible());
         dialog->pathBox()->setText(folder.path("out/saved.txt"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -176,7 +176,7 @@ void ShellTest::saveFailuresAreReportedAndNothingIsStored() {
     Editor ed(folder);
     ed.drop({folder.writeMap("in.txt", PatternMap(0, 0, 8, 8))});
     ed.click("Command_Save");
-    Form_Save* dialog = ed.window().saveDialog();
+    SaveDialog* dialog = ed.window().saveDialog();
     QCOMPARE(dialog->pathBox()->text(), QString("/earlier/x_elevdump.txt"));
     dialog->pathBox()->setText(path.startsWith('@') ? folder.root() + path.mid(1) : path);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -209,7 +209,7 @@ QString SettingsFile(const TestFolder& folder) {
 
 void SaveTo(Editor& ed, const QString& path) {
     ed.click("Command_Save");
-    Form_Save* dialog = ed.window().saveDialog();
+    SaveDialog* dialog = ed.window().saveDialog();
     dialog->pathBox()->setText(path);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
 }
@@ -307,7 +307,7 @@ void ShellTest::damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails() {
 void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
     TestFolder folder;
     Editor ed(folder);
-    Form_Save* dialog = ed.window().saveDialog();
+    SaveDialog* dialog = ed.window().saveDialog();
     QCOMPARE(dialog->windowTitle(), QString(" Save"));
     QVERIFY(!dialog->isModal());
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
@@ -333,9 +333,9 @@ void ShellTest::saveShortOfMemoryIsReportedAndKeepsTheMap() {
     TestFolder folder;
     Store(folder, "Save_path", "/earlier/");
     Editor ed(folder);
-    ed.window().ShowNewMap(PatternMap(-1024, -1024, 2048, 2048), "big.txt");
+    ed.window().showNewMap(PatternMap(-1024, -1024, 2048, 2048), "big.txt");
     const CellGrid before = *ed.window().map();
-    Form_Save* dialog = ed.window().saveDialog();
+    SaveDialog* dialog = ed.window().saveDialog();
     dialog->pathBox()->setText(folder.path("big-out.txt"));
     for (QPushButton* button : {dialog->saveButton(), dialog->saveFragmentButton()}) {
         if (button == dialog->saveFragmentButton()) {
@@ -424,7 +424,7 @@ void ShellTest::mapDialogApplyRecoloursAndStores() {
     ed.click("Command5");
     const QRect placed = ed.window().canvas()->geometry();
     ed.click("Command_Map");
-    Form_Map* m = ed.window().mapDialog();
+    MapDialog* m = ed.window().mapDialog();
     QVERIFY(m->isVisible());
     QCOMPARE(m->windowTitle(), QString("Map"));
     QCOMPARE(m->size(), QSize(285, 213));
@@ -447,7 +447,7 @@ void ShellTest::mapDialogCancelAndOk() {
     Editor ed(folder);
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
     ed.click("Command_Map");
-    Form_Map* m = ed.window().mapDialog();
+    MapDialog* m = ed.window().mapDialog();
     auto* ok = m->findChild<QPushButton*>("Command_OK");
     auto* cancel = m->findChild<QPushButton*>("Command_Cancel");
     // an unapplied option governs the mode at once; Cancel puts the old one back
@@ -489,7 +489,7 @@ void ShellTest::mapDialogZeroLevelControls() {
     Editor ed(folder);
     ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 8, 8))});
     ed.click("Command_Map");
-    Form_Map* m = ed.window().mapDialog();
+    MapDialog* m = ed.window().mapDialog();
     auto* text = m->findChild<QLineEdit*>("Text_Zeropoint");
     QCOMPARE(text->toolTip(), QString(" Zero level"));
     QVERIFY(text->isReadOnly());

@@ -4,7 +4,7 @@
 #include "clipboard/rotate_flip.h"
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/shortcut_list.h"
 #include "ui/shortcuts_window.h"
@@ -35,7 +35,7 @@ struct WindowState {
 };
 
 WindowState StateOf(Editor& ed) {
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     return {w.zoomFactor(),      w.canvas()->geometry(), w.selection().exists(),
             w.activeTool(),      w.brush(),              ed.text("Label_Rotate"),
             w.pasteLayer().buffer(), w.conveniences()->gridShown()};

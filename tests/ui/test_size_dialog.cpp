@@ -3,8 +3,8 @@
 
 #include "clipboard/paste_layer.h"
 #include "support/editor_harness.h"
-#include "ui/form1.h"
-#include "ui/form_size.h"
+#include "ui/main_window.h"
+#include "ui/size_dialog.h"
 #include "ui/map_canvas.h"
 
 #include <QLineEdit>
@@ -79,11 +79,11 @@ void ApplyNewSize(Editor& ed, std::initializer_list<const char*> pageButtons,
 void SizeDialogTest::opensWithTheCurrentBounds() {
     TestFolder folder;
     Editor ed(folder);
-    Form_Size* dialog = ed.window().sizeDialog();
+    SizeDialog* dialog = ed.window().sizeDialog();
     QCOMPARE(dialog->windowTitle(), QString("Change elevdump size"));
     QVERIFY(!dialog->isModal());
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    ed.window().ShowNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
+    ed.window().showNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
     ed.click("Command_ElevSize");
     QVERIFY(dialog->isVisible());
     QCOMPARE(CurrentBoxes(ed), (QStringList{"N 63", "W 191", "E -64", "S -64"}));
@@ -112,7 +112,7 @@ void SizeDialogTest::removingTheLastPageIsRefused() {
     QFETCH(QString, button);
     TestFolder folder;
     Editor ed(folder);
-    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    ed.window().showNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
     ed.click("Command_ElevSize");
     ed.click(qPrintable(button));
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
@@ -127,7 +127,7 @@ void SizeDialogTest::growingNorthKeepsTheCellsAndAsksNothing() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 128, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     ed.click("Command5"); // zoom 2, so that the kept corner is not the centred one by chance
     const QPoint corner = ed.window().canvas()->pos();
     ed.click("Command_ElevSize");
@@ -157,7 +157,7 @@ void SizeDialogTest::shrinkingAnsweredNoKeepsTheDialogOpen() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 256, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     ApplyNewSize(ed, {"Command_Wminus"}, {QMessageBox::No});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     const auto& box = ed.boxes.shown[0];
@@ -177,7 +177,7 @@ void SizeDialogTest::shrinkingAnsweredYesDropsThePage() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 256, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     ApplyNewSize(ed, {"Command_Wminus"}, {QMessageBox::Yes});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QVERIFY(!ed.window().sizeDialog()->isVisible());
@@ -191,7 +191,7 @@ void SizeDialogTest::movingTheMapAwayLeavesOnlyZeroCells() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 128, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     ApplyNewSize(ed, {"Command_Nplus", "Command_Sminus"}, {QMessageBox::Yes});
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QCOMPARE(ed.boxes.shown[0].text, kShrink);
@@ -203,7 +203,7 @@ void SizeDialogTest::backToTheCurrentBoundsChangesNothing() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 128, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     const CellGrid* before = ed.window().map();
     ApplyNewSize(ed, {"Command_Nplus", "Command_Nminus"});
     QVERIFY(ed.boxes.shown.empty());
@@ -216,8 +216,8 @@ void SizeDialogTest::backToTheCurrentBoundsChangesNothing() {
 void SizeDialogTest::cancelAndTheCloseBoxForgetThePendingBounds() {
     TestFolder folder;
     Editor ed(folder);
-    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
-    Form_Size* dialog = ed.window().sizeDialog();
+    ed.window().showNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    SizeDialog* dialog = ed.window().sizeDialog();
     ed.click("Command_ElevSize");
     ed.click("Command_Eplus");
     QCOMPARE(ed.text("Text_E"), QString("E -192"));
@@ -239,10 +239,10 @@ void SizeDialogTest::cancelAndTheCloseBoxForgetThePendingBounds() {
 void SizeDialogTest::aReadResetsTheDialog() {
     TestFolder folder;
     Editor ed(folder);
-    ed.window().ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    ed.window().showNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
     ed.click("Command_ElevSize");
     ed.click("Command_Nplus");
-    ed.window().ShowNewMap(PatternMap(0, 0, 16, 8), "n.txt");
+    ed.window().showNewMap(PatternMap(0, 0, 16, 8), "n.txt");
     QCOMPARE(CurrentBoxes(ed), (QStringList{"N 7", "W 15", "E 0", "S 0"}));
     QCOMPARE(PendingBoxes(ed), CurrentBoxes(ed));
 }
@@ -250,8 +250,8 @@ void SizeDialogTest::aReadResetsTheDialog() {
 void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(-64, -64, 256, 128), "m.txt");
     // select x 150 .. 160, y 0 .. 10 in the west page and copy it: the layer floats over it
     const auto pixel = [&](int32_t x, int32_t y) { return QPoint(191 - x, 63 - y); };
     ed.click("Command_Select");
@@ -294,7 +294,7 @@ void SizeDialogTest::undoIsDisabledAfterAChange() {
     TestFolder folder;
     Editor ed(folder);
     const CellGrid old = PatternMap(-64, -64, 128, 128);
-    ed.window().ShowNewMap(old, "m.txt");
+    ed.window().showNewMap(old, "m.txt");
     ed.click("Command_HgtMinus");
     ed.press(QPoint(5, 5));
     ed.release(QPoint(5, 5));
@@ -318,8 +318,8 @@ void SizeDialogTest::sizeTooLargeForTheMemoryIsRefusedAndKeepsEverything() {
         QSKIP("the sanitizer's allocator does not throw when memory runs out");
     TestFolder folder;
     Editor ed(folder);
-    Form1& w = ed.window();
-    w.ShowNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(-64, -64, 128, 128), "m.txt");
     ed.click("Command_HgtMinus");
     ed.press(QPoint(5, 5));
     ed.release(QPoint(5, 5));

@@ -6,7 +6,7 @@
 #include "support/editor_harness.h"
 #include "tools/multiplier.h"
 #include "tools/smooth_tools.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
 
@@ -57,7 +57,7 @@ struct Fixture {
     Editor ed{folder};
     CellGrid original = Bumpy(PatternMap(0, 0, 32, 32));
     Fixture() {
-        ed.window().ShowNewMap(original, "m.txt");
+        ed.window().showNewMap(original, "m.txt");
         ed.click("Command5");
         ed.click("Command5");
         QCOMPARE_EQ(ed.window().zoomFactor(), kZoom);
@@ -67,13 +67,13 @@ struct Fixture {
 };
 
 // The canvas pixel at the middle of a map cell, offset (dx, dy) pixels within it.
-QPoint CellPixel(const Form1& w, int32_t x, int32_t y, int dx = 1, int dy = 1) {
+QPoint CellPixel(const MainWindow& w, int32_t x, int32_t y, int dx = 1, int dy = 1) {
     const GridBounds& b = w.map()->bounds();
     return QPoint((b.maxX - x) * w.zoomFactor() + dx, (b.maxY - y) * w.zoomFactor() + dy);
 }
 
 // The layer pixel of paste element (i, j).
-QPoint ElementPixel(const Form1& w, int32_t i, int32_t j, int d = 1) {
+QPoint ElementPixel(const MainWindow& w, int32_t i, int32_t j, int d = 1) {
     const CellGrid& block = w.pasteLayer().buffer();
     return QPoint((block.maxX() - i) * w.zoomFactor() + d, (block.maxY() - j) * w.zoomFactor() + d);
 }
@@ -85,13 +85,13 @@ void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
     QApplication::sendEvent(target, &e);
 }
 
-void PressLayer(Form1& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+void PressLayer(MainWindow& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
     Send(w.layerView(), QEvent::MouseButtonPress, at, b, b);
 }
-void MoveOverLayer(Form1& w, QPoint at, Qt::MouseButtons held) {
+void MoveOverLayer(MainWindow& w, QPoint at, Qt::MouseButtons held) {
     Send(w.layerView(), QEvent::MouseMove, at, Qt::NoButton, held);
 }
-void ReleaseLayer(Form1& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+void ReleaseLayer(MainWindow& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
     Send(w.layerView(), QEvent::MouseButtonRelease, at, b, Qt::NoButton);
 }
 
@@ -132,7 +132,7 @@ void ToolsTest::heightPenStrokeAcrossCellsAndWithinOne() {
     Fixture f;
     Editor& ed = f.ed;
     ed.click("Command_HgtMinus"); // Height Pen, brush of one cell, step 1.00
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     const int32_t h = f.original.at(10, 10).height;
     ed.press(CellPixel(w, 10, 10));
     QCOMPARE(f.map().at(10, 10).height, h + 100);
@@ -167,7 +167,7 @@ void ToolsTest::heightPenStrokeAcrossCellsAndWithinOne() {
 void ToolsTest::heightPenDiscAfterHovering() {
     Fixture f;
     Editor& ed = f.ed;
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     ed.click("Command_HgtMinus");
     QTest::mouseClick(ed.find<QWidget>("Picture_c3"), Qt::LeftButton);
     ed.move(CellPixel(w, 10, 10));
@@ -188,7 +188,7 @@ void ToolsTest::heightPenDiscAfterHovering() {
 void ToolsTest::pencilStrokeIsOneUndoStep() {
     Fixture f;
     Editor& ed = f.ed;
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     // a square brush of three: a 3 x 3 block at each dab, here clipped at the map's corner
     ed.click("Command_Pencil");
     QTest::mouseClick(ed.find<QWidget>("Picture_r3"), Qt::LeftButton);
@@ -211,7 +211,7 @@ void ToolsTest::pencilStrokeIsOneUndoStep() {
 void ToolsTest::pipetteOnTheMapPreviewsAndPicksOnce() {
     Fixture f;
     Editor& ed = f.ed;
-    const Form1& w = ed.window();
+    const MainWindow& w = ed.window();
     const Cell c = f.original.at(7, 9);
     ed.click("Command_pipette");
     QCOMPARE(w.activeTool(), ToolKind::Pipette);
@@ -246,7 +246,7 @@ void ToolsTest::pipetteOnTheMapPreviewsAndPicksOnce() {
 void ToolsTest::pipetteOnTheLayer() {
     Fixture f;
     Editor& ed = f.ed;
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     SelectCells(ed, 4, 4, 9, 7);
     ed.click("Command2"); // Copy: the layer floats over the selection
     QVERIFY(w.layerView()->isVisible());
@@ -329,7 +329,7 @@ void ToolsTest::toolsOnTheLayerLeaveUndoAlone() {
     QFETCH(QString, button);
     Fixture f;
     Editor& ed = f.ed;
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     SelectCells(ed, 4, 4, 11, 10);
     ed.click("Command2");
     const CellGrid block = w.pasteLayer().buffer();
@@ -374,7 +374,7 @@ void ToolsTest::toolsOnTheLayerLeaveUndoAlone() {
 void ToolsTest::smoothRectangleOnTheLayerKeepsItsEdge() {
     Fixture f;
     Editor& ed = f.ed;
-    Form1& w = ed.window();
+    MainWindow& w = ed.window();
     SelectCells(ed, 4, 4, 8, 9);
     ed.click("Command2");
     const CellGrid block = w.pasteLayer().buffer();

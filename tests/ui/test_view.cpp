@@ -1,8 +1,8 @@
 // The canvas at every zoom: the zoom buttons, Center, the wheel, and what is painted.
 
 #include "support/editor_harness.h"
-#include "ui/form1.h"
-#include "ui/form_map.h"
+#include "ui/main_window.h"
+#include "ui/map_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -200,7 +200,7 @@ void ViewTest::drawCellRepaintsOnlyThatCellsBlock() {
     c.height = c.height > 0 ? -30000 : 30000;
     // the picture keeps the colour a cell was last drawn with until it is drawn again
     QCOMPARE(ed.canvasPixel(QPoint(4 * 5, 4 * 5)), before);
-    ed.window().DrawCell(2, 2);
+    ed.window().drawCell(2, 2);
     const QRgb now = ExpectedColour(ed.window(), 2, 2);
     QVERIFY(now != before);
     for (QPoint d : {QPoint(0, 0), QPoint(3, 0), QPoint(0, 3), QPoint(3, 3)})
@@ -226,7 +226,7 @@ void ViewTest::mapDialogRecoloursTheLayerAndKeepsItsVisibility() {
     const QRgb before = ed.widgetPixel(layer, inside);
     QCOMPARE(before, ExpectedColour(ed.window(), 12, 12));
     ed.click("Command_Map");
-    Form_Map* m = ed.window().mapDialog();
+    MapDialog* m = ed.window().mapDialog();
     auto* apply = m->findChild<QPushButton*>("Command_Apply");
     m->optionTexture()->setChecked(true);
     const QRect placed = layer->geometry();

@@ -2,7 +2,7 @@
 
 #include "formats/elevdump_writer.h"
 #include "render/cell_colour.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -82,7 +82,7 @@ Editor::Editor(const TestFolder& folder) {
     // expect ".", so they run in the C locale whatever the desktop's is. Tests of another
     // separator set their locale themselves.
     QLocale::setDefault(QLocale::c());
-    form = std::make_unique<Form1>(&boxes);
+    form = std::make_unique<MainWindow>(&boxes);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qFatal("the window was not shown");
@@ -193,7 +193,7 @@ CellGrid PatternMap(int32_t minX, int32_t minY, int32_t w, int32_t h) {
     return map;
 }
 
-QRgb ExpectedColour(const Form1& window, int32_t x, int32_t y) {
+QRgb ExpectedColour(const MainWindow& window, int32_t x, int32_t y) {
     return PackArgb(CellColour(window.map()->at(x, y), window.mapMode(), window.zeroLevel()));
 }
 

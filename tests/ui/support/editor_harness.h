@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/cell_grid.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
 #include <QMessageBox>
@@ -88,7 +88,7 @@ class AddressSpaceCap {
 struct Editor {
     explicit Editor(const TestFolder& folder);
     ~Editor();
-    Form1& window() { return *form; }
+    MainWindow& window() { return *form; }
 
     template <typename T> T* find(const char* name) const;
     QString text(const char* name) const; // the text of a QLineEdit, QLabel or button
@@ -119,7 +119,7 @@ struct Editor {
     QRgb widgetPixel(QWidget* w, QPoint pixel) const;
 
     RecordingMessageBoxes boxes;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // A map of w x h cells whose lowest corner is (minX, minY), each cell different, so that a
@@ -127,7 +127,7 @@ struct Editor {
 CellGrid PatternMap(int32_t minX, int32_t minY, int32_t w, int32_t h);
 
 // The 0xFFRRGGBB colour the window draws for a cell of the given map.
-QRgb ExpectedColour(const Form1& window, int32_t x, int32_t y);
+QRgb ExpectedColour(const MainWindow& window, int32_t x, int32_t y);
 
 } // namespace elev::ui
 

@@ -1,7 +1,7 @@
 // The pointer over the canvas: which cell it is on, the status line, right-button panning
 // and the pointer shapes.
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/mouse_state.h"
@@ -29,7 +29,7 @@ constexpr int kMaxPanSteps = 4096;
 
 } // namespace
 
-void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
+void MainWindow::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
     if (!map())
         return;
     pressPoint_ = view_.pressPointAt(pixel.x(), pixel.y());
@@ -46,7 +46,7 @@ void Form1::canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons
     }
 }
 
-void Form1::canvasMoved(QPoint pixel, Qt::MouseButtons buttons) {
+void MainWindow::canvasMoved(QPoint pixel, Qt::MouseButtons buttons) {
     if (!map())
         return;
     // Moving the canvas under a still pointer is itself a pointer move over the canvas, as the
@@ -63,7 +63,7 @@ void Form1::canvasMoved(QPoint pixel, Qt::MouseButtons buttons) {
 }
 
 // One move event; false when it was dropped at the head.
-bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
+bool MainWindow::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
     const CellPoint cell = view_.cellAt(pixel.x(), pixel.y());
     const bool onMap = view_.onMap(cell);
     if (onMap) {
@@ -87,14 +87,14 @@ bool Form1::processCanvasMove(QPoint pixel, Qt::MouseButtons buttons) {
     return true;
 }
 
-void Form1::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
+void MainWindow::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
     showChange(session_.toolRelease(ButtonsOf(button)));
     if (button != Qt::RightButton)
         return;
     setViewportCursor(toolCursor());
 }
 
-void Form1::showCellStatus(const CellPoint& c) {
+void MainWindow::showCellStatus(const CellPoint& c) {
     const Cell& cell = map()->at(int32_t(c.x), int32_t(c.y));
     const QString where = NorthPart(c.y) + WestPart(c.x);
     cellInfo_->setText(
@@ -105,20 +105,20 @@ void Form1::showCellStatus(const CellPoint& c) {
 }
 
 // The pointer is over the window or the viewport's background, not over the canvas.
-void Form1::pointerLeftCanvas() {
+void MainWindow::pointerLeftCanvas() {
     hidePenOutlines();
     showChange(session_.pointerLeftMap()); // ends the pipette's live preview
 }
 
 // The viewport's pointer for the active tool; the arrow while no tool is active.
-QCursor Form1::toolCursor() const {
+QCursor MainWindow::toolCursor() const {
     if (activeTool() == ToolKind::None)
         return QCursor(Qt::ArrowCursor);
     return ToolCursor(activeTool());
 }
 
 // The canvas and the paste layer inside the viewport show the viewport's pointer.
-void Form1::setViewportCursor(const QCursor& cursor, bool grabHand) {
+void MainWindow::setViewportCursor(const QCursor& cursor, bool grabHand) {
     grabHandShown_ = grabHand;
     viewport_->setCursor(cursor);
 }

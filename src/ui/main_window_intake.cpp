@@ -1,4 +1,4 @@
-// File intake: drops, DropFile, LOADING and what a successful read does to the window.
+// File intake: drops, dropFile, loadDroppedText and what a successful read does to the window.
 
 #include "formats/elevdump_reader.h"
 #include "formats/fragment_reader.h"
@@ -6,9 +6,9 @@
 #include "formats/text_kind.h"
 #include "model/info_line.h"
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
-#include "ui/form_size.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
+#include "ui/size_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/viewport.h"
@@ -36,12 +36,12 @@ QImage PictureFor(const CellGrid& grid) {
 
 } // namespace
 
-void Form1::DropFiles(const QStringList& paths) {
+void MainWindow::dropFiles(const QStringList& paths) {
     for (const QString& path : paths)
-        DropFile(path);
+        dropFile(path);
 }
 
-void Form1::DropFile(const QString& path) {
+void MainWindow::dropFile(const QString& path) {
     BusyCursor busy;
     try {
         FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
@@ -54,7 +54,7 @@ void Form1::DropFile(const QString& path) {
             boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
             return;
         }
-        LOADING(std::move(read.text), FileNameOf(QFile::encodeName(path).toStdString()));
+        loadDroppedText(std::move(read.text), FileNameOf(QFile::encodeName(path).toStdString()));
     } catch (const std::bad_alloc&) {
         // The file's text, its cells or the grids they need do not fit in the free memory.
         // Every allocation of a read comes before its first change to the map or the window,
@@ -67,14 +67,14 @@ void Form1::DropFile(const QString& path) {
 
 // The text is the only copy of the file; it is freed as soon as it has been read, before the
 // map's picture is made.
-void Form1::LOADING(std::string text, const std::string& fileName) {
+void MainWindow::loadDroppedText(std::string text, const std::string& fileName) {
     switch (DetectTextKind(text)) {
     case TextKind::Neither:
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(kNotElevdumpMessage));
         return;
     case TextKind::Fragment:
         if (!mapFileName_.empty())
-            LOAD_FRAGMENT(text, fileName);
+            loadFragment(text, fileName);
         return;
     case TextKind::Elevdump:
         break;
@@ -95,7 +95,7 @@ void Form1::LOADING(std::string text, const std::string& fileName) {
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
 // replacing any layer that floated. A malformed fragment is refused with the reader's message
 // naming the line, and the layer and the map stay as they were.
-void Form1::LOAD_FRAGMENT(const std::string& text, const std::string& fileName) {
+void MainWindow::loadFragment(const std::string& text, const std::string& fileName) {
     BusyCursor busy;
     FragmentReadResult read = ReadFragment(text);
     if (!read.block) {
@@ -117,12 +117,12 @@ void Form1::LOAD_FRAGMENT(const std::string& text, const std::string& fileName) 
                    QStringLiteral("    ") + QFile::decodeName(fragmentFileName_.c_str()));
 }
 
-void Form1::ShowNewMap(CellGrid grid, const std::string& fileName) {
+void MainWindow::showNewMap(CellGrid grid, const std::string& fileName) {
     BusyCursor busy;
     buildMap(std::move(grid), fileName);
 }
 
-void Form1::buildMap(CellGrid grid, const std::string& fileName) {
+void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     // The picture is as large as the map: it is allocated first, so that running out of
     // memory here leaves the window untouched.
     QImage picture = PictureFor(grid);
@@ -144,7 +144,7 @@ void Form1::buildMap(CellGrid grid, const std::string& fileName) {
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
     // 8. the picture, centred
     canvas_->setPicture(std::move(picture));
-    GRAPHIKS();
+    drawWholeMap();
     centreCanvas();
     // 9. the commands that need a map
     formSave_->saveButton()->setEnabled(true);

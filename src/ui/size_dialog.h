@@ -13,14 +13,14 @@ namespace elev::ui {
 
 class MessageBoxes;
 
-// Form_Size, the "Change elevdump size" dialog: modeless, fixed size, hidden rather than
+// SizeDialog, the "Change elevdump size" dialog: modeless, fixed size, hidden rather than
 // destroyed. It shows the map's current bounds and the pending ones that the eight page
 // buttons change; "OK" hands the pending bounds to the main window, "Cancel" and the close box
 // forget them. Laid out like a compass around a green rectangle that stands for the map.
-class Form_Size : public QDialog {
+class SizeDialog : public QDialog {
     Q_OBJECT
   public:
-    Form_Size(MessageBoxes& boxes, QWidget* parent);
+    SizeDialog(MessageBoxes& boxes, QWidget* parent);
 
     // Re-creates the map with the given bounds; set by the main window. Returns false when
     // nothing changed.

@@ -3,11 +3,11 @@
 // pointer of the slower rectangle tools and shows what changed.
 
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace elev::ui {
 
-void Form1::toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed) {
+void MainWindow::toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed) {
     SessionChange change;
     {
         // The rectangle tools but the fill show the busy pointer while they run.

@@ -14,13 +14,13 @@ namespace elev::ui {
 
 class SettingsStore;
 
-// Form_Map, the Map dialog: chooses the colouring mode and the zero level. Modeless, fixed
+// MapDialog, the Map dialog: chooses the colouring mode and the zero level. Modeless, fixed
 // size, hidden rather than destroyed. The mode follows the selected option at all times;
 // the zero level only changes when the settings are applied.
-class Form_Map : public QDialog {
+class MapDialog : public QDialog {
     Q_OBJECT
   public:
-    Form_Map(SettingsStore& settings, QWidget* parent);
+    MapDialog(SettingsStore& settings, QWidget* parent);
 
     // Recolours the map (and the paste layer) with the given zero level; set by the main window.
     std::function<void(int32_t zeroLevel)> applyColouring;
@@ -34,7 +34,7 @@ class Form_Map : public QDialog {
     // The three stored options, read in order until a value is missing or not a boolean.
     void restoreColouring();
 
-    void APPLY_MAP_SETTINGS();
+    void applyMapSettings();
     void okClicked();
     void cancelClicked();
 

@@ -3,7 +3,7 @@
 #include "model/undo.h"
 #include "render/map_image.h"
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -11,22 +11,22 @@
 
 namespace elev::ui {
 
-QSize Form1::viewSize() const {
+QSize MainWindow::viewSize() const {
     return viewport_->clientSize();
 }
 
-void Form1::placeCanvas() {
+void MainWindow::placeCanvas() {
     canvas_->setGeometry(int(view_.left), int(view_.top), int(view_.widthPx()),
                          int(view_.heightPx()));
 }
 
-void Form1::showZoom() {
+void MainWindow::showZoom() {
     zoomLabel_->setText(QString::number(view_.zoom));
 }
 
-// The whole map at one pixel per cell. The caller sets the zoom to 1 first or runs ZOOMING
+// The whole map at one pixel per cell. The caller sets the zoom to 1 first or runs applyZoom
 // afterwards; the canvas is neither moved nor shown here.
-void Form1::GRAPHIKS() {
+void MainWindow::drawWholeMap() {
     BusyCursor busy;
     viewport_->setHintVisible(false);
     const CellGrid& map = *this->map();
@@ -46,13 +46,13 @@ void Form1::GRAPHIKS() {
 // Brings the canvas (and later the paste layer and the outlines, which live in canvas
 // coordinates and follow by themselves) to the current zoom. Scaling happens at paint time
 // from the one-pixel-per-cell picture, so nothing is recoloured and nothing can fail.
-void Form1::rescaleCanvas() {
+void MainWindow::rescaleCanvas() {
     canvas_->setZoom(view_.zoom);
     layer_->setZoom(view_.zoom);
     placeLayer();
 }
 
-void Form1::ZOOMING() {
+void MainWindow::applyZoom() {
     BusyCursor busy;
     rescaleCanvas();
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
@@ -61,18 +61,18 @@ void Form1::ZOOMING() {
     placeCanvas();
 }
 
-uint32_t Form1::pixelOf(const Cell& cell) {
+uint32_t MainWindow::pixelOf(const Cell& cell) {
     cellPixels_.setColouring(mapMode(), zeroLevel());
     return cellPixels_.pixel(cell);
 }
 
-void Form1::DrawCell(int32_t x, int32_t y) {
+void MainWindow::drawCell(int32_t x, int32_t y) {
     const Cell& cell = map()->at(x, y);
     canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
                           pixelOf(cell));
 }
 
-void Form1::DrawCells(const GridBounds& cells) {
+void MainWindow::drawCells(const GridBounds& cells) {
     const auto o = Overlap(cells, map()->bounds());
     if (!o)
         return;
@@ -95,13 +95,13 @@ void Form1::DrawCells(const GridBounds& cells) {
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1
 // and back, as a retained bitmap would have to, ends where it starts except that the centre
 // point is pulled onto the map, which is kept here.
-void Form1::REDRAW_MAP() {
+void MainWindow::redrawMap() {
     BusyCursor busy;
     QImage& picture = canvas_->picture();
     if (picture.size() != QSize(map()->width(), map()->height())) {
         // The map changed its size: a new picture at the current zoom, the canvas's top-left
         // corner staying where it is.
-        GRAPHIKS();
+        drawWholeMap();
         viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
         rescaleCanvas();
         placeCanvas();
@@ -113,27 +113,27 @@ void Form1::REDRAW_MAP() {
     canvas_->update();
 }
 
-void Form1::zoomIn() {
+void MainWindow::zoomIn() {
     if (!map() || view_.zoom >= kMaxZoom)
         return;
     const QSize view = viewSize();
     viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
     view_.zoom *= 2;
     showZoom();
-    ZOOMING();
+    applyZoom();
 }
 
-void Form1::zoomOut() {
+void MainWindow::zoomOut() {
     if (!map() || view_.zoom <= kMinZoom)
         return;
     const QSize view = viewSize();
     viewCentre_ = PointAtViewMiddle(view_, view.width(), view.height());
     view_.zoom /= 2;
     showZoom();
-    ZOOMING();
+    applyZoom();
 }
 
-void Form1::centreCanvas() {
+void MainWindow::centreCanvas() {
     if (!map())
         return;
     const QSize view = viewSize();
@@ -142,7 +142,7 @@ void Form1::centreCanvas() {
 }
 
 // The wheel zooms in the buttons' steps, keeping the cell under the pointer where it is.
-void Form1::wheelZoom(QPoint clientPixel, int notches) {
+void MainWindow::wheelZoom(QPoint clientPixel, int notches) {
     if (!map())
         return;
     int32_t zoom = view_.zoom;

@@ -1,6 +1,6 @@
-#include "ui/form_size.h"
+#include "ui/size_dialog.h"
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
 #include <QCloseEvent>
@@ -38,7 +38,7 @@ constexpr QRect kMapRect(128, 60, 80, 82);
 
 } // namespace
 
-Form_Size::Form_Size(MessageBoxes& boxes, QWidget* parent)
+SizeDialog::SizeDialog(MessageBoxes& boxes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       boxes_(boxes) {
@@ -105,13 +105,13 @@ Form_Size::Form_Size(MessageBoxes& boxes, QWidget* parent)
     cancel->setObjectName(QStringLiteral("Command_E_S_Cancel"));
     cancel->setGeometry(346, 222, 92, 24);
     cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Form_Size::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &Form_Size::cancelClicked);
+    connect(ok, &QPushButton::clicked, this, &SizeDialog::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &SizeDialog::cancelClicked);
 
     showBounds(current_);
 }
 
-void Form_Size::showBounds(const GridBounds& current) {
+void SizeDialog::showBounds(const GridBounds& current) {
     current_ = current;
     pending_ = current;
     for (MapSide side : kSides) {
@@ -120,18 +120,18 @@ void Form_Size::showBounds(const GridBounds& current) {
     }
 }
 
-void Form_Size::open(const GridBounds& current) {
+void SizeDialog::open(const GridBounds& current) {
     showBounds(current);
     show();
     raise();
     activateWindow();
 }
 
-void Form_Size::writePendingBox(MapSide side) {
+void SizeDialog::writePendingBox(MapSide side) {
     pendingBox_[IndexOf(side)]->setText(QString::fromStdString(SizeBoxText(side, pending_)));
 }
 
-void Form_Size::pageClicked(MapSide side, bool add) {
+void SizeDialog::pageClicked(MapSide side, bool add) {
     switch (add ? AddPage(pending_, side) : RemovePage(pending_, side)) {
     case PageButtonOutcome::Changed:
         writePendingBox(side);
@@ -145,7 +145,7 @@ void Form_Size::pageClicked(MapSide side, bool add) {
     }
 }
 
-void Form_Size::okClicked() {
+void SizeDialog::okClicked() {
     switch (SizeOkDecision(current_, pending_)) {
     case SizeOkStep::CloseAsCancel:
         cancelClicked();
@@ -162,18 +162,18 @@ void Form_Size::okClicked() {
     cancelClicked();
 }
 
-void Form_Size::cancelClicked() {
+void SizeDialog::cancelClicked() {
     hide();
     showBounds(current_);
 }
 
 // The close box forgets the pending bounds as Cancel does.
-void Form_Size::closeEvent(QCloseEvent* event) {
+void SizeDialog::closeEvent(QCloseEvent* event) {
     cancelClicked();
     event->accept();
 }
 
-void Form_Size::reject() {
+void SizeDialog::reject() {
     cancelClicked();
 }
 

@@ -1,7 +1,7 @@
-#include "ui/form_map.h"
+#include "ui/map_dialog.h"
 
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/settings_store.h"
 
 #include <QCloseEvent>
@@ -38,7 +38,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRec
 
 } // namespace
 
-Form_Map::Form_Map(SettingsStore& settings, QWidget* parent)
+MapDialog::MapDialog(SettingsStore& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       settings_(settings) {
@@ -106,18 +106,18 @@ Form_Map::Form_Map(SettingsStore& settings, QWidget* parent)
         scroll_->setValue(0);
         zeroText_->setText(QStringLiteral("0"));
     });
-    connect(ok, &QPushButton::clicked, this, &Form_Map::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &Form_Map::cancelClicked);
-    connect(apply, &QPushButton::clicked, this, &Form_Map::APPLY_MAP_SETTINGS);
+    connect(ok, &QPushButton::clicked, this, &MapDialog::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &MapDialog::cancelClicked);
+    connect(apply, &QPushButton::clicked, this, &MapDialog::applyMapSettings);
     remember();
 }
 
-Form_Map::State Form_Map::current() const {
+MapDialog::State MapDialog::current() const {
     return State{height_->isChecked(), height2_->isChecked(), texture_->isChecked(),
                  scroll_->value()};
 }
 
-MapMode Form_Map::mapMode() const {
+MapMode MapDialog::mapMode() const {
     if (height_->isChecked())
         return MapMode::GrayHeight;
     if (texture_->isChecked())
@@ -125,14 +125,14 @@ MapMode Form_Map::mapMode() const {
     return MapMode::ColourHeight;
 }
 
-void Form_Map::open() {
+void MapDialog::open() {
     remember();
     show();
     raise();
     activateWindow();
 }
 
-void Form_Map::restoreColouring() {
+void MapDialog::restoreColouring() {
     const std::pair<QString, QRadioButton*> order[] = {{SettingsStore::kMapHeight, height_},
                                                        {SettingsStore::kMapHeight2, height2_},
                                                        {SettingsStore::kMapTexture, texture_}};
@@ -147,7 +147,7 @@ void Form_Map::restoreColouring() {
     }
 }
 
-void Form_Map::APPLY_MAP_SETTINGS() {
+void MapDialog::applyMapSettings() {
     BusyCursor busy;
     if (applyColouring)
         applyColouring(scroll_->value() * 100);
@@ -157,13 +157,13 @@ void Form_Map::APPLY_MAP_SETTINGS() {
     remember();
 }
 
-void Form_Map::okClicked() {
+void MapDialog::okClicked() {
     if (!(current() == remembered_))
-        APPLY_MAP_SETTINGS();
+        applyMapSettings();
     hide();
 }
 
-void Form_Map::cancelClicked() {
+void MapDialog::cancelClicked() {
     if (remembered_.height)
         height_->setChecked(true);
     if (remembered_.height2)
@@ -177,12 +177,12 @@ void Form_Map::cancelClicked() {
 
 // Closing by the frame or with Escape is Cancel, so that the options, the remembered state
 // and the map's colours stay consistent.
-void Form_Map::closeEvent(QCloseEvent* event) {
+void MapDialog::closeEvent(QCloseEvent* event) {
     cancelClicked();
     event->accept();
 }
 
-void Form_Map::reject() {
+void MapDialog::reject() {
     cancelClicked();
 }
 

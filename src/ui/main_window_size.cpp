@@ -4,8 +4,8 @@
 #include "model/info_line.h"
 #include "model/map_size_change.h"
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
-#include "ui/form_size.h"
+#include "ui/main_window.h"
+#include "ui/size_dialog.h"
 #include "ui/message_boxes.h"
 
 #include <QImage>
@@ -15,13 +15,13 @@
 
 namespace elev::ui {
 
-void Form1::openSizeDialog() {
+void MainWindow::openSizeDialog() {
     if (!map())
         return;
     formSize_->open(map()->bounds());
 }
 
-bool Form1::applyMapSize(const GridBounds& newBounds) {
+bool MainWindow::applyMapSize(const GridBounds& newBounds) {
     if (!map())
         return false;
     BusyCursor busy;

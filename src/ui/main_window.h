@@ -26,9 +26,9 @@ class QToolButton;
 
 namespace elev::ui {
 
-class Form_Map;
-class Form_Save;
-class Form_Size;
+class MapDialog;
+class SaveDialog;
+class SizeDialog;
 class ClickablePicture;
 class EditorConveniences;
 class MapCanvas;
@@ -39,28 +39,28 @@ class Viewport;
 // Gives a window the small font its pixel layout was made for.
 void UseCompactFont(QWidget* window);
 
-// Form1, the main window: a view of its editing session. It turns the events of its controls
+// MainWindow, the main window: a view of its editing session. It turns the events of its controls
 // into the session's operations and shows what each answer names; it keeps only the view's
 // own state (zoom, canvas position, pointer shapes, outlines). The class is split by concern
 // over several files:
-//   form1_changes.cpp  the session's answers shown: recolouring, texts, commands
-//   form1.cpp          construction, start-up, exit, the dialogs
-//   form1_layout.cpp   the controls, their places and the resize rules
-//   form1_intake.cpp   drag and drop, DropFile, LOADING and the read's effects
-//   form1_view.cpp     GRAPHIKS, ZOOMING, DrawCell, REDRAW_MAP, zoom buttons, Center, wheel
-//   form1_pointer.cpp  pointer to cell, status line, panning, pointer shapes
-//   form1_size.cpp     the size dialog's effects on the map
-//   form1_palette.cpp  tool buttons, brush palette, paint and step boxes, pen outlines
-//   form1_tools.cpp    what the active tool does on a press or move over the map or the layer
-//   form1_selection.cpp the Select tool, its handles, Select ALL and SelRec
-//   form1_layer.cpp    Copy, the paste layer Picture3, its move, Paste, Rotate and the flips
-//   form1_undo.cpp     UNDO_SAVE, UNDO_MAKE and the Undo button
-class Form1 : public QWidget {
+//   main_window_changes.cpp  the session's answers shown: recolouring, texts, commands
+//   main_window.cpp          construction, start-up, exit, the dialogs
+//   main_window_layout.cpp   the controls, their places and the resize rules
+//   main_window_intake.cpp   drag and drop, dropFile, loadDroppedText and the read's effects
+//   main_window_view.cpp     drawWholeMap, applyZoom, drawCell, redrawMap, zoom buttons, Center, wheel
+//   main_window_pointer.cpp  pointer to cell, status line, panning, pointer shapes
+//   main_window_size.cpp     the size dialog's effects on the map
+//   main_window_palette.cpp  tool buttons, brush palette, paint and step boxes, pen outlines
+//   main_window_tools.cpp    what the active tool does on a press or move over the map or the layer
+//   main_window_selection.cpp the Select tool, its handles, Select ALL and SelRec
+//   main_window_layer.cpp    Copy, the paste layer Picture3, its move, Paste, Rotate and the flips
+//   main_window_undo.cpp     UNDO_SAVE, undoLastOperation and the Undo button
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // `boxes` answers the message boxes; the window shows real ones when it is null.
-    explicit Form1(MessageBoxes* boxes = nullptr, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(MessageBoxes* boxes = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The outer window size the layout rules count in, and its difference from the client
     // area that Qt manages (the platform's frame is not part of the widget).
@@ -70,11 +70,11 @@ class Form1 : public QWidget {
     static constexpr int kMinOuterHeight = 522;
 
     // File intake: each file in order, as if dropped on the viewport.
-    void DropFiles(const QStringList& paths);
-    void DropFile(const QString& path);
+    void dropFiles(const QStringList& paths);
+    void dropFile(const QString& path);
     // What a successful read does, for a grid already in memory (named as if it had been
     // dropped as fileName): the map is replaced and the window reset and redrawn.
-    void ShowNewMap(CellGrid grid, const std::string& fileName);
+    void showNewMap(CellGrid grid, const std::string& fileName);
 
     // --- read access for the tools and for tests ---
     const EditingSession& session() const { return session_; }
@@ -88,9 +88,9 @@ class Form1 : public QWidget {
     CellPoint lastCanvasCell() const { return lastCanvasCell_; }
     int32_t zeroLevel() const { return session_.zeroLevel(); }
     MapMode mapMode() const;
-    Form_Save* saveDialog() const { return formSave_; }
-    Form_Map* mapDialog() const { return formMap_; }
-    Form_Size* sizeDialog() const { return formSize_; }
+    SaveDialog* saveDialog() const { return formSave_; }
+    MapDialog* mapDialog() const { return formMap_; }
+    SizeDialog* sizeDialog() const { return formSize_; }
     MapCanvas* canvas() const { return canvas_; }
     Viewport* viewport() const { return viewport_; }
     bool exitConfirmed() const { return exitConfirmed_; }
@@ -101,12 +101,12 @@ class Form1 : public QWidget {
     void centreViewOn(CellPoint cell);
 
     // --- drawing, for the tools ---
-    void GRAPHIKS();
-    void ZOOMING();
-    void DrawCell(int32_t x, int32_t y);
+    void drawWholeMap();
+    void applyZoom();
+    void drawCell(int32_t x, int32_t y);
     // Recolours the cells of a rectangle of the map (clipped to it) with one repaint.
-    void DrawCells(const GridBounds& cells);
-    void REDRAW_MAP();
+    void drawCells(const GridBounds& cells);
+    void redrawMap();
 
     // --- the editing state the tools read and change ---
     const ToolPalette& toolPalette() const { return session_.palette(); }
@@ -123,19 +123,19 @@ class Form1 : public QWidget {
     MapCanvas* layerView() const { return layer_; } // Picture3
 
     // --- operations ---
-    void UNDO_MAKE();
+    void undoLastOperation();
     // Element (i, j) of the paste block drawn anew on the layer.
-    void DrawLayerCell(int32_t i, int32_t j);
+    void drawLayerCell(int32_t i, int32_t j);
     // The elements of a rectangle of the paste block (clipped to it) drawn anew, one repaint.
-    void DrawLayerCells(const GridBounds& elements);
+    void drawLayerCells(const GridBounds& elements);
     // The whole layer drawn anew at its size (W x H elements), placed at L, T.
-    void DrawLayer();
+    void drawLayer();
     // PasteRec along the layer's outer edge, shown.
-    void CoverLayer();
+    void coverLayer();
     // Drops a tool if it is the active one, with every side effect (the pipette after a pick).
-    void DropTool(ToolKind kind);
+    void dropTool(ToolKind kind);
     // Writes the paint value into the paint boxes that are not masked.
-    void ShowPaintCell();
+    void showPaintCell();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,7 +144,7 @@ class Form1 : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
-    // form1_layout.cpp
+    // main_window_layout.cpp
     void buildControls();
     void applyLayout();
     QToolButton* pictureButton(const char* name, const QString& tooltip, const QIcon& icon, int x,
@@ -152,28 +152,28 @@ class Form1 : public QWidget {
     QLineEdit* statusBox(const char* name, const QString& tooltip, int x, int y, int width);
     QFrame* plainFrame(int x, int y, int width, int height);
 
-    // form1_changes.cpp: what an answer of the session names, shown.
+    // main_window_changes.cpp: what an answer of the session names, shown.
     void showChange(const SessionChange& change);
     void showToolChange(const ToolChange& change);
     void showCommands(const CommandStates& commands);
     void showPaintBoxTexts(const PaintBoxTexts& boxes);
 
-    // form1.cpp
+    // main_window.cpp
     void startUp();
     void openSaveDialog();
     void openMapDialog();
     void applyColouring(int32_t zeroLevel);
 
-    // form1_intake.cpp
-    void LOADING(std::string text, const std::string& fileName);
+    // main_window_intake.cpp
+    void loadDroppedText(std::string text, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
-    void LOAD_FRAGMENT(const std::string& text, const std::string& fileName);
+    void loadFragment(const std::string& text, const std::string& fileName);
 
-    // form1_size.cpp
+    // main_window_size.cpp
     void openSizeDialog();
     bool applyMapSize(const GridBounds& newBounds);
 
-    // form1_view.cpp
+    // main_window_view.cpp
     void zoomIn();
     void zoomOut();
     void centreCanvas();
@@ -184,7 +184,7 @@ class Form1 : public QWidget {
     void showZoom();
     uint32_t pixelOf(const Cell& cell);
 
-    // form1_pointer.cpp
+    // main_window_pointer.cpp
     void canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
     void canvasMoved(QPoint pixel, Qt::MouseButtons buttons);
     void canvasReleased(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);
@@ -194,11 +194,11 @@ class Form1 : public QWidget {
     QCursor toolCursor() const;
     void setViewportCursor(const QCursor& cursor, bool grabHand = false);
 
-    // form1_palette.cpp
+    // main_window_palette.cpp
     void buildPalette();
-    void ChooseTool(ToolKind kind);
+    void chooseTool(ToolKind kind);
     void showToolPressed(ToolKind kind, bool pressed);
-    void SelectBrush(BrushShape shape, uint8_t size);
+    void selectBrush(BrushShape shape, uint8_t size);
     void showPenOutline(PointerTarget on, int32_t x, int32_t y);
     void hidePenOutlines();
     void paintCanvasOverlay(QPainter& p, const QRect& exposed);
@@ -206,19 +206,19 @@ class Form1 : public QWidget {
     QRect canvasOutlinePixels(const OutlineBox& box) const;
     QRect layerOutlinePixels(const OutlineBox& box) const;
 
-    // form1_tools.cpp: the active tool's part of a press over the map (target Canvas, map cell
+    // main_window_tools.cpp: the active tool's part of a press over the map (target Canvas, map cell
     // (x, y)) or over the paste block (target Layer, element (x, y)).
     void toolPress(PointerTarget target, int32_t x, int32_t y, MouseButtons pressed);
 
-    // form1_selection.cpp
+    // main_window_selection.cpp
     void selectAll();
     void selectionPressed(const CellPoint& cell, MouseButtons pressed);
     void selectionMoved(const CellPoint& cell, MouseButtons held);
 
-    // form1_layer.cpp
+    // main_window_layer.cpp
     void buildLayer();
     void copySelection();
-    void CommitPaste();
+    void commitPaste();
     void rotateLayer();
     void flipLayerVertical();
     void flipLayerHorizontal();
@@ -255,9 +255,9 @@ class Form1 : public QWidget {
     bool pasteRecShown_ = false;           // PasteRec
 
     // --- dialogs ---
-    Form_Save* formSave_ = nullptr;
-    Form_Map* formMap_ = nullptr;
-    Form_Size* formSize_ = nullptr;
+    SaveDialog* formSave_ = nullptr;
+    MapDialog* formMap_ = nullptr;
+    SizeDialog* formSize_ = nullptr;
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
 
     // --- controls ---

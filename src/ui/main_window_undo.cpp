@@ -2,11 +2,11 @@
 // are recoloured; the canvas keeps its place and zoom, the layer its visibility.
 
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace elev::ui {
 
-void Form1::UNDO_MAKE() {
+void MainWindow::undoLastOperation() {
     if (!map() || !undoSnapshot().waiting())
         return;
     BusyCursor busy;

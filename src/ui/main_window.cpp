@@ -1,13 +1,13 @@
 // Construction, start-up, the dialogs and the exit question.
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include "formats/elevdump_writer.h"
 #include "formats/fragment_writer.h"
 #include "ui/editor_conveniences.h"
-#include "ui/form_map.h"
-#include "ui/form_save.h"
-#include "ui/form_size.h"
+#include "ui/map_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui/size_dialog.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
@@ -34,7 +34,7 @@ void UseCompactFont(QWidget* w) {
     }
 }
 
-Form1::Form1(MessageBoxes* boxes, QWidget* parent)
+MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     : QWidget(parent), ownBoxes_(boxes ? nullptr : std::make_unique<QtMessageBoxes>()),
       boxes_(boxes ? boxes : ownBoxes_.get()), settings_(std::make_unique<SettingsStore>()),
       grabHand_(GrabHandCursor()) {
@@ -46,19 +46,19 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     setMinimumSize(kMinOuterWidth - kFrameWidth, kMinOuterHeight - kFrameHeight);
     buildControls();
 
-    formSave_ = new Form_Save(*boxes_, *settings_, this);
+    formSave_ = new SaveDialog(*boxes_, *settings_, this);
     formSave_->elevdumpText = [this] {
         return map() ? WriteElevdump(*map()) : std::string();
     };
     formSave_->fragmentText = [this] { return WriteFragment(pasteLayer().buffer()); };
-    formMap_ = new Form_Map(*settings_, this);
+    formMap_ = new MapDialog(*settings_, this);
     formMap_->applyColouring = [this](int32_t zero) { applyColouring(zero); };
     formMap_->modeChosen = [this](MapMode mode) { session_.setMapMode(mode); };
     session_.setMapMode(formMap_->mapMode());
     session_.decimalSeparator = [] { return DecimalSeparator().toStdString(); };
-    formSize_ = new Form_Size(*boxes_, this);
+    formSize_ = new SizeDialog(*boxes_, this);
     formSize_->applySize = [this](const GridBounds& b) { return applyMapSize(b); };
-    connect(elevSizeButton_, &QPushButton::clicked, this, &Form1::openSizeDialog);
+    connect(elevSizeButton_, &QPushButton::clicked, this, &MainWindow::openSizeDialog);
 
     canvas_->onPress = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
         canvasPressed(p, b, bs);
@@ -67,16 +67,16 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     canvas_->onRelease = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
         canvasReleased(p, b, bs);
     };
-    canvas_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    canvas_->onFilesDropped = [this](const QStringList& files) { dropFiles(files); };
     canvas_->onWheel = [this](QPoint p, int angle) {
         viewport_->takeWheel(canvas_->mapToParent(p), angle);
     };
-    viewport_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    viewport_->onFilesDropped = [this](const QStringList& files) { dropFiles(files); };
     viewport_->onBackgroundMove = [this](QPoint) { pointerLeftCanvas(); };
     viewport_->onWheelNotches = [this](QPoint p, int notches) { wheelZoom(p, notches); };
 
     auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), this);
-    connect(save, &QShortcut::activated, this, &Form1::openSaveDialog);
+    connect(save, &QShortcut::activated, this, &MainWindow::openSaveDialog);
     auto* quit = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     // Undo, Copy and Paste from the keyboard, each only while its button is enabled and no pen
@@ -96,7 +96,7 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (activeTool() != ToolKind::None)
-            DropTool(activeTool());
+            dropTool(activeTool());
     });
 
     startUp();
@@ -104,11 +104,11 @@ Form1::Form1(MessageBoxes* boxes, QWidget* parent)
     resize(minimumSize());
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
 // Start-up values that the controls do not already carry, the drop hint, and the two
 // remembered settings.
-void Form1::startUp() {
+void MainWindow::startUp() {
     exitConfirmed_ = false;
     view_.zoom = 1;
     // MultiplierZero 0 and MultiplierFactor 0.5, as every later write shows them.
@@ -118,27 +118,27 @@ void Form1::startUp() {
     formMap_->restoreColouring();
 }
 
-MapMode Form1::mapMode() const {
+MapMode MainWindow::mapMode() const {
     return session_.mapMode();
 }
 
-void Form1::openSaveDialog() {
+void MainWindow::openSaveDialog() {
     formSave_->show();
     formSave_->raise();
     formSave_->activateWindow();
 }
 
-void Form1::openMapDialog() {
+void MainWindow::openMapDialog() {
     if (!map())
         return;
     formMap_->open();
 }
 
-void Form1::applyColouring(int32_t zeroLevel) {
+void MainWindow::applyColouring(int32_t zeroLevel) {
     showChange(session_.setColouring(formMap_->mapMode(), zeroLevel));
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!boxes_->confirm(this, kEditorTitle, QStringLiteral("Exit?"))) {
         event->ignore();
         return;
@@ -150,7 +150,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Form1::resizeEvent(QResizeEvent*) {
+void MainWindow::resizeEvent(QResizeEvent*) {
     // The minimum size is only a hint to the window manager; without one the window system
     // may still make the window smaller, so grow it back here. The resize that follows lays
     // the controls out again.
@@ -161,7 +161,7 @@ void Form1::resizeEvent(QResizeEvent*) {
     applyLayout();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent*) {
+void MainWindow::mouseMoveEvent(QMouseEvent*) {
     pointerLeftCanvas();
 }
 

@@ -7,8 +7,8 @@
 #include "formats/fragment_writer.h"
 #include "model/undo.h"
 #include "render/map_image.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/mouse_state.h"
@@ -25,7 +25,7 @@
 
 namespace elev::ui {
 
-void Form1::buildLayer() {
+void MainWindow::buildLayer() {
     layer_ = new MapCanvas(canvas_);
     layer_->setObjectName(QStringLiteral("Picture3"));
     layer_->setAccessibleName(QStringLiteral("Paste layer"));
@@ -36,7 +36,7 @@ void Form1::buildLayer() {
     layer_->onRelease = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
         layerReleased(p, b, bs);
     };
-    layer_->onFilesDropped = [this](const QStringList& files) { DropFiles(files); };
+    layer_->onFilesDropped = [this](const QStringList& files) { dropFiles(files); };
     layer_->onWheel = [this](QPoint p, int angle) {
         viewport_->takeWheel(canvas_->mapToParent(layer_->mapToParent(p)), angle);
     };
@@ -49,7 +49,7 @@ void Form1::buildLayer() {
     layer_->hide();
 }
 
-void Form1::copySelection() {
+void MainWindow::copySelection() {
     if (!map() || !selection().exists())
         return;
     // A picture of the block's size must fit before the old layer is replaced.
@@ -65,7 +65,7 @@ void Form1::copySelection() {
     showChange(session_.copy());
 }
 
-void Form1::DrawLayer() {
+void MainWindow::drawLayer() {
     const CellGrid& block = pasteLayer().buffer();
     QImage picture = std::move(layer_->picture());
     if (picture.size() != QSize(block.width(), block.height()) ||
@@ -80,7 +80,7 @@ void Form1::DrawLayer() {
     placeLayer();
 }
 
-void Form1::DrawLayerCell(int32_t i, int32_t j) {
+void MainWindow::drawLayerCell(int32_t i, int32_t j) {
     const CellGrid& block = pasteLayer().buffer();
     if (!block.contains(i, j))
         return;
@@ -88,7 +88,7 @@ void Form1::DrawLayerCell(int32_t i, int32_t j) {
                          pixelOf(block.at(i, j)));
 }
 
-void Form1::DrawLayerCells(const GridBounds& elements) {
+void MainWindow::drawLayerCells(const GridBounds& elements) {
     const CellGrid& block = pasteLayer().buffer();
     const auto o = Overlap(elements, block.bounds());
     QImage& picture = layer_->picture();
@@ -109,45 +109,45 @@ void Form1::DrawLayerCells(const GridBounds& elements) {
                          int(o->height() * z)));
 }
 
-void Form1::CoverLayer() {
+void MainWindow::coverLayer() {
     pasteRecShown_ = true;
     layer_->update();
 }
 
 // The layer at L, T on the canvas, W x H elements at the current zoom.
-void Form1::placeLayer() {
+void MainWindow::placeLayer() {
     if (!map())
         return;
     const PixelBox r = LayerPixelRect(pasteLayer(), view_.bounds, view_.zoom);
     layer_->setGeometry(int(r.x), int(r.y), int(r.width), int(r.height));
 }
 
-void Form1::hideLayer() {
+void MainWindow::hideLayer() {
     layer_->hide();
     pasteRecShown_ = false;
     if (penOutline_ && penOutline_->on == PointerTarget::Layer)
         penOutline_.reset();
 }
 
-void Form1::rotateLayer() {
+void MainWindow::rotateLayer() {
     showChange(session_.rotate());
 }
 
-void Form1::flipLayerVertical() {
+void MainWindow::flipLayerVertical() {
     showChange(session_.flipVertical());
 }
 
-void Form1::flipLayerHorizontal() {
+void MainWindow::flipLayerHorizontal() {
     showChange(session_.flipHorizontal());
 }
 
-void Form1::CommitPaste() {
+void MainWindow::commitPaste() {
     showChange(session_.paste());
 }
 
 // --- the mouse over the layer ---
 
-void Form1::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
+void MainWindow::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
     if (!map() || !pasteLayer().floating())
         return;
     const auto [u, v] = LayerPointOfPixel(pasteLayer(), pixel.x(), pixel.y(), view_.zoom);
@@ -174,7 +174,7 @@ void Form1::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons)
         QString::fromStdString(LayerCellInfoText(element, DecimalSeparator().toStdString())));
 }
 
-void Form1::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
+void MainWindow::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
     if (!map() || !pasteLayer().floating())
         return;
     const auto [u, v] = LayerPointOfPixel(pasteLayer(), pixel.x(), pixel.y(), view_.zoom);
@@ -200,7 +200,7 @@ void Form1::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
     }
 }
 
-void Form1::layerReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
+void MainWindow::layerReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons) {
     showChange(session_.toolRelease(ButtonsOf(button)));
     if (button == Qt::RightButton)
         setViewportCursor(toolCursor());

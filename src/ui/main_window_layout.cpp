@@ -2,7 +2,7 @@
 // Positions are pixels at 96 dots per inch in the window's client area.
 
 #include "ui/clickable_picture.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
@@ -42,7 +42,7 @@ void ButtonFaceBackground(QLineEdit* box) {
 
 } // namespace
 
-QToolButton* Form1::pictureButton(const char* name, const QString& tooltip, const QIcon& icon,
+QToolButton* MainWindow::pictureButton(const char* name, const QString& tooltip, const QIcon& icon,
                                   int x, int y, bool enabled) {
     auto* b = new QToolButton(this);
     b->setObjectName(QLatin1String(name));
@@ -58,7 +58,7 @@ QToolButton* Form1::pictureButton(const char* name, const QString& tooltip, cons
     return b;
 }
 
-QLineEdit* Form1::statusBox(const char* name, const QString& tooltip, int x, int y, int width) {
+QLineEdit* MainWindow::statusBox(const char* name, const QString& tooltip, int x, int y, int width) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setReadOnly(true);
@@ -74,7 +74,7 @@ QLineEdit* Form1::statusBox(const char* name, const QString& tooltip, int x, int
     return box;
 }
 
-QFrame* Form1::plainFrame(int x, int y, int width, int height) {
+QFrame* MainWindow::plainFrame(int x, int y, int width, int height) {
     auto* f = new QFrame(this);
     f->setFrameStyle(QFrame::Box | QFrame::Plain);
     f->setGeometry(x, y, width, height);
@@ -82,7 +82,7 @@ QFrame* Form1::plainFrame(int x, int y, int width, int height) {
     return f;
 }
 
-void Form1::buildControls() {
+void MainWindow::buildControls() {
     // Frames first, so that the controls lie above them.
     plainFrame(1, 4, 102, 33);    // Select, Copy, Paste
     plainFrame(1, 66, 102, 55);   // height and smoothing
@@ -254,25 +254,25 @@ void Form1::buildControls() {
     pasteInfo_ = statusBox("Text_Paste", QStringLiteral("Paste info"), 241, 475, 239);
     shiftInfo_ = statusBox("Text_Shift", QStringLiteral("Shift info"), 482, 475, 158);
 
-    connect(zoomIn, &QToolButton::clicked, this, &Form1::zoomIn);
-    connect(zoomOut, &QToolButton::clicked, this, &Form1::zoomOut);
-    connect(centre, &QToolButton::clicked, this, &Form1::centreCanvas);
-    connect(saveButton_, &QPushButton::clicked, this, &Form1::openSaveDialog);
-    connect(mapButton_, &QToolButton::clicked, this, &Form1::openMapDialog);
-    connect(selectAllButton_, &QToolButton::clicked, this, &Form1::selectAll);
-    connect(copyButton_, &QToolButton::clicked, this, &Form1::copySelection);
-    connect(pasteButton_, &QToolButton::clicked, this, &Form1::CommitPaste);
-    connect(rotateButton_, &QToolButton::clicked, this, &Form1::rotateLayer);
-    connect(vflipButton_, &QToolButton::clicked, this, &Form1::flipLayerVertical);
-    connect(hflipButton_, &QToolButton::clicked, this, &Form1::flipLayerHorizontal);
-    connect(undoButton_, &QToolButton::clicked, this, &Form1::UNDO_MAKE);
+    connect(zoomIn, &QToolButton::clicked, this, &MainWindow::zoomIn);
+    connect(zoomOut, &QToolButton::clicked, this, &MainWindow::zoomOut);
+    connect(centre, &QToolButton::clicked, this, &MainWindow::centreCanvas);
+    connect(saveButton_, &QPushButton::clicked, this, &MainWindow::openSaveDialog);
+    connect(mapButton_, &QToolButton::clicked, this, &MainWindow::openMapDialog);
+    connect(selectAllButton_, &QToolButton::clicked, this, &MainWindow::selectAll);
+    connect(copyButton_, &QToolButton::clicked, this, &MainWindow::copySelection);
+    connect(pasteButton_, &QToolButton::clicked, this, &MainWindow::commitPaste);
+    connect(rotateButton_, &QToolButton::clicked, this, &MainWindow::rotateLayer);
+    connect(vflipButton_, &QToolButton::clicked, this, &MainWindow::flipLayerVertical);
+    connect(hflipButton_, &QToolButton::clicked, this, &MainWindow::flipLayerHorizontal);
+    connect(undoButton_, &QToolButton::clicked, this, &MainWindow::undoLastOperation);
     buildPalette();
 }
 
 // The resize rules, in outer-window pixels: H and W include the platform's frame, which Qt
 // keeps outside the widget, so they are the client size plus the frame. The minimum size
 // itself is a minimum on the client area.
-void Form1::applyLayout() {
+void MainWindow::applyLayout() {
     if (viewport_ == nullptr)
         return;
     const int H = height() + kFrameHeight;

@@ -2,7 +2,7 @@
 // sizing pointers, the handle drags and "Select ALL". The rules live in the session's
 // Selection; the window shows the outline SelRec and the pointers.
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 
@@ -31,15 +31,15 @@ QCursor SizingCursor(SizingPointer p) {
 } // namespace
 
 // Ignored until a map is loaded: there is nothing to select.
-void Form1::selectAll() {
+void MainWindow::selectAll() {
     showChange(session_.selectAll());
 }
 
-void Form1::selectionPressed(const CellPoint& cell, MouseButtons pressed) {
+void MainWindow::selectionPressed(const CellPoint& cell, MouseButtons pressed) {
     showChange(session_.selectionPress(int32_t(cell.x), int32_t(cell.y), pressed));
 }
 
-void Form1::selectionMoved(const CellPoint& cell, MouseButtons held) {
+void MainWindow::selectionMoved(const CellPoint& cell, MouseButtons held) {
     if (!map())
         return;
     // Cells far off the map (a fast drag out of a huge canvas) are held to the 32-bit range.

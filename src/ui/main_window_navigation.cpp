@@ -1,10 +1,10 @@
 // Moving the view to a cell: Go to cell and the overview.
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace elev::ui {
 
-void Form1::centreViewOn(CellPoint cell) {
+void MainWindow::centreViewOn(CellPoint cell) {
     if (!map() || !view_.onMap(cell))
         return;
     const QSize view = viewSize();

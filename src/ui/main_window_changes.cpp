@@ -2,8 +2,8 @@
 // status texts and boxes it names rewritten, the commands enabled as it says.
 
 #include "ui/editor_conveniences.h"
-#include "ui/form1.h"
-#include "ui/form_save.h"
+#include "ui/main_window.h"
+#include "ui/save_dialog.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
@@ -23,7 +23,7 @@ void SetText(QLineEdit* box, const std::optional<std::string>& text) {
 
 } // namespace
 
-void Form1::showChange(const SessionChange& c) {
+void MainWindow::showChange(const SessionChange& c) {
     if (!c.refusal.empty()) {
         boxes_->critical(this, kEditorTitle,
                          QString::fromUtf8(c.refusal.data(), qsizetype(c.refusal.size())));
@@ -32,10 +32,10 @@ void Form1::showChange(const SessionChange& c) {
     if (c.sizeInfo && map())
         view_.bounds = map()->bounds();
     if (c.wholeMap && map())
-        REDRAW_MAP();
+        redrawMap();
     else
         for (const GridBounds& cells : c.mapCells)
-            DrawCells(cells);
+            drawCells(cells);
     if (conveniences_)
         conveniences_->showMapChange(c); // the overview follows the canvas
     if (c.layerEnded) {
@@ -43,14 +43,14 @@ void Form1::showChange(const SessionChange& c) {
         layer_->picture() = QImage();
     }
     if (c.newLayerPicture) {
-        DrawLayer();
+        drawLayer();
         layer_->show();
     } else {
         for (const GridBounds& elements : c.layerElements)
-            DrawLayerCells(elements);
+            drawLayerCells(elements);
     }
     if (c.coverLayer)
-        CoverLayer();
+        coverLayer();
     if (c.sizeInfo)
         placeLayer();
     if (c.selectionOutline)
@@ -72,7 +72,7 @@ void Form1::showChange(const SessionChange& c) {
         showCommands(*c.commands);
 }
 
-void Form1::showCommands(const CommandStates& c) {
+void MainWindow::showCommands(const CommandStates& c) {
     undoButton_->setEnabled(c.undo);
     copyButton_->setEnabled(c.copy);
     for (QToolButton* b : {pasteButton_, rotateButton_, vflipButton_, hflipButton_})
@@ -80,7 +80,7 @@ void Form1::showCommands(const CommandStates& c) {
     formSave_->saveFragmentButton()->setEnabled(c.saveFragment);
 }
 
-void Form1::showPaintBoxTexts(const PaintBoxTexts& boxes) {
+void MainWindow::showPaintBoxTexts(const PaintBoxTexts& boxes) {
     paintHeight_->setText(QString::fromStdString(boxes.height));
     paintTexture_->setText(QString::fromStdString(boxes.texture));
     paintRotation_->setText(QString::fromStdString(boxes.rotation));
@@ -89,7 +89,7 @@ void Form1::showPaintBoxTexts(const PaintBoxTexts& boxes) {
 
 // The view's side of a change of the active tool, in the palette's order (the session has
 // taken the selection handle and the boxes).
-void Form1::showToolChange(const ToolChange& c) {
+void MainWindow::showToolChange(const ToolChange& c) {
     if (c.released != ToolKind::None)
         showToolPressed(c.released, false);
     if (c.hidePenOutlines)

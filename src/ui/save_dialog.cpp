@@ -1,9 +1,9 @@
-#include "ui/form_save.h"
+#include "ui/save_dialog.h"
 
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
 #include "ui/busy_cursor.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/path_completion.h"
 #include "ui/settings_store.h"
@@ -17,7 +17,7 @@
 
 namespace elev::ui {
 
-Form_Save::Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent)
+SaveDialog::SaveDialog(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       boxes_(boxes), settings_(settings) {
@@ -49,12 +49,12 @@ Form_Save::Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* pare
     cancel_->setGeometry(328, 88, 73, 22);
     cancel_->setAutoDefault(false);
 
-    connect(saveElevdump_, &QPushButton::clicked, this, &Form_Save::saveElevdumpClicked);
-    connect(saveFragment_, &QPushButton::clicked, this, &Form_Save::saveFragmentClicked);
+    connect(saveElevdump_, &QPushButton::clicked, this, &SaveDialog::saveElevdumpClicked);
+    connect(saveFragment_, &QPushButton::clicked, this, &SaveDialog::saveFragmentClicked);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form_Save::restoreSavePath() {
+void SaveDialog::restoreSavePath() {
     const QString folder = settings_.value(SettingsStore::kSavePath);
     path_->setText(folder.isEmpty() ? QDir::homePath() + QStringLiteral("/x_elevdump.txt")
                                     : folder + QStringLiteral("x_elevdump.txt"));
@@ -62,7 +62,7 @@ void Form_Save::restoreSavePath() {
 
 // Builds a text to save. A text that does not fit in the free memory is reported as a failed
 // save, with the number of that failure, and the map stays as it is.
-bool Form_Save::buildText(const std::function<std::string()>& build, std::string& outputText) {
+bool SaveDialog::buildText(const std::function<std::string()>& build, std::string& outputText) {
     try {
         BusyCursor busy;
         outputText = build();
@@ -76,7 +76,7 @@ bool Form_Save::buildText(const std::function<std::string()>& build, std::string
     }
 }
 
-void Form_Save::saveElevdumpClicked() {
+void SaveDialog::saveElevdumpClicked() {
     std::string outputText;
     if (elevdumpText && buildText(elevdumpText, outputText)) {
         if (outputText.empty())
@@ -87,14 +87,14 @@ void Form_Save::saveElevdumpClicked() {
     hide();
 }
 
-void Form_Save::saveFragmentClicked() {
+void SaveDialog::saveFragmentClicked() {
     std::string outputText;
     if (fragmentText && buildText(fragmentText, outputText))
         SAVE(outputText);
     hide();
 }
 
-bool Form_Save::SAVE(const std::string& outputText) {
+bool SaveDialog::SAVE(const std::string& outputText) {
     BusyCursor busy;
     const std::string path = QFile::encodeName(path_->text()).toStdString();
     SaveOutcome outcome = SaveTextFile(path, outputText);

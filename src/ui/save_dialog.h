@@ -12,13 +12,13 @@ namespace elev::ui {
 class MessageBoxes;
 class SettingsStore;
 
-// Form_Save, the Save dialog: modeless, fixed size, hidden rather than destroyed.
+// SaveDialog, the Save dialog: modeless, fixed size, hidden rather than destroyed.
 // "Save Elevdump" asks the main window for the map's elevdump text; "Save copied as
 // fragment" will ask for the copied block's fragment text. Both hand it to SAVE.
-class Form_Save : public QDialog {
+class SaveDialog : public QDialog {
     Q_OBJECT
   public:
-    Form_Save(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent);
+    SaveDialog(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent);
 
     // The text that "Save Elevdump" writes; set by the main window.
     std::function<std::string()> elevdumpText;

@@ -4,7 +4,7 @@
 
 #include "tools/height_step.h"
 #include "ui/clickable_picture.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
@@ -38,7 +38,7 @@ void DottedBox(QPainter& p, const QRect& r, QColor colour, bool ellipse) {
 
 } // namespace
 
-void Form1::buildPalette() {
+void MainWindow::buildPalette() {
     for (ToolKind kind : kAllTools) {
         const ToolInfo& info = InfoOf(kind);
         auto* button = findChild<QToolButton*>(Q(info.button));
@@ -55,13 +55,13 @@ void Form1::buildPalette() {
         pressed->hide();
         pressed->onClick = [this, kind] { showChange(session_.clickPressedPicture(kind)); };
         pressedPictures_[size_t(kind)] = pressed;
-        connect(button, &QToolButton::clicked, this, [this, kind] { ChooseTool(kind); });
+        connect(button, &QToolButton::clicked, this, [this, kind] { chooseTool(kind); });
     }
 
     for (size_t k = 0; k < brushBoxes_.size(); ++k) {
         const BrushShape shape = k < 6 ? BrushShape::Square : BrushShape::Disc;
         const uint8_t size = kBrushSizes[k % 6];
-        brushBoxes_[k]->onClick = [this, shape, size] { SelectBrush(shape, size); };
+        brushBoxes_[k]->onClick = [this, shape, size] { selectBrush(shape, size); };
     }
 
     // Typing into a box while a tool is active drops the tools that use it; the session keeps
@@ -96,7 +96,7 @@ void Form1::buildPalette() {
 
 // Focus loss commits a paint box or the step box; a click on the Hole box cycles it; the
 // paste layer shows no tooltip.
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == layer_ && event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::FocusOut) {
@@ -123,25 +123,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-PaintBoxTexts Form1::paintBoxTexts() const {
+PaintBoxTexts MainWindow::paintBoxTexts() const {
     return {paintHeight_->text().toStdString(), paintTexture_->text().toStdString(),
             paintRotation_->text().toStdString(), paintHole_->text().toStdString()};
 }
 
-void Form1::ShowPaintCell() {
+void MainWindow::showPaintCell() {
     showChange(session_.showPaintCell());
 }
 
-void Form1::ChooseTool(ToolKind kind) {
+void MainWindow::chooseTool(ToolKind kind) {
     showChange(session_.chooseTool(kind));
 }
 
-void Form1::DropTool(ToolKind kind) {
+void MainWindow::dropTool(ToolKind kind) {
     showChange(session_.dropTool(kind));
 }
 
 // A pressed tool shows its pressed picture in place of its hidden button.
-void Form1::showToolPressed(ToolKind kind, bool pressed) {
+void MainWindow::showToolPressed(ToolKind kind, bool pressed) {
     QToolButton* button = toolButtons_[size_t(kind)];
     ClickablePicture* picture = pressedPictures_[size_t(kind)];
     if (button == nullptr || picture == nullptr)
@@ -156,7 +156,7 @@ void Form1::showToolPressed(ToolKind kind, bool pressed) {
     hidden->setVisible(false);
 }
 
-void Form1::SelectBrush(BrushShape shape, uint8_t size) {
+void MainWindow::selectBrush(BrushShape shape, uint8_t size) {
     session_.selectBrush(shape, size);
     const Brush& lit = toolPalette().highlightedBox();
     for (size_t k = 0; k < brushBoxes_.size(); ++k) {
@@ -171,14 +171,14 @@ void Form1::SelectBrush(BrushShape shape, uint8_t size) {
 
 // --- pen outlines ---
 
-QRect Form1::canvasOutlinePixels(const OutlineBox& b) const {
+QRect MainWindow::canvasOutlinePixels(const OutlineBox& b) const {
     const int64_t z = view_.zoom;
     return QRect(int((int64_t(view_.bounds.maxX) + 1 - b.left) * z),
                  int((int64_t(view_.bounds.maxY) + 1 - b.top) * z), int(b.width * z),
                  int(b.height * z));
 }
 
-QRect Form1::layerOutlinePixels(const OutlineBox& b) const {
+QRect MainWindow::layerOutlinePixels(const OutlineBox& b) const {
     const int64_t z = view_.zoom;
     return QRect(int((pasteLayer().width() - b.left) * z), int((pasteLayer().height() - b.top) * z),
                  int(b.width * z), int(b.height * z));
@@ -190,7 +190,7 @@ QRect Outset(const QRect& r) {
 }
 } // namespace
 
-void Form1::showPenOutline(PointerTarget on, int32_t x, int32_t y) {
+void MainWindow::showPenOutline(PointerTarget on, int32_t x, int32_t y) {
     const auto outline =
         ShowPenOutline(activeTool(), brush(), grabHandShown_, on, x, y);
     if (!outline)
@@ -204,7 +204,7 @@ void Form1::showPenOutline(PointerTarget on, int32_t x, int32_t y) {
         layer_->update(Outset(layerOutlinePixels(box)));
 }
 
-void Form1::hidePenOutlines() {
+void MainWindow::hidePenOutlines() {
     if (!penOutline_)
         return;
     const OutlineBox box{penOutline_->left, penOutline_->top, penOutline_->width,
@@ -217,7 +217,7 @@ void Form1::hidePenOutlines() {
 }
 
 // SelRec and PenRec over the map's cells.
-void Form1::paintCanvasOverlay(QPainter& p, const QRect&) {
+void MainWindow::paintCanvasOverlay(QPainter& p, const QRect&) {
     if (selection().outlineVisible())
         DottedBox(p, canvasOutlinePixels(selection().outline()), QColor(0, 128, 0), false);
     if (penOutline_ && penOutline_->on == PointerTarget::Canvas) {
@@ -228,7 +228,7 @@ void Form1::paintCanvasOverlay(QPainter& p, const QRect&) {
 }
 
 // PasteRec and PenRec3 over the layer's elements.
-void Form1::paintLayerOverlay(QPainter& p, const QRect&) {
+void MainWindow::paintLayerOverlay(QPainter& p, const QRect&) {
     if (pasteRecShown_)
         DottedBox(p, layer_->rect(), QColor(128, 0, 0), false);
     if (penOutline_ && penOutline_->on == PointerTarget::Layer) {
