@@ -20,8 +20,8 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     setMouseTracking(true);
-    // Like a button, a press takes the keyboard focus, so that a box being typed in commits
-    // its value before the tool acts.
+    // Like a button, a press takes the keyboard focus (mousePressEvent), so that a box being
+    // typed in commits its value before the tool acts.
     setFocusPolicy(Qt::ClickFocus);
     hide();
 }
@@ -68,6 +68,10 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
+    // Taken here as well, not only by the toolkit's click focus: the box's commit must have
+    // run before onPress, however the press arrived.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
     if (onPress)
         onPress(EventPixel(event->position()), event->button(), event->buttons());
 }
