@@ -3,7 +3,7 @@
 // as a click on a tool button does, so the box commits before the tool acts.
 
 #include "support/editor_harness.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 
 #include <QLineEdit>
