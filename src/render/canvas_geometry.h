@@ -57,9 +57,24 @@ struct CanvasGeometry {
         return {nearestInt(canvasX(px)), nearestInt(canvasY(py))};
     }
 
+    // The image column and row (one pixel per cell) of a cell: the west edge is column 0.
+    int64_t imageColumnOf(int64_t x) const { return int64_t(bounds.maxX) - x; }
+    int64_t imageRowOf(int64_t y) const { return int64_t(bounds.maxY) - y; }
+
     // The canvas pixel block of a cell.
     PixelRect cellRect(int64_t x, int64_t y) const {
-        return {(int64_t(bounds.maxX) - x) * zoom, (int64_t(bounds.maxY) - y) * zoom, zoom, zoom};
+        return {imageColumnOf(x) * zoom, imageRowOf(y) * zoom, zoom, zoom};
+    }
+    // The canvas pixels of a rectangle of cells.
+    PixelRect cellsRect(const GridBounds& cells) const {
+        return {imageColumnOf(cells.maxX) * zoom, imageRowOf(cells.maxY) * zoom,
+                cells.width() * zoom, cells.height() * zoom};
+    }
+    // The canvas pixels of an outline box in canvas coordinates (its west edge `left` and
+    // north edge `top` lie on cell borders: the box covers the cells left - width .. left - 1).
+    PixelRect outlineRect(int64_t left, int64_t top, int64_t width, int64_t height) const {
+        return {imageColumnOf(left - 1) * zoom, imageRowOf(top - 1) * zoom, width * zoom,
+                height * zoom};
     }
 
     bool onMap(const CellPoint& c) const { return bounds.contains(c.x, c.y); }

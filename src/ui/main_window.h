@@ -182,7 +182,9 @@ class MainWindow : public QWidget {
     void rescaleCanvas();
     QSize viewSize() const;
     void showZoom();
-    uint32_t pixelOf(const Cell& cell);
+    void recolourCells(MapCanvas& target, const CellGrid& grid, const CanvasGeometry& g,
+                       const GridBounds& cells);
+    CanvasGeometry layerGeometry() const;
 
     // main_window_pointer.cpp
     void canvasPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons);

@@ -26,7 +26,7 @@
 namespace elev::ui {
 
 void MainWindow::buildLayer() {
-    layer_ = new MapCanvas(canvas_);
+    layer_ = new MapCanvas(canvas_, view_);
     layer_->setObjectName(QStringLiteral("Picture3"));
     layer_->setAccessibleName(QStringLiteral("Paste layer"));
     layer_->onPress = [this](QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
@@ -75,38 +75,22 @@ void MainWindow::drawLayer() {
     if (!picture.isNull())
         ColourGrid(block, mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                    picture.bytesPerLine() / 4);
-    layer_->setZoom(view_.zoom);
     layer_->setPicture(std::move(picture));
     placeLayer();
 }
 
+// The layer's own geometry: the block's elements at the canvas's zoom, its top-left corner
+// at the layer's origin.
+CanvasGeometry MainWindow::layerGeometry() const {
+    return CanvasGeometry{pasteLayer().buffer().bounds(), view_.zoom, 0, 0};
+}
+
 void MainWindow::drawLayerCell(int32_t i, int32_t j) {
-    const CellGrid& block = pasteLayer().buffer();
-    if (!block.contains(i, j))
-        return;
-    layer_->setCellPixel(int64_t(block.maxX()) - i, int64_t(block.maxY()) - j,
-                         pixelOf(block.at(i, j)));
+    drawLayerCells({i, i, j, j});
 }
 
 void MainWindow::drawLayerCells(const GridBounds& elements) {
-    const CellGrid& block = pasteLayer().buffer();
-    const auto o = Overlap(elements, block.bounds());
-    QImage& picture = layer_->picture();
-    if (!o || picture.size() != QSize(block.width(), block.height()))
-        return;
-    const MapMode mode = mapMode();
-    const int64_t u1 = block.maxX(), u2 = block.maxY();
-    for (int32_t j = o->minY;; ++j) {
-        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(u2 - j)));
-        const Cell* cell = &block.at(o->minX, j);
-        for (int64_t i = o->minX; i <= o->maxX; ++i, ++cell)
-            line[u1 - i] = PackArgb(CellColour(*cell, mode, zeroLevel()));
-        if (j == o->maxY)
-            break;
-    }
-    const int64_t z = view_.zoom;
-    layer_->update(QRect(int((u1 - o->maxX) * z), int((u2 - o->maxY) * z), int(o->width() * z),
-                         int(o->height() * z)));
+    recolourCells(*layer_, pasteLayer().buffer(), layerGeometry(), elements);
 }
 
 void MainWindow::coverLayer() {
@@ -118,8 +102,9 @@ void MainWindow::coverLayer() {
 void MainWindow::placeLayer() {
     if (!map())
         return;
-    const PixelBox r = LayerPixelRect(pasteLayer(), view_.bounds, view_.zoom);
-    layer_->setGeometry(int(r.x), int(r.y), int(r.width), int(r.height));
+    const OutlineBox g = pasteLayer().geometry();
+    const PixelRect r = view_.outlineRect(g.left, g.top, g.width, g.height);
+    layer_->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h));
 }
 
 void MainWindow::hideLayer() {
@@ -150,7 +135,8 @@ void MainWindow::commitPaste() {
 void MainWindow::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {
     if (!map() || !pasteLayer().floating())
         return;
-    const auto [u, v] = LayerPointOfPixel(pasteLayer(), pixel.x(), pixel.y(), view_.zoom);
+    const CanvasGeometry g = layerGeometry();
+    const double u = g.canvasX(pixel.x()), v = g.canvasY(pixel.y());
     LayerPress p;
     SessionChange change;
     {
@@ -177,7 +163,8 @@ void MainWindow::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseBut
 void MainWindow::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
     if (!map() || !pasteLayer().floating())
         return;
-    const auto [u, v] = LayerPointOfPixel(pasteLayer(), pixel.x(), pixel.y(), view_.zoom);
+    const CanvasGeometry g = layerGeometry();
+    const double u = g.canvasX(pixel.x()), v = g.canvasY(pixel.y());
     const MouseButtons held = ButtonsOf(buttons);
     LayerMove m;
     // The outline goes first, as the tool's dab and the status text follow it.

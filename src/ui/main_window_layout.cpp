@@ -242,7 +242,7 @@ void MainWindow::buildControls() {
     viewport_->setGeometry(108, 3, 530, 449);
     viewport_->setToolTip(QString());
     viewport_->setAccessibleName(QStringLiteral("Map view"));
-    canvas_ = new MapCanvas(viewport_->client());
+    canvas_ = new MapCanvas(viewport_->client(), view_);
     canvas_->setAccessibleName(QStringLiteral("Map"));
     buildLayer();
 

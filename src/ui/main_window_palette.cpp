@@ -171,17 +171,18 @@ void MainWindow::selectBrush(BrushShape shape, uint8_t size) {
 
 // --- pen outlines ---
 
+namespace {
+QRect ToQRect(const PixelRect& r) {
+    return QRect(int(r.x), int(r.y), int(r.w), int(r.h));
+}
+} // namespace
+
 QRect MainWindow::canvasOutlinePixels(const OutlineBox& b) const {
-    const int64_t z = view_.zoom;
-    return QRect(int((int64_t(view_.bounds.maxX) + 1 - b.left) * z),
-                 int((int64_t(view_.bounds.maxY) + 1 - b.top) * z), int(b.width * z),
-                 int(b.height * z));
+    return ToQRect(view_.outlineRect(b.left, b.top, b.width, b.height));
 }
 
 QRect MainWindow::layerOutlinePixels(const OutlineBox& b) const {
-    const int64_t z = view_.zoom;
-    return QRect(int((pasteLayer().width() - b.left) * z), int((pasteLayer().height() - b.top) * z),
-                 int(b.width * z), int(b.height * z));
+    return ToQRect(layerGeometry().outlineRect(b.left, b.top, b.width, b.height));
 }
 
 namespace {

@@ -39,16 +39,15 @@ void MainWindow::drawWholeMap() {
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();
     canvas_->setPicture(std::move(picture));
-    canvas_->setZoom(view_.zoom);
-    canvas_->resize(int(view_.widthPx()), int(view_.heightPx()));
+    canvas_->fitToZoom();
 }
 
 // Brings the canvas (and later the paste layer and the outlines, which live in canvas
 // coordinates and follow by themselves) to the current zoom. Scaling happens at paint time
 // from the one-pixel-per-cell picture, so nothing is recoloured and nothing can fail.
 void MainWindow::rescaleCanvas() {
-    canvas_->setZoom(view_.zoom);
-    layer_->setZoom(view_.zoom);
+    canvas_->fitToZoom();
+    layer_->fitToZoom();
     placeLayer();
 }
 
@@ -61,35 +60,33 @@ void MainWindow::applyZoom() {
     placeCanvas();
 }
 
-uint32_t MainWindow::pixelOf(const Cell& cell) {
-    cellPixels_.setColouring(mapMode(), zeroLevel());
-    return cellPixels_.pixel(cell);
-}
-
 void MainWindow::drawCell(int32_t x, int32_t y) {
-    const Cell& cell = map()->at(x, y);
-    canvas_->setCellPixel(int64_t(view_.bounds.maxX) - x, int64_t(view_.bounds.maxY) - y,
-                          pixelOf(cell));
+    drawCells({x, x, y, y});
 }
 
 void MainWindow::drawCells(const GridBounds& cells) {
-    const auto o = Overlap(cells, map()->bounds());
-    if (!o)
+    recolourCells(*canvas_, *map(), view_, cells);
+}
+
+// The one loop that recolours cells of a picture (the canvas's or the layer's) and repaints
+// just their blocks.
+void MainWindow::recolourCells(MapCanvas& target, const CellGrid& grid, const CanvasGeometry& g,
+                               const GridBounds& cells) {
+    const auto o = Overlap(cells, grid.bounds());
+    QImage& picture = target.picture();
+    if (!o || picture.size() != QSize(grid.width(), grid.height()))
         return;
-    QImage& picture = canvas_->picture();
     cellPixels_.setColouring(mapMode(), zeroLevel());
-    const int64_t maxX = view_.bounds.maxX, maxY = view_.bounds.maxY;
     for (int32_t y = o->minY;; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(maxY - y)));
-        const Cell* cell = &map()->at(o->minX, y);
+        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(g.imageRowOf(y))));
+        const Cell* cell = &grid.at(o->minX, y);
         for (int64_t x = o->minX; x <= o->maxX; ++x, ++cell)
-            line[maxX - x] = cellPixels_.pixel(*cell);
+            line[g.imageColumnOf(x)] = cellPixels_.pixel(*cell);
         if (y == o->maxY)
             break;
     }
-    const int64_t z = view_.zoom;
-    canvas_->update(QRect(int((maxX - o->maxX) * z), int((maxY - o->maxY) * z), int(o->width() * z),
-                          int(o->height() * z)));
+    const PixelRect r = g.cellsRect(*o);
+    target.update(QRect(int(r.x), int(r.y), int(r.w), int(r.h)));
 }
 
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1

@@ -15,7 +15,7 @@ QPoint EventPixel(const QPointF& position) {
     return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
 }
 
-MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
+MapCanvas::MapCanvas(QWidget* parent, const CanvasGeometry& view) : QWidget(parent), view_(view) {
     setObjectName(QStringLiteral("Picture2"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -28,15 +28,14 @@ MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
 
 void MapCanvas::setPicture(QImage picture) {
     picture_ = std::move(picture);
-    setZoom(zoom_);
+    fitToZoom();
     update();
     if (onPictureReplaced)
         onPictureReplaced();
 }
 
-void MapCanvas::setZoom(int32_t zoom) {
-    zoom_ = zoom;
-    resize(picture_.width() * zoom, picture_.height() * zoom);
+void MapCanvas::fitToZoom() {
+    resize(picture_.width() * zoom(), picture_.height() * zoom());
     update();
 }
 
@@ -44,7 +43,8 @@ void MapCanvas::setCellPixel(int64_t column, int64_t row, uint32_t argb) {
     if (column < 0 || row < 0 || column >= picture_.width() || row >= picture_.height())
         return;
     reinterpret_cast<uint32_t*>(picture_.scanLine(int(row)))[column] = argb;
-    update(QRect(int(column * zoom_), int(row * zoom_), zoom_, zoom_));
+    const int32_t z = zoom();
+    update(QRect(int(column * z), int(row * z), z, z));
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
@@ -52,14 +52,14 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     CanvasGeometry g;
     g.bounds = GridBounds{0, picture_.width() - 1, 0, picture_.height() - 1};
-    g.zoom = zoom_;
+    g.zoom = zoom();
     const QRect exposed = event->rect();
     const PixelRect span =
         ImageSpanFor(g, PixelRect{exposed.x(), exposed.y(), exposed.width(), exposed.height()});
     if (span.w > 0 && span.h > 0) {
         const QRect source(int(span.x), int(span.y), int(span.w), int(span.h));
-        const QRect target(int(span.x * zoom_), int(span.y * zoom_), int(span.w * zoom_),
-                           int(span.h * zoom_));
+        const QRect target(int(span.x * g.zoom), int(span.y * g.zoom), int(span.w * g.zoom),
+                           int(span.h * g.zoom));
         p.setClipRect(exposed);
         p.drawImage(target, picture_, source);
     }

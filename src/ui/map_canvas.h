@@ -16,13 +16,16 @@ namespace elev::ui {
 class MapCanvas : public QWidget {
     Q_OBJECT
   public:
-    explicit MapCanvas(QWidget* parent);
+    // `view` is the window's canvas geometry, whose zoom the canvas paints at (the zoom is
+    // stored there alone).
+    MapCanvas(QWidget* parent, const CanvasGeometry& view);
 
     // The one-pixel-per-cell picture (top-left pixel = cell (MaxX, MaxY)).
     QImage& picture() { return picture_; }
     void setPicture(QImage picture);
-    void setZoom(int32_t zoom); // resizes the widget to the picture at that zoom
-    int32_t zoom() const { return zoom_; }
+    // Resizes the widget to the picture at the current zoom.
+    void fitToZoom();
+    int32_t zoom() const { return view_.zoom; }
 
     // Recolours one cell's pixel (image column, row) and repaints only its block.
     void setCellPixel(int64_t column, int64_t row, uint32_t argb);
@@ -53,7 +56,7 @@ class MapCanvas : public QWidget {
 
   private:
     QImage picture_;
-    int32_t zoom_ = 1;
+    const CanvasGeometry& view_;
 };
 
 // The pixel of a mouse event: the event's position rounded down.

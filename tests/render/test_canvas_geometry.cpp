@@ -46,6 +46,38 @@ TEST(CanvasGeometry, CornerPixelsBelongToTheCornerCells) {
     }
 }
 
+// Rectangles of cells and outline boxes (whose edges lie on cell borders) map to the pixels of
+// exactly the cells they cover, also left of and above the canvas and at exact multiples of
+// the zoom; each pixel rectangle maps back to its corner cells.
+TEST(CanvasGeometry, CellRectanglesAndOutlinesCoverTheirCellsPixels) {
+    struct Case {
+        GridBounds map;
+        int32_t zoom;
+        GridBounds cells;
+        PixelRect pixels;
+    };
+    const Case cases[] = {
+        {{-5, 4, -3, 6}, 1, {-5, 4, -3, 6}, {0, 0, 10, 10}},       // the whole map
+        {{-5, 4, -3, 6}, 4, {-5, -5, -3, -3}, {36, 36, 4, 4}},     // the south-east corner cell
+        {{-5, 4, -3, 6}, 8, {-2, 0, 1, 2}, {32, 32, 24, 16}},      // a block across zero
+        {{-5, 4, -3, 6}, 32, {5, 6, 7, 8}, {-64, -64, 64, 64}},    // beyond the north-west edge
+        {{-128, 127, -128, 127}, 2, {-128, -1, -128, -1}, {256, 256, 256, 256}}, // a whole page
+    };
+    for (const Case& k : cases) {
+        const auto g = Geometry(k.map, k.zoom);
+        EXPECT_EQ(g.cellsRect(k.cells), k.pixels) << k.cells << " zoom " << k.zoom;
+        // The same cells as an outline box: west edge maxX + 1, north edge maxY + 1.
+        EXPECT_EQ(g.outlineRect(int64_t(k.cells.maxX) + 1, int64_t(k.cells.maxY) + 1,
+                                k.cells.width(), k.cells.height()),
+                  k.pixels);
+        const PixelRect& r = k.pixels;
+        EXPECT_EQ(g.cellAt(r.x, r.y), (CellPoint{k.cells.maxX, k.cells.maxY}));
+        EXPECT_EQ(g.cellAt(r.x + r.w - 1, r.y + r.h - 1), (CellPoint{k.cells.minX, k.cells.minY}));
+        EXPECT_EQ(g.imageColumnOf(k.cells.maxX) * k.zoom, r.x);
+        EXPECT_EQ(g.imageRowOf(k.cells.maxY) * k.zoom, r.y);
+    }
+}
+
 TEST(CanvasGeometry, PressPointRoundsHalvesToEven) {
     // At zoom 1 a pixel centre always lies on a half: MaxX + 1 - (px + 1/2).
     EXPECT_EQ(Geometry({-5, 0, -5, 1}, 1).pressPointAt(0, 0), (CellPoint{0, 2}));   // 0.5, 1.5
