@@ -2,7 +2,9 @@
 
 #include "model/cell_grid.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace elev {
 
@@ -21,5 +23,12 @@ extern const char* const kCannotWriteElevdumpMessage;
 // those edges, so that every cell is written. Returns an empty text (not even the header)
 // when CanWriteElevdump(map.bounds()) is false or the map is empty.
 std::string WriteElevdump(const CellGrid& map);
+
+// The same text handed to write piece by piece, in order, formatted on up to `threads` threads
+// a few pieces ahead of the writing, so that the whole text never exists at once. Stops as soon
+// as write returns false, and then returns false. Writes nothing where WriteElevdump gives an
+// empty text.
+bool StreamElevdump(const CellGrid& map, unsigned threads,
+                    const std::function<bool(std::string_view)>& write);
 
 } // namespace elev
