@@ -157,6 +157,10 @@ std::string FolderPartOf(std::string_view path) {
 }
 
 SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
+    return SaveTextFileFrom(path, [text](const TextPieceWriter& write) { return write(text); });
+}
+
+SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) {
     SaveOutcome out;
     out.folder = FolderPartOf(path);
     if (out.folder.empty() || out.folder == "/") {
@@ -207,20 +211,30 @@ SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
     if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.get(), old.st_mode & 07777);
 
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
+    // Every write is checked: one large write can succeed short without an error.
+    int writeError = 0;
+    const TextPieceWriter writeAll = [&](std::string_view piece) {
+        const char* p = piece.data();
+        size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd.get(), p, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                writeError = errno;
+                return false;
+            }
+            if (n == 0) {
+                writeError = EIO;
+                return false;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        if (n == 0)
-            return fail(EIO);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+        return true;
+    };
+    if (!pieces(writeAll))
+        return fail(writeError != 0 ? writeError : EIO);
     if (::fsync(fd.get()) != 0)
         return fail(errno);
     if (fd.close() != 0)

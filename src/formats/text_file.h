@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,16 @@ std::string FolderPartOf(std::string_view path);
 // A symbolic link is followed: its target is replaced in the target's folder and the link
 // kept. An existing file this process may not write is refused with the system's error.
 SaveOutcome SaveTextFile(const std::string& path, std::string_view text);
+
+// Writes one piece of a text to the file being saved; false when the write failed.
+using TextPieceWriter = std::function<bool(std::string_view)>;
+// Hands a text to the writer piece by piece, in order; returns false as soon as a write fails.
+using TextPieces = std::function<bool(const TextPieceWriter& write)>;
+
+// SaveTextFile for a text that is made while it is written, so that it never exists whole:
+// the same checks and the same atomic replacement. When a piece cannot be written, or the
+// pieces stop, nothing is replaced.
+SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces);
 
 // "Can't save file", "Wrong Path" or an empty line, and the error number, joined by CR LF.
 std::string SaveFailureMessage(const SaveOutcome& outcome);

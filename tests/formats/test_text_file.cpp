@@ -357,5 +357,23 @@ TEST(SaveTextFile, LinkLoopIsRefused) {
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
+TEST(SaveTextFileFrom, PiecesLandInOrderAndAStoppedSaveKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string path = dir.file("map.txt");
+    auto pieces = [](const TextPieceWriter& write) {
+        return write("one ") && write("") && write(std::string(100000, 'x')) && write(" two");
+    };
+    ASSERT_TRUE(SaveTextFileFrom(path, pieces).ok);
+    EXPECT_EQ(ReadBytes(path), "one " + std::string(100000, 'x') + " two");
+
+    // Pieces that stop part of the way: nothing is replaced and nothing is left behind.
+    const SaveOutcome stopped =
+        SaveTextFileFrom(path, [](const TextPieceWriter& write) { return write("new") && false; });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.errorNumber, 0);
+    EXPECT_EQ(ReadBytes(path), "one " + std::string(100000, 'x') + " two");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
 } // namespace
 } // namespace elev
