@@ -9,10 +9,14 @@
 namespace elev::cli {
 
 bool SaveOutput(const std::string& path, std::string_view text) {
+    return SaveOutputFrom(path, [text](const TextPieceWriter& write) { return write(text); });
+}
+
+bool SaveOutputFrom(const std::string& path, const TextPieces& pieces) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     // Without a current folder the path stays as given and the save judges it.
-    const SaveOutcome outcome = SaveTextFile(ec ? path : absolute.string(), text);
+    const SaveOutcome outcome = SaveTextFileFrom(ec ? path : absolute.string(), pieces);
     if (!outcome.ok) {
         PrintError(SaveFailureMessage(outcome));
         return false;

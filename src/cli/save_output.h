@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/text_file.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,5 +11,8 @@ namespace elev::cli {
 // bare name lands in the current folder. On failure prints the editor's save-failure
 // message and returns false.
 bool SaveOutput(const std::string& path, std::string_view text);
+
+// SaveOutput for a text handed over piece by piece while it is made.
+bool SaveOutputFrom(const std::string& path, const TextPieces& pieces);
 
 } // namespace elev::cli

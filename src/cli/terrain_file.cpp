@@ -1,7 +1,7 @@
 #include "cli/terrain_file.h"
 
 #include "cli/terminal_text.h"
-#include "formats/elevdump_reader.h"
+#include "formats/dropped_file.h"
 #include "formats/fragment_reader.h"
 #include "formats/text_file.h"
 #include "formats/text_kind.h"
@@ -13,27 +13,16 @@ namespace elev::cli {
 namespace {
 
 TerrainFileOutcome ReadWhole(const std::string& path) {
-    FileTextResult text = ReadFileText(path);
-    if (!text.ok)
-        return {std::nullopt, text.error.empty() ? std::string(kCantOpenMessage) : text.error};
-
-    switch (DetectTextKind(text.text)) {
-    case TextKind::Neither:
-        return {std::nullopt, kNotElevdumpMessage};
-    case TextKind::Elevdump: {
-        ElevdumpReadResult read = ReadElevdump(text.text);
-        if (!read.grid)
-            return {std::nullopt, read.error};
-        return {TerrainFile{false, std::move(*read.grid)}, {}};
+    DroppedFile read = ReadDroppedFile(path);
+    if (read.kind == TextKind::Fragment && read.error.empty()) {
+        FragmentReadResult fragment = ReadFragment(read.fragmentText);
+        if (!fragment.block)
+            return {std::nullopt, fragment.error};
+        return {TerrainFile{true, std::move(*fragment.block)}, {}};
     }
-    case TextKind::Fragment: {
-        FragmentReadResult read = ReadFragment(text.text);
-        if (!read.block)
-            return {std::nullopt, read.error};
-        return {TerrainFile{true, std::move(*read.block)}, {}};
-    }
-    }
-    return {std::nullopt, kNotElevdumpMessage};
+    if (!read.map)
+        return {std::nullopt, read.error};
+    return {TerrainFile{false, std::move(*read.map)}, {}};
 }
 
 } // namespace

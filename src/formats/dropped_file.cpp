@@ -1,0 +1,43 @@
+#include "formats/dropped_file.h"
+
+#include "formats/text_file.h"
+
+namespace elev {
+
+DroppedFile ReadDroppedFile(const std::string& path, const ElevdumpFileReadOptions& options) {
+    DroppedFile read;
+    const FileByteSource source(path);
+    if (!source.isOpen()) {
+        read.openFailed = true;
+        read.error = std::string(kCantOpenMessage);
+        return read;
+    }
+    try {
+        read.kind = DetectSourceKind(source);
+    } catch (const SourceReadError& e) {
+        read.error = e.what();
+        return read;
+    }
+    switch (read.kind) {
+    case TextKind::Neither:
+        read.error = kNotElevdumpMessage;
+        break;
+    case TextKind::Fragment: {
+        FileTextResult text = ReadFileText(path);
+        if (text.ok)
+            read.fragmentText = std::move(text.text);
+        else
+            read.error = std::move(text.error);
+        break;
+    }
+    case TextKind::Elevdump: {
+        ElevdumpReadResult result = ReadElevdumpSource(source, options);
+        read.map = std::move(result.grid);
+        read.error = std::move(result.error);
+        break;
+    }
+    }
+    return read;
+}
+
+} // namespace elev
