@@ -508,9 +508,16 @@ template <typename Work> void RunOnThreads(size_t n, Work work) {
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(n > 0 ? n - 1 : 0);
-    for (size_t i = 1; i < n; ++i)
-        threads.emplace_back(guarded, i);
+    size_t started = 1;
+    try {
+        threads.reserve(n > 0 ? n - 1 : 0);
+        for (; started < n; ++started)
+            threads.emplace_back(guarded, started);
+    } catch (const std::exception&) {
+        // Short of threads (or of memory for their stacks): the caller does the rest.
+    }
+    for (size_t i = started; i < n; ++i)
+        guarded(i);
     if (n > 0)
         guarded(0);
     for (std::thread& t : threads)

@@ -182,7 +182,7 @@ bool StreamElevdump(const CellGrid& map, unsigned threads,
         last = std::min(blocks, first + kBlocksPerPiece);
     };
     threads = std::min<size_t>(std::max(1u, threads), pieces);
-    if (threads <= 1) {
+    auto writeHere = [&] {
         Piece piece;
         for (size_t k = 0; k < pieces; ++k) {
             size_t first = 0, last = 0;
@@ -192,7 +192,9 @@ bool StreamElevdump(const CellGrid& map, unsigned threads,
                 return false;
         }
         return true;
-    }
+    };
+    if (threads <= 1)
+        return writeHere();
 
     // The pieces are formatted by the threads a few ahead of the one being written, each into
     // the slot its number names; a slot is free again once its piece is written.
@@ -222,8 +224,14 @@ bool StreamElevdump(const CellGrid& map, unsigned threads,
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::exception&) {
+        // Short of threads: those that started do the work, or this one alone.
+        if (workers.empty())
+            return writeHere();
+    }
     bool ok = true;
     for (size_t k = 0; k < pieces && ok; ++k) {
         {
