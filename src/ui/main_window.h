@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/editing_session.h"
+#include "formats/dropped_file.h"
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
 #include "render/cell_pixels.h"
@@ -46,7 +47,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_changes.cpp  the session's answers shown: recolouring, texts, commands
 //   main_window.cpp          construction, start-up, exit, the dialogs
 //   main_window_layout.cpp   the controls, their places and the resize rules
-//   main_window_intake.cpp   drag and drop, dropFile, loadDroppedText and the read's effects
+//   main_window_intake.cpp   drag and drop, dropFile, loadDroppedFile and the read's effects
 //   main_window_view.cpp     drawWholeMap, applyZoom, drawCell, redrawMap, zoom buttons, Center, wheel
 //   main_window_pointer.cpp  pointer to cell, status line, panning, pointer shapes
 //   main_window_size.cpp     the size dialog's effects on the map
@@ -165,7 +166,7 @@ class MainWindow : public QWidget {
     void applyColouring(int32_t zeroLevel);
 
     // main_window_intake.cpp
-    void loadDroppedText(std::string text, const std::string& fileName);
+    void loadDroppedFile(DroppedFile read, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
     void loadFragment(const std::string& text, const std::string& fileName);
 

@@ -1,6 +1,6 @@
-// File intake: drops, dropFile, loadDroppedText and what a successful read does to the window.
+// File intake: drops, dropFile, loadDroppedFile and what a successful read does to the window.
 
-#include "formats/elevdump_reader.h"
+#include "formats/dropped_file.h"
 #include "formats/fragment_reader.h"
 #include "formats/text_file.h"
 #include "formats/text_kind.h"
@@ -44,17 +44,15 @@ void MainWindow::dropFiles(const QStringList& paths) {
 void MainWindow::dropFile(const QString& path) {
     BusyCursor busy;
     try {
-        FileTextResult read = ReadFileText(QFile::encodeName(path).toStdString());
-        if (!read.ok) {
-            // A file that opened but could not be read gets the reader's own words.
-            const QString message =
-                read.openFailed || read.error.empty()
-                    ? QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size()))
-                    : QString::fromLocal8Bit(read.error.c_str());
-            boxes_->critical(this, read.openFailed ? kApplicationTitle : kEditorTitle, message);
+        const std::string file = QFile::encodeName(path).toStdString();
+        DroppedFile read = ReadDroppedFile(file);
+        if (read.openFailed) {
+            boxes_->critical(
+                this, kApplicationTitle,
+                QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size())));
             return;
         }
-        loadDroppedText(std::move(read.text), FileNameOf(QFile::encodeName(path).toStdString()));
+        loadDroppedFile(std::move(read), FileNameOf(file));
     } catch (const std::bad_alloc&) {
         // The file's text, its cells or the grids they need do not fit in the free memory.
         // Every allocation of a read comes before its first change to the map or the window,
@@ -65,31 +63,19 @@ void MainWindow::dropFile(const QString& path) {
     }
 }
 
-// The text is the only copy of the file; it is freed as soon as it has been read, before the
-// map's picture is made.
-void MainWindow::loadDroppedText(std::string text, const std::string& fileName) {
-    switch (DetectTextKind(text)) {
-    case TextKind::Neither:
-        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(kNotElevdumpMessage));
-        return;
-    case TextKind::Fragment:
+// The first line has decided what the file is; an elevdump was read straight into its grid,
+// a fragment's text is read here.
+void MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) {
+    if (read.kind == TextKind::Fragment && read.error.empty()) {
         if (!mapFileName_.empty())
-            loadFragment(text, fileName);
+            loadFragment(read.fragmentText, fileName);
         return;
-    case TextKind::Elevdump:
-        break;
     }
-    std::optional<CellGrid> grid;
-    {
-        ElevdumpReadResult result = ReadElevdump(text);
-        if (!result.grid) {
-            boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(result.error.c_str()));
-            return;
-        }
-        grid = std::move(result.grid);
+    if (!read.map) {
+        boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
+        return;
     }
-    std::string().swap(text);
-    buildMap(std::move(*grid), fileName);
+    buildMap(std::move(*read.map), fileName);
 }
 
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,

@@ -205,7 +205,8 @@ void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
     ed.click("Command5");
     const CellGrid before = *ed.window().map();
     const QRect canvasBefore = ed.window().canvas()->geometry();
-    // a map and a block of 16384 x 16384 cells, each 2 GiB, and a 1 GiB text (a sparse file)
+    // a map and a block of 16384 x 16384 cells, each 2 GiB; a 1 GiB text (a sparse file) is
+    // read a piece at a time within the cap, and refused for what it says
     const QString bigMap =
         folder.write("big.txt", "elevdump version 1\r\n0 0 0 0 8192 1 1 5 300\r\n");
     const QString bigBlock =
@@ -223,7 +224,9 @@ void IntakeTest::fileTooLargeForTheMemoryIsRefusedAndKeepsTheMap() {
         QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
         QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
         QCOMPARE(ed.boxes.shown[0].text,
-                 QString("The file was not read: there is not enough free memory for it."));
+                 path == bigText
+                     ? QString("The file was not read: it has the elevdump header but no cell.")
+                     : QString("The file was not read: there is not enough free memory for it."));
         QVERIFY(*ed.window().map() == before);
         QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
         QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
