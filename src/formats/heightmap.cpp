@@ -1,0 +1,264 @@
+#include "formats/heightmap.h"
+
+#include "model/rounding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace elev {
+
+namespace {
+
+constexpr int32_t kSampleOffset = 32768;
+constexpr double kTopSample = 65535.0;
+
+std::optional<int32_t> ParseInt32(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The 16-bit sample of a height; counts the heights that lie outside the range.
+class HeightToSample {
+  public:
+    explicit HeightToSample(const HeightRange& r)
+        : range_(r), scale_(kTopSample / (double(r.high) - double(r.low))) {}
+
+    uint16_t operator()(int32_t h, int64_t& clamped) const {
+        if (range_.offset) {
+            const int64_t s = int64_t(h) + kSampleOffset;
+            if (s < 0 || s > 65535) {
+                ++clamped;
+                return s < 0 ? 0 : 65535;
+            }
+            return uint16_t(s);
+        }
+        if (h < range_.low || h > range_.high) {
+            ++clamped;
+            return h < range_.low ? 0 : 65535;
+        }
+        return uint16_t(nearestInt((double(h) - range_.low) * scale_));
+    }
+
+  private:
+    HeightRange range_;
+    double scale_;
+};
+
+int32_t SampleToHeight(uint16_t s, const HeightRange& r) {
+    if (r.offset)
+        return int32_t(s) - kSampleOffset;
+    return int32_t(r.low + nearestInt(double(s) * (double(r.high) - double(r.low)) / kTopSample));
+}
+
+const char* LayerName(MapLayer layer) {
+    switch (layer) {
+    case MapLayer::Height:
+        return "height";
+    case MapLayer::Texture:
+        return "texture";
+    case MapLayer::Rotation:
+        return "rotation";
+    case MapLayer::Hole:
+        return "hole";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string HeightRange::text() const {
+    return offset ? std::string("offset") : std::to_string(low) + ":" + std::to_string(high);
+}
+
+std::optional<HeightRange> ParseHeightRange(std::string_view text) {
+    if (text == "offset")
+        return HeightRange{};
+    // The colon that splits LOW from HIGH is the first one after LOW's digits.
+    const size_t colon = text.find(':', 1);
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto low = ParseInt32(text.substr(0, colon));
+    const auto high = ParseInt32(text.substr(colon + 1));
+    if (!low || !high || *low >= *high)
+        return std::nullopt;
+    return HeightRange{false, *low, *high};
+}
+
+HeightRange RangeOfHeights(const CellGrid& map) {
+    if (map.size() == 0)
+        return HeightRange{false, 0, 1};
+    const auto [lo, hi] = std::minmax_element(
+        map.data(), map.data() + map.size(),
+        [](const Cell& a, const Cell& b) { return a.height < b.height; });
+    HeightRange r{false, lo->height, hi->height};
+    if (r.low == r.high) {
+        if (r.high < INT32_MAX)
+            ++r.high;
+        else
+            --r.low;
+    }
+    return r;
+}
+
+LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRange& range,
+                            int bitDepth) {
+    LayerPicture out;
+    GrayPicture& p = out.picture;
+    p.width = map.width();
+    p.height = map.height();
+    p.bitDepth = bitDepth;
+    p.samples.resize(size_t(p.width) * size_t(p.height));
+    const HeightToSample toSample(range);
+    uint16_t* s = p.samples.data();
+    for (int32_t y = map.maxY(); y >= map.minY() && p.width > 0; --y) {
+        // The row runs west to east, that is from MaxX down to MinX.
+        const Cell* c = map.row(y) + (p.width - 1);
+        switch (layer) {
+        case MapLayer::Height:
+            if (bitDepth == 16)
+                for (int32_t i = 0; i < p.width; ++i, --c)
+                    *s++ = toSample(c->height, out.clamped);
+            else
+                for (int32_t i = 0; i < p.width; ++i, --c)
+                    *s++ = uint16_t((toSample(c->height, out.clamped) + 128) / 257);
+            break;
+        case MapLayer::Texture:
+            for (int32_t i = 0; i < p.width; ++i, --c)
+                *s++ = c->texture;
+            break;
+        case MapLayer::Rotation:
+            for (int32_t i = 0; i < p.width; ++i, --c)
+                *s++ = c->rotation;
+            break;
+        case MapLayer::Hole:
+            for (int32_t i = 0; i < p.width; ++i, --c)
+                *s++ = c->hole ? 255 : 0;
+            break;
+        }
+    }
+    return out;
+}
+
+std::string RawSamples(const GrayPicture& picture) {
+    std::string bytes(picture.samples.size() * 2, '\0');
+    char* out = bytes.data();
+    for (const uint16_t s : picture.samples) {
+        *out++ = char(s & 0xFF);
+        *out++ = char(s >> 8);
+    }
+    return bytes;
+}
+
+GrayPicture PictureFromRaw(std::string_view bytes, int32_t width, int32_t height) {
+    GrayPicture p;
+    p.width = width;
+    p.height = height;
+    p.bitDepth = 16;
+    p.samples.resize(bytes.size() / 2);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (uint16_t& s : p.samples) {
+        s = uint16_t(in[0] | in[1] << 8);
+        in += 2;
+    }
+    return p;
+}
+
+MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightRange& range,
+                                      int64_t west, int64_t north) {
+    MapFromPicturesResult result;
+    const GrayPicture& heights = *pictures.heights;
+    const int64_t east = west - heights.width + 1;
+    const int64_t south = north - heights.height + 1;
+    if (heights.width < 2 || heights.height < 2) {
+        result.error = "a map needs at least 2 x 2 cells";
+        return result;
+    }
+    if (east < INT32_MIN || west > INT32_MAX || south < INT32_MIN || north > INT32_MAX) {
+        result.error = "the map would reach beyond the cell coordinates an elevdump can hold";
+        return result;
+    }
+    struct Layer {
+        MapLayer layer;
+        const GrayPicture* picture;
+        unsigned limit;
+    } layers[] = {{MapLayer::Texture, pictures.textures, 63},
+                  {MapLayer::Rotation, pictures.rotations, 3},
+                  {MapLayer::Hole, pictures.holes, 65535}};
+    for (const Layer& l : layers) {
+        if (l.picture == nullptr)
+            continue;
+        if (l.picture->width != heights.width || l.picture->height != heights.height) {
+            result.badLayer = l.layer;
+            result.error = "the " + std::string(LayerName(l.layer)) + " picture is " +
+                           std::to_string(l.picture->width) + " x " +
+                           std::to_string(l.picture->height) + ", the heights " +
+                           std::to_string(heights.width) + " x " + std::to_string(heights.height);
+            return result;
+        }
+        const auto high = std::find_if(l.picture->samples.begin(), l.picture->samples.end(),
+                                       [&](uint16_t s) { return s > l.limit; });
+        if (high != l.picture->samples.end()) {
+            const size_t at = size_t(high - l.picture->samples.begin());
+            result.badLayer = l.layer;
+            result.error = "the " + std::string(LayerName(l.layer)) + " " +
+                           std::to_string(*high) + " at column " +
+                           std::to_string(at % size_t(heights.width)) + ", row " +
+                           std::to_string(at / size_t(heights.width)) + " is above " +
+                           std::to_string(l.limit) + ", which an elevdump cannot hold";
+            return result;
+        }
+    }
+
+    CellGrid map(GridBounds{int32_t(east), int32_t(west), int32_t(south), int32_t(north)});
+    const size_t width = size_t(heights.width);
+    // Heights row by row in one tight loop each; the other layers only when given.
+    for (int32_t row = 0; row < heights.height; ++row) {
+        Cell* c = map.row(int32_t(north - row)) + (width - 1);
+        const uint16_t* s = heights.samples.data() + size_t(row) * width;
+        if (heights.bitDepth == 16 && range.offset)
+            for (size_t col = 0; col < width; ++col, --c)
+                c->height = int32_t(s[col]) - kSampleOffset;
+        else if (heights.bitDepth == 16)
+            for (size_t col = 0; col < width; ++col, --c)
+                c->height = SampleToHeight(s[col], range);
+        else
+            for (size_t col = 0; col < width; ++col, --c)
+                c->height = SampleToHeight(uint16_t(s[col] * 257), range);
+    }
+    const auto eachCell = [&](const GrayPicture* picture, auto apply) {
+        if (picture == nullptr)
+            return;
+        for (int32_t row = 0; row < heights.height; ++row) {
+            Cell* c = map.row(int32_t(north - row)) + (width - 1);
+            const uint16_t* s = picture->samples.data() + size_t(row) * width;
+            for (size_t col = 0; col < width; ++col, --c)
+                apply(*c, s[col]);
+        }
+    };
+    eachCell(pictures.textures, [](Cell& c, uint16_t s) { c.texture = uint8_t(s); });
+    eachCell(pictures.rotations, [](Cell& c, uint16_t s) { c.rotation = uint8_t(s); });
+    eachCell(pictures.holes, [](Cell& c, uint16_t s) { c.hole = s != 0; });
+    if (pictures.textures != nullptr && pictures.rotations != nullptr) {
+        for (int32_t row = 0; row < heights.height; ++row) {
+            const Cell* c = map.row(int32_t(north - row)) + (width - 1);
+            for (size_t col = 0; col < width; ++col, --c)
+                if (!c->hole && c->texture == 62 && c->rotation == 3) {
+                    result.badLayer = MapLayer::Texture;
+                    result.error = "the cell at column " + std::to_string(col) + ", row " +
+                                   std::to_string(row) +
+                                   " has texture 62 and rotation 3, which an elevdump reads "
+                                   "as a hole";
+                    return result;
+                }
+        }
+    }
+    result.map = std::move(map);
+    return result;
+}
+
+} // namespace elev
