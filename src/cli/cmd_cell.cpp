@@ -20,7 +20,8 @@ int RunCell(const Invocation& inv) {
     if (!grid.contains(*x, *y)) {
         const char* xName = file->isFragment ? "i" : "x";
         const char* yName = file->isFragment ? "j" : "y";
-        PrintError("Cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") is outside the " +
+        PrintFileError(ShownPath(inv.positionals[0], false),
+                       "Cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") is outside the " +
                    (file->isFragment ? "fragment" : "map") + ": " + xName + " runs from " +
                    std::to_string(grid.minX()) + " to " + std::to_string(grid.maxX()) + ", " +
                    yName + " from " + std::to_string(grid.minY()) + " to " +

@@ -27,7 +27,8 @@ int RunCut(const Invocation& inv) {
     const int64_t x1 = *x0 + *w - 1;
     const int64_t y1 = *y0 + *h - 1;
     if (!grid.contains(*x0, *y0) || !grid.contains(x1, y1)) {
-        PrintError("The block from (" + std::to_string(*x0) + ", " + std::to_string(*y0) +
+        PrintFileError(ShownPath(inv.positionals[0], false),
+                       "The block from (" + std::to_string(*x0) + ", " + std::to_string(*y0) +
                    ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
                    ") does not lie inside the map (x " + std::to_string(grid.minX()) + " to " +
                    std::to_string(grid.maxX()) + ", y " + std::to_string(grid.minY()) + " to " +

@@ -1,11 +1,11 @@
 #include "cli/commands.h"
+#include "cli/save_output.h"
 #include "cli/terminal_text.h"
 #include "cli/terrain_file.h"
+#include "formats/png_image.h"
 #include "render/map_image.h"
 
-#include <QImage>
-#include <QString>
-#include <filesystem>
+#include <vector>
 
 namespace elev::cli {
 
@@ -46,19 +46,15 @@ int RunRender(const Invocation& inv) {
     const CellGrid& grid = file->grid;
     const std::string& out = inv.positionals[1];
 
-    QImage image(grid.width(), grid.height(), QImage::Format_RGB32);
-    if (image.isNull()) {
-        PrintError("The map is too large for an image (" + std::to_string(grid.width()) + " x " +
-                   std::to_string(grid.height()) + " cells).");
+    std::vector<uint32_t> pixels(grid.size());
+    ColourGrid(grid, mode, zeroLevel, pixels.data(), grid.width());
+    const PngEncodeResult png = EncodeRgbPng(pixels.data(), grid.width(), grid.height(),
+                                             grid.width());
+    if (!png.ok) {
+        PrintFileError(ShownPath(out, true), png.error);
         return kExitFailed;
     }
-    ColourGrid(grid, mode, zeroLevel, reinterpret_cast<uint32_t*>(image.bits()),
-               image.bytesPerLine() / 4);
-    if (!image.save(QString::fromStdString(out), "PNG")) {
-        PrintError("Can't write the image " + out + ".");
-        return kExitFailed;
-    }
-    return kExitOk;
+    return SaveOutput(out, png.bytes) ? kExitOk : kExitFailed;
 }
 
 } // namespace elev::cli

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 
@@ -9,65 +10,68 @@ namespace {
 
 struct CommandShape {
     const char* name;
-    size_t positionals;
-    std::vector<std::string> options;
+    std::vector<const char*> positionals;
+    std::vector<const char*> options;
 };
 
 const std::vector<CommandShape>& Commands() {
     static const std::vector<CommandShape> commands = {
-        {"info", 1, {}},   {"cell", 3, {}}, {"render", 2, {"mode", "zero"}},
-        {"resave", 2, {}}, {"cut", 6, {}},  {"generate", 1, {"pages-x", "pages-y", "seed"}},
+        {"info", {"FILE"}, {}},
+        {"cell", {"FILE", "X", "Y"}, {}},
+        {"render", {"FILE", "OUT"}, {"mode", "zero"}},
+        {"resave", {"FILE", "OUT"}, {}},
+        {"cut", {"FILE", "OUT", "X0", "Y0", "W", "H"}, {}},
+        {"generate", {"OUT"}, {"pages-x", "pages-y", "seed"}},
+        {"export", {"FILE", "OUT"}, {"layer", "format", "range"}},
+        {"import",
+         {"IN", "OUT"},
+         {"size", "west", "north", "range", "texture", "rotation", "hole"}},
     };
     return commands;
-}
-
-bool IsOption(const std::string& arg) {
-    return arg.size() > 2 && arg.compare(0, 2, "--") == 0;
 }
 
 } // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     if (args.empty())
-        return {std::nullopt, "no subcommand given"};
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        return {std::nullopt, "no command given"};
+    const std::string& first = args[0];
+    const char* alone = first == "--help" || first == "-h" || first == "help" ? "help"
+                        : first == "--version" || first == "-V"             ? "version"
+                                                                            : nullptr;
+    if (alone != nullptr) {
         if (args.size() > 1)
-            return {std::nullopt, "--help takes no arguments"};
-        return {Invocation{"help", {}, {}}, {}};
+            return {std::nullopt, first + " takes no arguments"};
+        return {Invocation{alone, {}, {}}, {}};
     }
     const auto& commands = Commands();
     const auto shape = std::find_if(commands.begin(), commands.end(),
                                     [&](const CommandShape& c) { return args[0] == c.name; });
     if (shape == commands.end())
-        return {std::nullopt, "unknown subcommand '" + args[0] + "'"};
+        return {std::nullopt, "unknown command '" + args[0] + "'"};
 
     Invocation inv;
     inv.command = shape->name;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!IsOption(arg)) {
-            inv.positionals.push_back(arg);
-            continue;
-        }
-        std::string name = arg.substr(2);
-        std::optional<std::string> value;
-        if (const size_t eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        if (std::find(shape->options.begin(), shape->options.end(), name) == shape->options.end())
-            return {std::nullopt, inv.command + ": unknown option '--" + name + "'"};
-        if (!value) {
-            if (i + 1 >= args.size())
-                return {std::nullopt, inv.command + ": option '--" + name + "' needs a value"};
-            value = args[++i];
-        }
-        if (!inv.options.emplace(name, *value).second)
-            return {std::nullopt, inv.command + ": option '--" + name + "' given twice"};
+    CLI::App app(shape->name);
+    app.set_help_flag();
+    app.allow_windows_style_options(false);
+    inv.positionals.resize(shape->positionals.size());
+    for (size_t i = 0; i < shape->positionals.size(); ++i)
+        app.add_option(shape->positionals[i], inv.positionals[i])->required();
+    std::vector<std::string> values(shape->options.size());
+    std::vector<CLI::Option*> given;
+    for (size_t i = 0; i < shape->options.size(); ++i)
+        given.push_back(app.add_option(std::string("--") + shape->options[i], values[i])
+                            ->multi_option_policy(CLI::MultiOptionPolicy::Throw));
+    std::vector<std::string> rest(args.rbegin(), args.rend() - 1); // CLI11 takes them reversed
+    try {
+        app.parse(rest);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, inv.command + ": " + e.what()};
     }
-    if (inv.positionals.size() != shape->positionals)
-        return {std::nullopt, inv.command + ": expected " + std::to_string(shape->positionals) +
-                                  " argument(s), got " + std::to_string(inv.positionals.size())};
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i]->count() > 0)
+            inv.options.emplace(shape->options[i], values[i]);
     return {std::move(inv), {}};
 }
 
@@ -88,11 +92,16 @@ const char* UsageText() {
            "       elevdump resave FILE OUT\n"
            "       elevdump cut FILE OUT X0 Y0 W H\n"
            "       elevdump generate OUT [--pages-x N] [--pages-y M] [--seed S]\n"
-           "       elevdump --help\n";
+           "       elevdump export FILE OUT [--layer height|texture|rotation|hole]\n"
+           "                [--format png16|raw16|png8] [--range offset|auto|MIN:MAX]\n"
+           "       elevdump import IN OUT [--size WxH] [--west X] [--north Y]\n"
+           "                [--range offset|MIN:MAX] [--texture T.png] [--rotation R.png]\n"
+           "                [--hole H.png]\n"
+           "       elevdump --help | --version\n";
 }
 
 const char* HelpText() {
-    return "elevdump - show, draw, rewrite and make elevdump and fragment files\n"
+    return "elevdump - show, draw, rewrite, make and convert elevdump and fragment files\n"
            "\n"
            "  info FILE      An elevdump: its bounds as the editor's info line\n"
            "                 (\" N MaxY    W MaxX    E MinX    S MinY\").\n"
@@ -116,7 +125,30 @@ const char* HelpText() {
            "                 default 3 x 2, at most 16 x 16) with hills, a valley below zero,\n"
            "                 a plateau, holes and textures that follow height and slope. The\n"
            "                 same seed (0..4294967295, default 1) always gives the same map.\n"
+           "  export FILE OUT [--layer L] [--format F] [--range R]\n"
+           "                 One layer of the map as a grayscale heightmap, one sample per\n"
+           "                 cell, rows from north to south and each from west to east.\n"
+           "                 L: height (default), texture, rotation or hole (255 for a hole).\n"
+           "                 F: png16 (16-bit grayscale PNG), raw16 (16-bit little-endian\n"
+           "                 samples, nothing else) or png8; by default it follows OUT's\n"
+           "                 suffix (.png, .raw or .r16). Textures, rotations and holes are\n"
+           "                 8-bit PNGs. R: offset (default) stores height + 32768 exactly;\n"
+           "                 auto maps the lowest to the highest height onto 0..65535; MIN:MAX\n"
+           "                 maps that range. The range used is told on stderr, with the\n"
+           "                 number of heights it had to clamp.\n"
+           "  import IN OUT [--size WxH] [--west X] [--north Y] [--range R]\n"
+           "                [--texture T.png] [--rotation R.png] [--hole H.png]\n"
+           "                 Makes an elevdump from a 16-bit or 8-bit grayscale PNG or a raw\n"
+           "                 16-bit file (which needs --size). Its top-left sample becomes\n"
+           "                 cell (X, Y), the north-west corner (default: the map centred on\n"
+           "                 cell 0, 0). R as for export (offset or MIN:MAX). Pictures of the\n"
+           "                 same size give the textures (0..63), rotations (0..3) and holes\n"
+           "                 (any sample but 0) as export writes them.\n"
            "  --help         This text.\n"
+           "  --version      The tool's version.\n"
+           "\n"
+           "A FILE or IN of \"-\" is read from standard input, an OUT of \"-\" is written to\n"
+           "standard output (export then needs --format).\n"
            "\n"
            "Exit status: 0 done, 1 the file could not be read or written or the cell is\n"
            "outside it, 2 a usage error.\n";

@@ -11,7 +11,7 @@ namespace elev::cli {
 // One run of the tool as the command line asks for it: the subcommand, its positional
 // arguments in order, and its options (each "--name value" or "--name=value").
 struct Invocation {
-    std::string command; // "help" for --help
+    std::string command; // "help" for --help, "version" for --version
     std::vector<std::string> positionals;
     std::map<std::string, std::string> options;
 };
@@ -28,7 +28,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 // A whole decimal number in lo..hi: optional leading minus, digits only, nothing else.
 std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi);
 
-// The one-line-per-subcommand synopsis shown with usage errors.
+// The one-line-per-subcommand synopsis at the head of --help.
 const char* UsageText();
 
 // The synopsis with a description of every subcommand and option, for --help.

@@ -15,8 +15,11 @@ int RunRender(const Invocation& inv);
 int RunResave(const Invocation& inv);
 int RunCut(const Invocation& inv);
 int RunGenerate(const Invocation& inv);
+int RunExport(const Invocation& inv);
+int RunImport(const Invocation& inv);
 
-// Prints a usage problem and the synopsis on stderr; returns kExitUsage.
+// Prints the usage problem on one line and where to find the usage on stderr; returns
+// kExitUsage.
 int UsageError(const std::string& problem);
 
 } // namespace elev::cli

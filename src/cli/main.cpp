@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/save_output.h"
 #include "cli/terminal_text.h"
 
 #include <cstdio>
@@ -23,6 +24,10 @@ int Run(int argc, char** argv) {
         std::fputs(HelpText(), stdout);
         return kExitOk;
     }
+    if (inv.command == "version") {
+        std::fputs("elevdump " ELEVDUMP_VERSION "\n", stdout);
+        return kExitOk;
+    }
     if (inv.command == "info")
         return RunInfo(inv);
     if (inv.command == "cell")
@@ -35,17 +40,25 @@ int Run(int argc, char** argv) {
         return RunCut(inv);
     if (inv.command == "generate")
         return RunGenerate(inv);
-    return UsageError("unknown subcommand '" + inv.command + "'");
+    if (inv.command == "export")
+        return RunExport(inv);
+    if (inv.command == "import")
+        return RunImport(inv);
+    return UsageError("unknown command '" + inv.command + "'");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = kExitFailed;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::bad_alloc&) {
         // A map or a text to write that does not fit in the free memory; nothing was written.
-        PrintError("There is not enough free memory for this.");
-        return kExitFailed;
+        PrintError("elevdump: there is not enough free memory for this.");
     }
+    // Output that standard output did not take is a failure, as a failed file write is.
+    if (!FlushStandardOutput() && status == kExitOk)
+        status = kExitFailed;
+    return status;
 }

@@ -1,27 +1,82 @@
 #include "cli/save_output.h"
 
+#include "cli/input_file.h"
 #include "cli/terminal_text.h"
 #include "formats/text_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace elev::cli {
+
+namespace {
+
+bool WriteStandardOutput(std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+std::string SaveFailureReason(const SaveOutcome& outcome) {
+    if (outcome.wrongPath && outcome.errorNumber == 0)
+        return "a file is not saved straight into the root folder";
+    if (outcome.wrongPath)
+        return std::strerror(ENOENT);
+    return std::strerror(outcome.errorNumber);
+}
+
+} // namespace
 
 bool SaveOutput(const std::string& path, std::string_view text) {
     return SaveOutputFrom(path, [text](const TextPieceWriter& write) { return write(text); });
 }
 
 bool SaveOutputFrom(const std::string& path, const TextPieces& pieces) {
+    if (IsStandardStream(path)) {
+        int error = 0;
+        const bool written = std::fflush(stdout) == 0 && pieces([&error](std::string_view piece) {
+            if (WriteStandardOutput(piece))
+                return true;
+            error = errno;
+            return false;
+        });
+        if (written)
+            return true;
+        PrintFileError(ShownPath(path, true), std::strerror(error ? error : errno));
+        return false;
+    }
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     // Without a current folder the path stays as given and the save judges it.
     const SaveOutcome outcome = SaveTextFileFrom(ec ? path : absolute.string(), pieces);
     if (!outcome.ok) {
-        PrintError(SaveFailureMessage(outcome));
+        PrintFileError(path, SaveFailureReason(outcome));
         return false;
     }
     return true;
+}
+
+bool FlushStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    PrintFileError(ShownPath("-", true), std::strerror(errno ? errno : EIO));
+    return false;
 }
 
 } // namespace elev::cli

@@ -7,10 +7,14 @@
 
 namespace elev::cli {
 
-// Writes a text file through the editor's save, after making the path absolute so that a
-// bare name lands in the current folder. On failure prints the editor's save-failure
-// message and returns false.
-bool SaveOutput(const std::string& path, std::string_view text);
+// Writes a file through the editor's save, after making the path absolute so that a bare
+// name lands in the current folder; "-" writes to standard output. On failure prints
+// "elevdump: PATH: reason" with the system's reason and returns false.
+bool SaveOutput(const std::string& path, std::string_view bytes);
+
+// Prints the reason when standard output could not take everything written to it; false
+// then. Run once before the tool ends.
+bool FlushStandardOutput();
 
 // SaveOutput for a text handed over piece by piece while it is made.
 bool SaveOutputFrom(const std::string& path, const TextPieces& pieces);

@@ -1,5 +1,6 @@
 #include "cli/terrain_file.h"
 
+#include "cli/input_file.h"
 #include "cli/terminal_text.h"
 #include "formats/dropped_file.h"
 #include "formats/fragment_reader.h"
@@ -37,9 +38,20 @@ TerrainFileOutcome ReadTerrainFile(const std::string& path) {
 }
 
 std::optional<TerrainFile> ReadTerrainFileOrReport(const std::string& path) {
-    TerrainFileOutcome read = ReadTerrainFile(path);
+    const std::string shown = ShownPath(path, false);
+    std::string readPath = path;
+    if (IsStandardStream(path)) {
+        std::string reason;
+        readPath = StandardInputAsFile(reason);
+        if (readPath.empty()) {
+            PrintFileError(shown, reason);
+            return std::nullopt;
+        }
+    }
+    TerrainFileOutcome read = ReadTerrainFile(readPath);
     if (!read.file)
-        PrintError(read.message);
+        PrintFileError(shown, read.message == kCantOpenMessage ? OpenFailureReason(readPath)
+                                                               : read.message);
     return std::move(read.file);
 }
 

@@ -21,8 +21,9 @@ struct TerrainFileOutcome {
 
 TerrainFileOutcome ReadTerrainFile(const std::string& path);
 
-// ReadTerrainFile for a command: when the file was not read, prints the message as the
-// command's error and returns nothing.
+// ReadTerrainFile for a command, "-" reading standard input: when the file was not read,
+// prints "elevdump: PATH: reason" (the system's reason when it could not be opened, else
+// the editor's message) and returns nothing.
 std::optional<TerrainFile> ReadTerrainFileOrReport(const std::string& path);
 
 } // namespace elev::cli

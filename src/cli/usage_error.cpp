@@ -5,7 +5,7 @@
 namespace elev::cli {
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "elevdump: %s\n%s", problem.c_str(), UsageText());
+    std::fprintf(stderr, "elevdump: %s\nTry 'elevdump --help'.\n", problem.c_str());
     return kExitUsage;
 }
 

@@ -101,7 +101,7 @@ TEST_F(Generate, BadOptionsAreUsageErrors) {
 TEST_F(Generate, AnUnwritablePathGivesTheSaveFailureMessage) {
     const ToolRun r = run({"generate", "missing/map.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Can't save file\nWrong Path\n76\n");
+    EXPECT_EQ(r.err, "elevdump: missing/map.txt: No such file or directory\n");
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 namespace elev::clitest {
 namespace {
 
+// The editor's message on one line, after the path.
 const std::string kNotElevdump =
-    "This is not an \"elevdump version 1\" \n"
+    ": This is not an \"elevdump version 1\" "
     "and not an \"elevdump fragment for Kvor elevdump(3.6) editor.\" file.\n";
-const std::string kCantOpen = "Can't open the file. Or somethig what you drop here.\n";
+const std::string kNoSuchFile = ": No such file or directory\n";
+const std::string kIsAFolder = ": Is a directory\n";
 
 // Attribute list of a per-cell block: entry 9 (cell (x0 + 1, y0 + 1)) is 200, texture 8
 // with rotation 3; the others are 0.
@@ -70,7 +72,7 @@ TEST_F(ReadCommands, FilesThatAreNotReadGiveTheEditorsMessageAndExitOne) {
     } cases[] = {
         {dir_.file("blank.txt"), kNotElevdump}, {dir_.file("capital.txt"), kNotElevdump},
         {dir_.file("empty.txt"), kNotElevdump}, {dir_.file("lf.txt"), kNotElevdump},
-        {dir_.file("missing.txt"), kCantOpen},  {dir_.file("folder.txt"), kCantOpen},
+        {dir_.file("missing.txt"), kNoSuchFile}, {dir_.file("folder.txt"), kIsAFolder},
     };
     for (const auto& k : cases) {
         for (const char* command : {"info", "cell"}) {
@@ -80,7 +82,7 @@ TEST_F(ReadCommands, FilesThatAreNotReadGiveTheEditorsMessageAndExitOne) {
             const ToolRun r = run(args);
             EXPECT_EQ(r.exitCode, 1) << k.file;
             EXPECT_EQ(r.out, "") << k.file;
-            EXPECT_EQ(r.err, k.message) << k.file;
+            EXPECT_EQ(r.err, "elevdump: " + k.file + k.message) << k.file;
         }
     }
 }
@@ -111,7 +113,8 @@ TEST_F(ReadCommands, FileTooLargeForTheFreeMemoryIsRefusedWithAMessage) {
             setrlimit(RLIMIT_AS, &old);
         EXPECT_EQ(r.exitCode, 1) << file;
         EXPECT_EQ(r.out, "") << file;
-        EXPECT_EQ(r.err, "The file was not read: there is not enough free memory for it.\n")
+        EXPECT_EQ(r.err, "elevdump: " + dir_.file(file) +
+                             ": The file was not read: there is not enough free memory for it.\n")
             << file;
     }
 }
@@ -178,7 +181,7 @@ TEST_F(ReadCommands, CellCoordinatesMustBeWholeNumbers) {
         const ToolRun r = run({"cell", map_, x, y});
         EXPECT_EQ(r.exitCode, 2) << x << "," << y;
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_TRUE(IsUsageError(r)) << r.err;
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(Render, BadOptionsAreUsageErrorsAndWriteNoImage) {
         args.insert(args.end(), options.begin(), options.end());
         const ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2) << options[0];
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_TRUE(IsUsageError(r)) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / "bad.png"));
     }
 }
@@ -143,7 +143,7 @@ TEST_F(Render, BadOptionsAreUsageErrorsAndWriteNoImage) {
 TEST_F(Render, UnreadableInputOrUnwritableImageFails) {
     const ToolRun missing = run({"render", "missing.txt", "a.png"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "Can't open the file. Or somethig what you drop here.\n");
+    EXPECT_EQ(missing.err, "elevdump: missing.txt: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "a.png"));
 
     const ToolRun noFolder = run({"render", map_, "no/such/folder/a.png"});

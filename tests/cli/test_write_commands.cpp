@@ -92,7 +92,7 @@ TEST_F(WriteCommands, ResaveIntoAMissingFolderGivesTheSaveFailureMessage) {
     const ToolRun r = run({"resave", map_, "no_such_folder/out.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Can't save file\nWrong Path\n76\n");
+    EXPECT_EQ(r.err, "elevdump: no_such_folder/out.txt: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no_such_folder"));
 }
 
@@ -100,7 +100,7 @@ TEST_F(WriteCommands, AFailedReadWritesNothing) {
     WriteBytes(dir_.file("neither.txt"), "hello\r\n");
     const ToolRun r = run({"resave", "neither.txt", "out.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("This is not an"), std::string::npos);
+    EXPECT_EQ(r.err.rfind("elevdump: neither.txt: This is not an", 0), 0u) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.txt"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(WriteCommands, ResaveOverAWriteProtectedFileIsRefusedAndKeepsIt) {
         GTEST_SKIP() << "no way to run the tool as an unprivileged user here";
     EXPECT_EQ(r->exitCode, 1);
     EXPECT_EQ(r->out, "");
-    EXPECT_EQ(r->err, "Can't save file\n\n13\n");
+    EXPECT_EQ(r->err, "elevdump: " + kept + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(kept), "old\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),

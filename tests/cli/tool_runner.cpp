@@ -28,6 +28,14 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
+bool IsUsageError(const ToolRun& run) {
+    const std::string tail = "\nTry 'elevdump --help'.\n";
+    const std::string& e = run.err;
+    return run.exitCode == 2 && run.out.empty() && e.rfind("elevdump: ", 0) == 0 &&
+           e.size() > tail.size() && e.compare(e.size() - tail.size(), tail.size(), tail) == 0 &&
+           e.find('\n') == e.size() - tail.size();
+}
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -51,10 +59,12 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 
 namespace {
 
-ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::path& workingFolder) {
+ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::path& workingFolder,
+                   const StandardStreams& streams = {}) {
     // The tool's output goes to files in a folder of its own, away from the files it works on.
     TempFolder capture;
-    const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+    const std::string outPath = streams.output.empty() ? capture.file("stdout") : streams.output;
+    const std::string errPath = capture.file("stderr");
 
     std::vector<char*> argv;
     for (auto& a : argvStore)
@@ -65,6 +75,8 @@ ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::pa
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (!streams.input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -78,7 +90,7 @@ ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::pa
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(outPath);
+    run.out = streams.output.empty() ? ReadBytes(outPath) : std::string();
     run.err = ReadBytes(errPath);
     return run;
 }
@@ -89,6 +101,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::pat
     std::vector<std::string> argv = {ELEVDUMP_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(std::move(argv), workingFolder);
+}
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder,
+                const StandardStreams& streams) {
+    std::vector<std::string> argv = {ELEVDUMP_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(std::move(argv), workingFolder, streams);
 }
 
 std::optional<ToolRun> RunToolUnprivileged(const std::vector<std::string>& args,

@@ -34,10 +34,23 @@ struct ToolRun {
 // Runs the built elevdump tool with these arguments in the given working folder.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder);
 
+// Where the tool's standard input comes from and its standard output goes; empty: no
+// input of its own, and output captured in ToolRun::out.
+struct StandardStreams {
+    std::string input;
+    std::string output;
+};
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder,
+                const StandardStreams& streams);
+
 // Runs the tool as the user nobody (uid and gid 65534), whom file permissions bind; as an
 // ordinary user runs it as that user. Nothing when the superuser has no setpriv to switch.
 std::optional<ToolRun> RunToolUnprivileged(const std::vector<std::string>& args,
                                            const std::filesystem::path& workingFolder);
+
+// Whether the run ended as a usage error does: exit status 2, nothing on stdout, and on
+// stderr one line "elevdump: PROBLEM" followed by "Try 'elevdump --help'.".
+bool IsUsageError(const ToolRun& run);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
