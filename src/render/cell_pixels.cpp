@@ -4,9 +4,6 @@ namespace elev {
 
 namespace {
 
-constexpr int32_t kLowest = -32768;
-constexpr uint32_t kHeights = 65536;
-
 uint32_t Direct(const Cell& cell, MapMode mode, int32_t zeroLevel) {
     return PackArgb(CellColour(cell, mode, zeroLevel));
 }
@@ -23,9 +20,9 @@ std::vector<uint32_t> Table(MapMode mode, int32_t zeroLevel, bool hole) {
         }
         return t;
     }
-    std::vector<uint32_t> t(kHeights);
-    for (uint32_t i = 0; i < kHeights; ++i) {
-        probe.height = kLowest + int32_t(i);
+    std::vector<uint32_t> t(CellPixels::kTableHeights);
+    for (uint32_t i = 0; i < CellPixels::kTableHeights; ++i) {
+        probe.height = CellPixels::kLowestTableHeight + int32_t(i);
         t[i] = Direct(probe, mode, zeroLevel);
     }
     return t;
@@ -42,19 +39,22 @@ void CellPixels::setColouring(MapMode mode, int32_t zeroLevel) {
     holes_.clear();
 }
 
+const std::vector<uint32_t>& CellPixels::table(bool hole) {
+    std::vector<uint32_t>& t = hole ? holes_ : solid_;
+    if (t.empty())
+        t = Table(mode_, zeroLevel_, hole);
+    return t;
+}
+
 uint32_t CellPixels::pixel(const Cell& cell) {
-    std::vector<uint32_t>& table = cell.hole ? holes_ : solid_;
     if (mode_ == MapMode::Texture) {
-        if (table.empty())
-            table = Table(mode_, zeroLevel_, cell.hole);
-        return cell.hole ? table[0] : table[cell.texture];
+        const std::vector<uint32_t>& t = table(cell.hole);
+        return cell.hole ? t[0] : t[cell.texture];
     }
-    const uint32_t index = uint32_t(cell.height) - uint32_t(kLowest);
-    if (index >= kHeights)
+    const uint32_t index = uint32_t(cell.height) - uint32_t(kLowestTableHeight);
+    if (index >= kTableHeights)
         return Direct(cell, mode_, zeroLevel_);
-    if (table.empty())
-        table = Table(mode_, zeroLevel_, cell.hole);
-    return table[index];
+    return table(cell.hole)[index];
 }
 
 } // namespace elev

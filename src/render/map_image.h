@@ -2,6 +2,7 @@
 
 #include "model/cell_grid.h"
 #include "render/cell_colour.h"
+#include "render/cell_pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,5 +14,10 @@ namespace elev {
 // strideInPixels is the distance between image rows.
 void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
                 ptrdiff_t strideInPixels);
+
+// The same for the cells of `part` alone (clipped to the grid), into the image of the whole
+// grid, with the colouring and the tables of `colours`.
+void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
+                    uint32_t* pixels, ptrdiff_t strideInPixels);
 
 } // namespace elev

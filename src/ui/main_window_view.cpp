@@ -77,14 +77,8 @@ void MainWindow::recolourCells(MapCanvas& target, const CellGrid& grid, const Ca
     if (!o || picture.size() != QSize(grid.width(), grid.height()))
         return;
     cellPixels_.setColouring(mapMode(), zeroLevel());
-    for (int32_t y = o->minY;; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(int(g.imageRowOf(y))));
-        const Cell* cell = &grid.at(o->minX, y);
-        for (int64_t x = o->minX; x <= o->maxX; ++x, ++cell)
-            line[g.imageColumnOf(x)] = cellPixels_.pixel(*cell);
-        if (y == o->maxY)
-            break;
-    }
+    ColourGridPart(grid, *o, cellPixels_, reinterpret_cast<uint32_t*>(picture.bits()),
+                   picture.bytesPerLine() / 4);
     const PixelRect r = g.cellsRect(*o);
     target.update(QRect(int(r.x), int(r.y), int(r.w), int(r.h)));
 }
