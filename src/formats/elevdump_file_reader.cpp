@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -496,31 +497,31 @@ struct Part {
     std::string error;
 };
 
-// Runs work(i) for i in [0, n) on up to n threads, the caller's one of them, and passes on
-// the first exception any of them threw.
-template <typename Work> void RunOnThreads(size_t n, Work work) {
+// Runs work(i) for every i in [0, n) on up to `threads` threads, the caller's one of them, each
+// taking the next i that is left, and passes on the first exception any of them threw.
+template <typename Work> void RunOnThreads(size_t n, unsigned threads, Work work) {
     std::vector<std::exception_ptr> errors(n);
-    auto guarded = [&](size_t i) {
-        try {
-            work(i);
-        } catch (...) {
-            errors[i] = std::current_exception();
+    std::atomic<size_t> next{0};
+    auto drain = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < n;) {
+            try {
+                work(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
         }
     };
-    std::vector<std::thread> threads;
-    size_t started = 1;
+    std::vector<std::thread> helpers;
     try {
-        threads.reserve(n > 0 ? n - 1 : 0);
-        for (; started < n; ++started)
-            threads.emplace_back(guarded, started);
+        const size_t wanted = std::min<size_t>(n, threads);
+        helpers.reserve(wanted > 0 ? wanted - 1 : 0);
+        while (helpers.size() + 1 < wanted)
+            helpers.emplace_back(drain);
     } catch (const std::exception&) {
-        // Short of threads (or of memory for their stacks): the caller does the rest.
+        // Short of threads (or of memory for their stacks): those that started do the work.
     }
-    for (size_t i = started; i < n; ++i)
-        guarded(i);
-    if (n > 0)
-        guarded(0);
-    for (std::thread& t : threads)
+    drain();
+    for (std::thread& t : helpers)
         t.join();
     for (const std::exception_ptr& e : errors)
         if (e)
@@ -965,12 +966,14 @@ uint64_t LineStartFrom(const ByteSource& source, uint64_t from) {
     return size;
 }
 
-std::vector<Part> CutIntoParts(const ByteSource& source, uint64_t begin, unsigned threads,
+constexpr unsigned kPartsPerThread = 4;
+
+std::vector<Part> CutIntoParts(const ByteSource& source, uint64_t begin, unsigned partsWanted,
                                uint64_t minPartBytes) {
     const uint64_t size = source.size();
     const uint64_t bytes = size - begin;
     const uint64_t byBytes = std::max<uint64_t>(1, bytes / std::max<uint64_t>(minPartBytes, 1));
-    const uint64_t count = std::max<uint64_t>(1, std::min<uint64_t>(threads, byBytes));
+    const uint64_t count = std::max<uint64_t>(1, std::min<uint64_t>(partsWanted, byBytes));
     std::vector<Part> parts;
     uint64_t start = begin;
     for (uint64_t i = 1; i <= count && start < size; ++i) {
@@ -1002,8 +1005,9 @@ void CarriedOfLine(const ByteSource& source, uint64_t offset, uint64_t end, size
 }
 
 ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
-                             const ElevdumpReadLimits& limits, size_t capacity) {
-    RunOnThreads(parts.size(), [&](size_t i) { ScanPart(source, parts[i], limits, capacity); });
+                             const ElevdumpReadLimits& limits, size_t capacity, unsigned threads) {
+    RunOnThreads(parts.size(), threads,
+                 [&](size_t i) { ScanPart(source, parts[i], limits, capacity); });
 
     // Each part's lines and cells follow those of the parts before it. The first part whose
     // first pass stopped, or whose cells go over the limit, is the last that needs reading.
@@ -1055,7 +1059,7 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
     if (trouble || !anyCell || tooLarge) {
         // No grid: the parts are only checked, and the first wrong line decides the message.
         // Only when every line is right do the missing cells or the size decide it.
-        RunOnThreads(readParts, [&](size_t i) {
+        RunOnThreads(readParts, threads, [&](size_t i) {
             PartReader(source, limits, nullptr, capacity, parts[i]).read();
         });
         if (const std::string* error = firstError())
@@ -1099,7 +1103,7 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].level == level)
                 now.push_back(i);
-        RunOnThreads(now.size(), [&](size_t k) {
+        RunOnThreads(now.size(), threads, [&](size_t k) {
             PartReader(source, limits, &grid, capacity, parts[now[k]]).read();
         });
     }
@@ -1131,8 +1135,11 @@ ElevdumpReadResult ReadElevdumpSource(const ByteSource& source,
         const unsigned threads =
             std::clamp(options.threads == 0 ? DefaultFileThreads() : options.threads, 1u,
                        kMaxReadThreads);
-        std::vector<Part> parts = CutIntoParts(source, first.next, threads, options.minPartBytes);
-        return ReadParts(source, parts, options.limits, options.chunkBytes);
+        // A few parts per thread, so that a thread the machine holds up delays little.
+        const unsigned partsWanted = threads == 1 ? 1 : threads * kPartsPerThread;
+        std::vector<Part> parts =
+            CutIntoParts(source, first.next, partsWanted, options.minPartBytes);
+        return ReadParts(source, parts, options.limits, options.chunkBytes, threads);
     } catch (const SourceReadError& e) {
         return ElevdumpReadResult{std::nullopt, e.what()};
     }
