@@ -1,6 +1,7 @@
 #include "clipboard/paste_layer.h"
 
 #include "clipboard/corner_text.h"
+#include "model/map_size_change.h"
 #include "model/rounding.h"
 #include "tools/number_text.h"
 
@@ -119,18 +120,18 @@ LayerMove PasteLayer::move(double u, double v, MouseButtons held, const GridBoun
 }
 
 void PasteLayer::clampOnto(const GridBounds& map) {
-    if (left_ <= map.minX)
-        left_ = int64_t(map.minX) + 1;
-    if (top_ <= map.minY)
-        top_ = int64_t(map.minY) + 1;
-    if (left_ - width() > map.maxX)
-        left_ = width() + map.maxX;
-    if (top_ - height() > map.maxY)
-        top_ = height() + map.maxY;
+    const LayerPlace held = PullLayerOntoMap({left_, top_, width(), height()}, map);
+    left_ = held.left;
+    top_ = held.top;
 }
 
 void PasteLayer::pullOntoMap(const GridBounds& map) {
     clampOnto(map);
+}
+
+void PasteLayer::placeAt(int64_t left, int64_t top) {
+    left_ = left;
+    top_ = top;
 }
 
 std::optional<GridBounds> PasteLayer::commit(CellGrid& map) {

@@ -142,6 +142,9 @@ class PasteLayer {
 
     // The move's clamps, for a change of the map's size: the layer overlaps the new map again.
     void pullOntoMap(const GridBounds& map);
+    // The layer's left and top edges set to a place the size change has already pulled onto
+    // the new map (SizeChange::layer).
+    void placeAt(int64_t left, int64_t top);
 
   private:
     void clampOnto(const GridBounds& map);

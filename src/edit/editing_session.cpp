@@ -599,8 +599,8 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     if (!map_)
         return out;
     const SelectionRect& sel = selection_.rect();
-    const LayerPlace place{Held32(pasteLayer_.left()), Held32(pasteLayer_.top()),
-                           Held32(pasteLayer_.width()), Held32(pasteLayer_.height())};
+    const LayerPlace place{pasteLayer_.left(), pasteLayer_.top(), pasteLayer_.width(),
+                           pasteLayer_.height()};
     std::optional<SizeChange> change;
     try {
         // Everything the new size needs is allocated before the first change, so that a
@@ -620,7 +620,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     // at their coordinates, and nothing waits to be undone.
     selection_.setRect({change->selection.minX, change->selection.maxX, change->selection.minY,
                         change->selection.maxY});
-    pasteLayer_.pullOntoMap(map_->bounds());
+    pasteLayer_.placeAt(change->layer.left, change->layer.top);
     out.shiftInfo = TextForShift(pasteLayer_);
     out.pasteInfo = TextForPaste(pasteLayer_);
     out.coverLayer = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 namespace elev {
@@ -26,6 +28,15 @@ struct GridBounds {
 inline std::ostream& operator<<(std::ostream& os, const GridBounds& b) {
     return os << "GridBounds{x " << b.minX << ".." << b.maxX << ", y " << b.minY << ".." << b.maxY
               << "}";
+}
+
+// The cells two bounds share, or nothing.
+inline std::optional<GridBounds> Overlap(const GridBounds& a, const GridBounds& b) {
+    const GridBounds o{std::max(a.minX, b.minX), std::min(a.maxX, b.maxX), std::max(a.minY, b.minY),
+                       std::min(a.maxY, b.maxY)};
+    if (o.minX > o.maxX || o.minY > o.maxY)
+        return std::nullopt;
+    return o;
 }
 
 // The largest grid the editor agrees to allocate: 16384 x 16384 cells (2 GiB of cells).

@@ -142,17 +142,14 @@ GridBounds PullSelectionOntoMap(GridBounds selection, const GridBounds& map) {
 }
 
 LayerPlace PullLayerOntoMap(LayerPlace layer, const GridBounds& map) {
-    int64_t left = layer.left, top = layer.top;
-    if (left <= map.minX)
-        left = int64_t(map.minX) + 1;
-    if (top <= map.minY)
-        top = int64_t(map.minY) + 1;
-    if (left - layer.width > map.maxX)
-        left = int64_t(map.maxX) + layer.width;
-    if (top - layer.height > map.maxY)
-        top = int64_t(map.maxY) + layer.height;
-    layer.left = Saturated(left);
-    layer.top = Saturated(top);
+    if (layer.left <= map.minX)
+        layer.left = int64_t(map.minX) + 1;
+    if (layer.top <= map.minY)
+        layer.top = int64_t(map.minY) + 1;
+    if (layer.left - layer.width > map.maxX)
+        layer.left = int64_t(map.maxX) + layer.width;
+    if (layer.top - layer.height > map.maxY)
+        layer.top = int64_t(map.maxY) + layer.height;
     return layer;
 }
 

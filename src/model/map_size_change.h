@@ -71,15 +71,16 @@ GridBounds PullSelectionOntoMap(GridBounds selection, const GridBounds& map);
 // The paste layer's place in canvas coordinates: it covers columns left - width .. left - 1 and
 // rows top - height .. top - 1.
 struct LayerPlace {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t width = 0;
+    int64_t height = 0;
 
     friend bool operator==(const LayerPlace&, const LayerPlace&) = default;
 };
 
-// The layer moved back so that it overlaps the map by at least one column and one row.
+// The layer moved back so that it overlaps the map by at least one column and one row: the
+// one clamp of the layer's place, used by its right-button move and by the size change.
 LayerPlace PullLayerOntoMap(LayerPlace layer, const GridBounds& map);
 
 // All of "OK" that concerns the data, in one step: the resized map and the selection and the

@@ -105,10 +105,8 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
     std::vector<Job> jobs;
     jobs.reserve(kept_.size());
     for (const KeptPage& p : kept_) {
-        const GridBounds o{std::max(p.cells.minX, map.minX()), std::min(p.cells.maxX, map.maxX()),
-                           std::max(p.cells.minY, map.minY()), std::min(p.cells.maxY, map.maxY())};
-        if (o.minX <= o.maxX && o.minY <= o.maxY)
-            jobs.push_back({&p, o});
+        if (const auto o = Overlap(p.cells, map.bounds()))
+            jobs.push_back({&p, *o});
     }
     const auto run = [&map](const Job* first, const Job* last) {
         for (const Job* j = first; j != last; ++j) {

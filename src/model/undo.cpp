@@ -7,14 +7,6 @@
 
 namespace elev {
 
-std::optional<GridBounds> Overlap(const GridBounds& a, const GridBounds& b) {
-    const GridBounds o{std::max(a.minX, b.minX), std::min(a.maxX, b.maxX), std::max(a.minY, b.minY),
-                       std::min(a.maxY, b.maxY)};
-    if (o.minX > o.maxX || o.minY > o.maxY)
-        return std::nullopt;
-    return o;
-}
-
 std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to) {
     if (from.empty() || to.empty())
         return std::nullopt;

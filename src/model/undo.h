@@ -44,9 +44,6 @@ class UndoSnapshot {
     bool waiting_ = false;
 };
 
-// The overlap of two bounds, or nothing.
-std::optional<GridBounds> Overlap(const GridBounds& a, const GridBounds& b);
-
 // Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap.
 std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to);
 

@@ -67,10 +67,10 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
                     uint32_t* pixels, ptrdiff_t strideInPixels) {
     if (grid.empty())
         return;
-    const GridBounds o{std::max(part.minX, grid.minX()), std::min(part.maxX, grid.maxX()),
-                       std::max(part.minY, grid.minY()), std::min(part.maxY, grid.maxY())};
-    if (o.minX > o.maxX || o.minY > o.maxY)
+    const std::optional<GridBounds> clipped = Overlap(part, grid.bounds());
+    if (!clipped)
         return;
+    const GridBounds& o = *clipped;
     const auto colourBand = [&](const GridBounds& band) {
         if (colours.mode() == MapMode::Texture)
             ColourByTexture(grid, band, colours, pixels, strideInPixels);

@@ -20,9 +20,6 @@ BrushShape BrushShapeFromText(std::string_view text);
 // The sizes the palette offers: 1, 3, 5, 7, 9 and 11 cells across.
 inline constexpr uint8_t kBrushSizes[] = {1, 3, 5, 7, 9, 11};
 inline constexpr uint8_t kMaxBrushSize = 11;
-constexpr bool IsBrushSize(int size) {
-    return size >= 1 && size <= kMaxBrushSize && size % 2 == 1;
-}
 
 // BrushShape and BrushSize together, as the palette holds them.
 struct Brush {

@@ -11,12 +11,7 @@ bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_
 std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid) {
     if (grid.empty())
         return std::nullopt;
-    const GridBounds& g = grid.bounds();
-    const GridBounds c{std::max(rect.minX, g.minX), std::min(rect.maxX, g.maxX),
-                       std::max(rect.minY, g.minY), std::min(rect.maxY, g.maxY)};
-    if (c.minX > c.maxX || c.minY > c.maxY)
-        return std::nullopt;
-    return c;
+    return Overlap(rect, grid.bounds());
 }
 
 Footprint FootprintInside(const CellGrid& grid, const Footprint& footprint) {

@@ -5,7 +5,6 @@
 
 #include "clipboard/rotate_flip.h"
 #include "formats/fragment_writer.h"
-#include "model/undo.h"
 #include "render/map_image.h"
 #include "ui/main_window.h"
 #include "ui/save_dialog.h"

@@ -1,6 +1,5 @@
 // The canvas: drawing the map, the zoom and the canvas's place in the viewport.
 
-#include "model/undo.h"
 #include "render/map_image.h"
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"

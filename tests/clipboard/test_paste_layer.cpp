@@ -304,6 +304,32 @@ TEST(PasteLayer, FragmentPlacementAndItsClamps) {
     EXPECT_LE(p.x - 1, 5);
 }
 
+// Each clamp at its boundary: a layer whose edge column or row lies exactly on the map's edge
+// stays, one cell further out it is moved back by that cell.
+TEST_F(CopiedLayer, TheClampsAtTheirExactBoundaries) {
+    struct Case {
+        int64_t left, top;     // placed at
+        int64_t wantLeft, wantTop;
+    };
+    const Case cases[] = {
+        {1, 9, 1, 9},   // westmost column (L - 1) on MinX: stays
+        {0, 9, 1, 9},   // one further east: moved
+        {6, 1, 6, 1},   // northmost row (T - 1) on MinY: stays
+        {6, 0, 6, 1},   // one further south: moved
+        {23, 9, 23, 9}, // eastmost column (L - W) on MaxX: stays
+        {24, 9, 23, 9}, // one further west: moved
+        {6, 23, 6, 23}, // southmost row (T - H) on MaxY: stays
+        {6, 24, 6, 23}, // one further north: moved
+    };
+    for (const Case& k : cases) {
+        PasteLayer l = layer;
+        l.placeAt(k.left, k.top);
+        l.pullOntoMap(bounds);
+        EXPECT_EQ(l.left(), k.wantLeft) << k.left << "," << k.top;
+        EXPECT_EQ(l.top(), k.wantTop) << k.left << "," << k.top;
+    }
+}
+
 TEST_F(CopiedLayer, PullOntoASmallerMap) {
     const GridBounds smaller{10, 19, 10, 19};
     layer.pullOntoMap(smaller);
