@@ -192,7 +192,7 @@ class FieldStream {
                 return f;
             }
             f.isNumber = false;
-            take();
+            skipToSeparator();
         }
     }
 
@@ -212,6 +212,21 @@ class FieldStream {
         return static_cast<unsigned char>(buffer_[at_]);
     }
     void take() { ++at_; }
+    // Skips the rest of a field that is not a number, a buffer at a time, up to the next blank
+    // or CR.
+    void skipToSeparator() {
+        while (peek() >= 0) {
+            const char* const p = buffer_.data() + at_;
+            const size_t n = have_ - at_;
+            const void* blank = std::memchr(p, ' ', n);
+            const size_t upTo = blank != nullptr ? size_t(static_cast<const char*>(blank) - p) : n;
+            const void* cr = std::memchr(p, '\r', upTo);
+            const size_t stop = cr != nullptr ? size_t(static_cast<const char*>(cr) - p) : upTo;
+            at_ += stop;
+            if (stop < n)
+                return;
+        }
+    }
 
     const ByteSource& source_;
     const uint64_t end_;
@@ -977,9 +992,10 @@ std::vector<Part> CutIntoParts(const ByteSource& source, uint64_t begin, unsigne
     std::vector<Part> parts;
     uint64_t start = begin;
     for (uint64_t i = 1; i <= count && start < size; ++i) {
+        // Each search starts after the last cut, so that the whole file is searched at most
+        // once even when one line runs through many nominal cuts.
         const uint64_t end =
-            i == count ? size
-                       : std::max(start, LineStartFrom(source, begin + bytes / count * i));
+            i == count ? size : LineStartFrom(source, std::max(start, begin + bytes / count * i));
         if (end > start) {
             Part part;
             part.begin = start;
