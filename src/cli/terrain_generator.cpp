@@ -1,5 +1,6 @@
 #include "cli/terrain_generator.h"
 
+#include "cli/disc_tiles.h"
 #include "cli/value_noise.h"
 #include "model/page.h"
 
@@ -51,7 +52,9 @@ struct Sample {
 
 class Landscape {
   public:
-    Landscape(const TerrainRecipe& r, const GridBounds& b) : seed_(r.seed), bounds_(b) {
+    Landscape(const TerrainRecipe& r, const GridBounds& b)
+        : seed_(r.seed), bounds_(b), hillTiles_(b.minX - 1, b.minY - 1, b.maxX + 1, b.maxY + 1),
+          holeTiles_(b.minX - 1, b.minY - 1, b.maxX + 1, b.maxY + 1) {
         width_ = double(b.width());
         height_ = double(b.height());
         const int pages = r.pagesX * r.pagesY;
@@ -76,6 +79,9 @@ class Landscape {
                 h.height = 21000.0;
             }
             hills_.push_back(h);
+            // A bump below 1e-4 is left out, that is beyond a distance of sqrt(ln 1e4) = 3.035
+            // radii from the warped point, which lies at most 12 cells from the cell on each axis.
+            hillTiles_.add(h.x, h.y, 3.04 * h.radius + 13.0);
         }
 
         const int holeCount = 3 + pages / 2;
@@ -93,6 +99,8 @@ class Landscape {
             }
             d.radius = 2.0 + 3.5 * unit(3 * i + 2, kHolePlace);
             holes_.push_back(d);
+            // The noisy edge lies at most 1.35 radii from the centre.
+            holeTiles_.add(d.x, d.y, 1.35 * d.radius + 1.0);
         }
     }
 
@@ -103,12 +111,15 @@ class Landscape {
         // Hills with wobbly outlines; the crags show most on the tall ones.
         const double wx = x + 12.0 * FractalNoise(x / 50.0, y / 50.0, 3, seed_, kWarpX);
         const double wy = y + 12.0 * FractalNoise(x / 50.0, y / 50.0, 3, seed_, kWarpY);
-        for (const Hill& hill : hills_) {
+        double crags = -1.0; // the same for every hill, so made once when first needed
+        for (const int i : hillTiles_.near(x, y)) {
+            const Hill& hill = hills_[size_t(i)];
             const double dx = wx - hill.x, dy = wy - hill.y;
             const double bump = std::exp(-(dx * dx + dy * dy) / (hill.radius * hill.radius));
             if (bump < 1e-4)
                 continue;
-            const double crags = RidgedNoise(x / 28.0, y / 28.0, 4, seed_, kCrags);
+            if (crags < 0.0)
+                crags = RidgedNoise(x / 28.0, y / 28.0, 4, seed_, kCrags);
             h += hill.height * bump * (0.75 + 0.5 * crags * bump);
         }
 
@@ -137,7 +148,8 @@ class Landscape {
     }
 
     bool isHole(double x, double y) const {
-        for (const Disc& d : holes_) {
+        for (const int i : holeTiles_.near(x, y)) {
+            const Disc& d = holes_[size_t(i)];
             const double dx = x - d.x, dy = y - d.y;
             const double r =
                 d.radius * (1.0 + 0.35 * ValueNoise(x / 3.0, y / 3.0, seed_, kHoleEdge));
@@ -157,6 +169,7 @@ class Landscape {
     Disc plateau_{};
     std::vector<Hill> hills_;
     std::vector<Disc> holes_;
+    DiscTiles hillTiles_, holeTiles_;
 };
 
 // Texture numbers picked for a legible texture map: water blues, sand, grasses, forest,

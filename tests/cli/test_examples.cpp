@@ -26,6 +26,14 @@ TEST(Examples, TheSampleFragmentIsTheBlockCutFromTheSampleMap) {
     EXPECT_EQ(ReadBytes(dir.file("cut.txt")), ReadBytes(kExamples + "/sample_fragment.txt"));
 }
 
+TEST(Examples, TheSampleMapIsWhatGenerateMakes) {
+    // examples/README.md gives the command that made it.
+    TempFolder dir;
+    const ToolRun r = RunTool({"generate", "map.txt"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir.file("map.txt")), ReadBytes(kExamples + "/sample_map.txt"));
+}
+
 TEST(Examples, TheSampleMapIsWhatTheEditorWouldSave) {
     TempFolder dir;
     ASSERT_EQ(RunTool({"resave", kExamples + "/sample_map.txt", "again.txt"}, dir.path()).exitCode,
