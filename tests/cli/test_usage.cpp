@@ -3,6 +3,7 @@
 #include "tool_runner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,6 +128,33 @@ TEST(Usage, AFailedWriteToStandardOutputExitsOne) {
         EXPECT_NE(r.err.find("elevdump: standard output: No space left on device\n"),
                   std::string::npos)
             << args[0] << ": " << r.err;
+    }
+}
+
+// The tool starts as a plain program: the dynamic loader, asked to tell every library it
+// loads, names no Qt library for any command.
+TEST(Usage, NoCommandLoadsAQtLibrary) {
+    TempFolder dir;
+    WriteBytes(dir.file("map.txt"), WriteElevdump(CellGrid(GridBounds{-64, -49, -64, -57})));
+    const std::vector<std::string> commands = {
+        "--help",
+        "info map.txt",
+        "cell map.txt -60 -60",
+        "resave map.txt copy.txt",
+        "cut map.txt cut.txt -60 -60 2 2",
+        "generate new.txt --pages-x 1 --pages-y 1",
+        "export map.txt h.png",
+        "import h.png back.txt",
+        "render map.txt map.png",
+    };
+    for (const std::string& command : commands) {
+        const std::string log = dir.file("loader.log");
+        const std::string line = "cd '" + dir.path().string() + "' && LD_DEBUG=libs '" +
+                                 ELEVDUMP_TOOL + "' " + command + " >/dev/null 2>'" + log + "'";
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+        const std::string loaded = ReadBytes(log);
+        EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "the loader told nothing";
+        EXPECT_EQ(loaded.find("libQt"), std::string::npos) << command;
     }
 }
 
