@@ -102,7 +102,7 @@ void BM_FillRectangleOverAPage(benchmark::State& state) {
     Press(canvas, Middle(w, -64, -64));
     Send(canvas, QEvent::MouseMove, Middle(w, 63, 63), Qt::NoButton, Qt::LeftButton);
     Release(canvas, Middle(w, 63, 63));
-    if (w.form->selection().rect().bounds().cellCount() != 128 * 128)
+    if (w.form->selection().rect().cellCount() != 128 * 128)
         state.SkipWithError("the selection is not one page");
     w.click("Command_FillRec");
     Painted();

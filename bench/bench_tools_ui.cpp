@@ -102,7 +102,7 @@ bool SelectAPage(Window& w) {
     Send(canvas, QEvent::MouseButtonPress, Middle(w, -64, -64), Qt::LeftButton, Qt::LeftButton);
     Send(canvas, QEvent::MouseMove, Middle(w, 63, 63), Qt::NoButton, Qt::LeftButton);
     Send(canvas, QEvent::MouseButtonRelease, Middle(w, 63, 63), Qt::LeftButton, Qt::NoButton);
-    return w.form->selection().rect().bounds().cellCount() == 128 * 128;
+    return w.form->selection().rect().cellCount() == 128 * 128;
 }
 
 void BM_RectangleToolOverAPage16(benchmark::State& state) {

@@ -10,19 +10,10 @@
 
 namespace elev {
 
-// The selected cells, both ends included: SelMinX/SelMaxX are the eastmost and westmost
-// columns, SelMinY/SelMaxY the southmost and northmost rows. After every operation of the
+// The selected cells, both ends included: minX/maxX are the eastmost and westmost columns
+// (SelMinX, SelMaxX), minY/maxY the southmost and northmost rows. After every operation of the
 // Selection it lies inside the map and holds at least one cell.
-struct SelectionRect {
-    int32_t minX = 0;
-    int32_t maxX = 0;
-    int32_t minY = 0;
-    int32_t maxY = 0;
-
-    GridBounds bounds() const { return {minX, maxX, minY, maxY}; }
-    bool contains(int64_t x, int64_t y) const { return bounds().contains(x, y); }
-    friend bool operator==(const SelectionRect&, const SelectionRect&) = default;
-};
+using SelectionRect = GridBounds;
 
 // The anchor (ax, ay) is the cell of the last left press of the Select tool, the fixed corner of
 // a selection being dragged; (dx, dy) is the pointer's cell clamped into the map at the last

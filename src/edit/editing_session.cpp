@@ -324,9 +324,9 @@ void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y,
     const bool onMap = target == PointerTarget::Canvas;
     GridBounds rect;
     if (onMap) {
-        if (!RectangleToolActs(selection_.exists(), selection_.rect().bounds(), x, y))
+        if (!RectangleToolActs(selection_.exists(), selection_.rect(), x, y))
             return;
-        rect = selection_.rect().bounds();
+        rect = selection_.rect();
         beginUndo();
         keepForUndo(rect);
     } else {
@@ -605,7 +605,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     try {
         // Everything the new size needs is allocated before the first change, so that a
         // shortage of memory leaves the map and its undo as they were.
-        change = ChangeMapSize(*map_, newBounds, sel.bounds(), place);
+        change = ChangeMapSize(*map_, newBounds, sel, place);
         if (!change)
             return out;
         PageUndo undo;
@@ -618,8 +618,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     map_ = std::move(change->map);
     // The selection and the layer come back onto the new map; the old cells were carried over
     // at their coordinates, and nothing waits to be undone.
-    selection_.setRect({change->selection.minX, change->selection.maxX, change->selection.minY,
-                        change->selection.maxY});
+    selection_.setRect(change->selection);
     pasteLayer_.placeAt(change->layer.left, change->layer.top);
     out.shiftInfo = TextForShift(pasteLayer_);
     out.pasteInfo = TextForPaste(pasteLayer_);

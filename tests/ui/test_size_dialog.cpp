@@ -271,7 +271,7 @@ void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
     const GridBounds map{-64, 63, -64, 63};
     QCOMPARE(w.map()->bounds(), map);
     // the selection becomes a two-cell strip along the new west edge
-    QCOMPARE(w.selection().rect().bounds(), (GridBounds{62, 63, 0, 10}));
+    QCOMPARE(w.selection().rect(), (GridBounds{62, 63, 0, 10}));
     QVERIFY(w.selection().exists());
     // the layer overlaps the map by its eastmost column, its block untouched
     QCOMPARE(w.pasteLayer().left(), 63 + 11);

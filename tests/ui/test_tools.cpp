@@ -109,7 +109,7 @@ void SelectCells(Editor& ed, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     ed.move(CellPixel(ed.window(), x1, y1), Qt::LeftButton);
     ed.release(CellPixel(ed.window(), x1, y1));
     QCOMPARE_EQ(
-        ed.window().selection().rect().bounds(),
+        ed.window().selection().rect(),
         (GridBounds{std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)}));
 }
 
