@@ -90,8 +90,8 @@ BENCHMARK(BM_ImportPng16)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ExportRaw16(benchmark::State& state) {
     const CellGrid& map = Map();
     for (auto _ : state) {
-        const LayerPicture p = PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16);
-        const std::string raw = RawSamples(p.picture);
+        LayerPicture p = PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16);
+        const std::string_view raw = RawSamples(p.picture);
         benchmark::DoNotOptimize(raw.data());
     }
     SetCells(state, 2);
@@ -101,8 +101,8 @@ BENCHMARK(BM_ExportRaw16)->Unit(benchmark::kMillisecond)->UseRealTime();
 // From the raw bytes to the map's cells; the elevdump text is measured above.
 void BM_ImportRaw16(benchmark::State& state) {
     const CellGrid& map = Map();
-    const std::string raw =
-        RawSamples(PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16).picture);
+    GrayPicture samples = PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16).picture;
+    const std::string raw(RawSamples(samples));
     for (auto _ : state) {
         const GrayPicture p = PictureFromRaw(raw, map.width(), map.height());
         MapPictures pictures;

@@ -88,22 +88,21 @@ int RunExport(const Invocation& inv) {
     if (!file)
         return kExitFailed;
     const CellGrid& map = file->grid;
-    const HeightRange range = rangeText == "auto" ? RangeOfHeights(map) : *ParseHeightRange(rangeText);
-    const LayerPicture picture =
-        PictureOfLayer(map, layer, range, format == PictureFormat::Png16 || format == PictureFormat::Raw16 ? 16 : 8);
+    const HeightRange range =
+        rangeText == "auto" ? RangeOfHeights(map) : *ParseHeightRange(rangeText);
+    const int bitDepth = format == PictureFormat::Png8 ? 8 : 16;
+    LayerPicture picture = PictureOfLayer(map, layer, range, bitDepth);
 
-    std::string bytes;
-    if (format == PictureFormat::Raw16) {
-        bytes = RawSamples(picture.picture);
-    } else {
-        PngEncodeResult png = EncodeGrayPng(picture.picture);
+    PngEncodeResult png;
+    if (format != PictureFormat::Raw16) {
+        png = EncodeGrayPng(picture.picture);
         if (!png.ok) {
             PrintFileError(ShownPath(out, true), png.error);
             return kExitFailed;
         }
-        bytes = std::move(png.bytes);
     }
-    if (!SaveOutput(out, bytes))
+    if (!SaveOutput(out, format == PictureFormat::Raw16 ? RawSamples(picture.picture)
+                                                        : std::string_view(png.bytes)))
         return kExitFailed;
     if (layer == MapLayer::Height)
         std::fprintf(stderr, "elevdump: heights stored with --range %s (%lld cells clamped)\n",

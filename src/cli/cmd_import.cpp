@@ -2,6 +2,7 @@
 #include "cli/input_file.h"
 #include "cli/save_output.h"
 #include "cli/terminal_text.h"
+#include "formats/elevdump_file_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/heightmap.h"
 #include "formats/png_image.h"
@@ -136,7 +137,12 @@ int RunImport(const Invocation& inv) {
         PrintFileError(ShownPath(culprit ? *culprit : inv.positionals[0], false), made.error);
         return kExitFailed;
     }
-    return SaveOutput(inv.positionals[1], WriteElevdump(*made.map)) ? kExitOk : kExitFailed;
+    // The map's text is formatted on every core while it is written, never whole.
+    const CellGrid& map = *made.map;
+    const bool saved = SaveOutputFrom(inv.positionals[1], [&map](const TextPieceWriter& write) {
+        return StreamElevdump(map, DefaultFileThreads(), write);
+    });
+    return saved ? kExitOk : kExitFailed;
 }
 
 } // namespace elev::cli

@@ -3,6 +3,7 @@
 #include "model/rounding.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -30,12 +31,11 @@ class HeightToSample {
 
     uint16_t operator()(int32_t h, int64_t& clamped) const {
         if (range_.offset) {
+            // Without branches, so that whole rows go through vector instructions.
             const int64_t s = int64_t(h) + kSampleOffset;
-            if (s < 0 || s > 65535) {
-                ++clamped;
-                return s < 0 ? 0 : 65535;
-            }
-            return uint16_t(s);
+            const int64_t kept = std::clamp<int64_t>(s, 0, 65535);
+            clamped += kept != s;
+            return uint16_t(kept);
         }
         if (h < range_.low || h > range_.high) {
             ++clamped;
@@ -144,14 +144,11 @@ LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRan
     return out;
 }
 
-std::string RawSamples(const GrayPicture& picture) {
-    std::string bytes(picture.samples.size() * 2, '\0');
-    char* out = bytes.data();
-    for (const uint16_t s : picture.samples) {
-        *out++ = char(s & 0xFF);
-        *out++ = char(s >> 8);
-    }
-    return bytes;
+std::string_view RawSamples(GrayPicture& picture) {
+    if constexpr (std::endian::native != std::endian::little)
+        for (uint16_t& s : picture.samples)
+            s = uint16_t(s << 8 | s >> 8);
+    return {reinterpret_cast<const char*>(picture.samples.data()), picture.samples.size() * 2};
 }
 
 GrayPicture PictureFromRaw(std::string_view bytes, int32_t width, int32_t height) {
@@ -160,6 +157,10 @@ GrayPicture PictureFromRaw(std::string_view bytes, int32_t width, int32_t height
     p.height = height;
     p.bitDepth = 16;
     p.samples.resize(bytes.size() / 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p.samples.data(), bytes.data(), p.samples.size() * 2);
+        return p;
+    }
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (uint16_t& s : p.samples) {
         s = uint16_t(in[0] | in[1] << 8);

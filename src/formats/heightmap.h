@@ -46,7 +46,9 @@ LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRan
                             int bitDepth);
 
 // Raw heightmaps: 16-bit little-endian samples with nothing before or after them.
-std::string RawSamples(const GrayPicture& picture);
+// RawSamples views the picture's own samples as those bytes, without a copy; on a machine
+// that keeps numbers the other way round it first turns them round in place.
+std::string_view RawSamples(GrayPicture& picture);
 GrayPicture PictureFromRaw(std::string_view bytes, int32_t width, int32_t height);
 
 // The pictures a map is made from; all must have the heights' size.

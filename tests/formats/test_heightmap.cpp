@@ -187,11 +187,12 @@ TEST(Heightmap, PicturesAnElevdumpCannotHoldAreRefused) {
 }
 
 TEST(Heightmap, RawSamplesAreLittleEndianAndNothingElse) {
-    const GrayPicture p{2, 2, 16, {0x0102, 0xA0B0, 0, 65535}};
-    const std::string raw = RawSamples(p);
+    const std::vector<uint16_t> samples = {0x0102, 0xA0B0, 0, 65535};
+    GrayPicture p{2, 2, 16, samples};
+    const std::string raw(RawSamples(p));
     EXPECT_EQ(raw, std::string("\x02\x01\xB0\xA0\x00\x00\xFF\xFF", 8));
     const GrayPicture back = PictureFromRaw(raw, 2, 2);
-    EXPECT_EQ(back.samples, p.samples);
+    EXPECT_EQ(back.samples, samples);
     EXPECT_EQ(back.bitDepth, 16);
 }
 
