@@ -3,7 +3,6 @@
 #include "model/page.h"
 #include "model/rounding.h"
 
-#include <QBrush>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -43,14 +42,23 @@ GridLine LineKind(int64_t edge, int64_t cells, int32_t zoom, int64_t pos) {
     return kind;
 }
 
-// A square of black and white tiles, `dash` pixels each; a one-pixel line filled with it
-// alternates between the two colours every `dash` pixels.
-QBrush DashBrush(int dash) {
-    QImage tile(2 * dash, 2 * dash, QImage::Format_RGB32);
-    for (int y = 0; y < tile.height(); ++y)
-        for (int x = 0; x < tile.width(); ++x)
-            tile.setPixel(x, y, ((x / dash + y / dash) % 2) ? 0xFF000000u : 0xFFFFFFFFu);
-    return QBrush(tile);
+// A line of black and white dashes, `dash` pixels each, white first, long enough for `length`
+// pixels from any phase. Lines are copied from it unscaled, which the raster engine does much
+// faster than it fills with a patterned brush.
+const QImage& DashStrip(Qt::Orientation o, int dash, int length) {
+    static QImage strips[2][2]; // [vertical][cell or page]
+    QImage& strip = strips[o == Qt::Vertical][dash == kPageDash];
+    const int needed = length + 4 * dash;
+    if (strip.isNull() || std::max(strip.width(), strip.height()) < needed) {
+        const int n = std::max(needed, 4096);
+        strip = o == Qt::Vertical ? QImage(1, n, QImage::Format_RGB32)
+                                  : QImage(n, 1, QImage::Format_RGB32);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t c = (i / dash) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+            strip.setPixel(o == Qt::Vertical ? 0 : i, o == Qt::Vertical ? i : 0, c);
+        }
+    }
+    return strip;
 }
 
 } // namespace
@@ -63,37 +71,45 @@ GridLine GridRowKind(const CanvasGeometry& g, int64_t row) {
     return LineKind(int64_t(g.bounds.maxY) + 1, g.bounds.height(), g.zoom, row);
 }
 
+// The pixel (c, r) of a line with dashes of d pixels is white when c / d + r / d is even: the
+// strip is entered at the phase of the line's position along it, shifted by one dash when
+// the line's own position across is in an odd dash.
 void PaintGrid(QPainter& p, const CanvasGeometry& g, const QRect& exposed) {
     const QRect area = exposed.intersected(QRect(0, 0, int(g.widthPx()), int(g.heightPx())));
     if (area.isEmpty())
         return;
-    static const QBrush pageBrush = DashBrush(kPageDash);
-    static const QBrush cellBrush = DashBrush(kCellDash);
     const int32_t z = g.zoom;
-    p.save();
-    p.setBrushOrigin(0, 0);
+    auto verticalLine = [&](int c, int dash) {
+        const QImage& strip = DashStrip(Qt::Vertical, dash, area.height());
+        const int from = area.top() % (2 * dash) + (c / dash) % 2 * dash;
+        p.drawImage(QRect(c, area.top(), 1, area.height()), strip,
+                    QRect(0, from, 1, area.height()));
+    };
+    auto horizontalLine = [&](int r, int dash) {
+        const QImage& strip = DashStrip(Qt::Horizontal, dash, area.width());
+        const int from = area.left() % (2 * dash) + (r / dash) % 2 * dash;
+        p.drawImage(QRect(area.left(), r, area.width(), 1), strip,
+                    QRect(from, 0, area.width(), 1));
+    };
     // Candidates are the first pixel of each cell and the canvas's last pixel; cell borders
     // first, so that page borders lie on top where both meet.
     auto eachLine = [&](int from, int to, auto&& kindAt, auto&& draw) {
         for (const GridLine pass : {GridLine::Cell, GridLine::Page}) {
             if (pass == GridLine::Cell && z < kCellGridZoom)
                 continue;
-            const QBrush& brush = pass == GridLine::Page ? pageBrush : cellBrush;
+            const int dash = pass == GridLine::Page ? kPageDash : kCellDash;
             for (int64_t pos = -floorDiv(-from, z) * z; pos <= to; pos += z)
                 if (kindAt(pos) == pass)
-                    draw(int(pos), brush);
+                    draw(int(pos), dash);
             // `to` may be the canvas's last pixel, which carries the far edge's line
             if (to % z != 0 && kindAt(to) == pass)
-                draw(to, brush);
+                draw(to, dash);
         }
     };
-    eachLine(
-        area.left(), area.right(), [&](int64_t c) { return GridColumnKind(g, c); },
-        [&](int c, const QBrush& b) { p.fillRect(QRect(c, area.top(), 1, area.height()), b); });
-    eachLine(
-        area.top(), area.bottom(), [&](int64_t r) { return GridRowKind(g, r); },
-        [&](int r, const QBrush& b) { p.fillRect(QRect(area.left(), r, area.width(), 1), b); });
-    p.restore();
+    eachLine(area.left(), area.right(), [&](int64_t c) { return GridColumnKind(g, c); },
+             verticalLine);
+    eachLine(area.top(), area.bottom(), [&](int64_t r) { return GridRowKind(g, r); },
+             horizontalLine);
 }
 
 } // namespace elev::ui
