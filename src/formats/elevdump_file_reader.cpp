@@ -9,6 +9,7 @@
 #include "formats/elevdump_file_reader.h"
 
 #include "formats/decimal_field.h"
+#include "formats/line_chunks.h"
 #include "model/page.h"
 
 #include <algorithm>
@@ -55,187 +56,6 @@ const DecodeTable kDecode;
 int64_t MaxCells(const ElevdumpReadLimits& limits) {
     return std::min(limits.maxGridCells, kMaxGridCells);
 }
-
-// ---------------------------------------------------------------------------------------
-// Fetching the text a piece at a time.
-
-// Runs of whole lines of one part of the file, through a buffer of fixed size. Every run ends
-// with a line end (CR, or CR LF), and the byte after the run can be read, so that the scanners
-// can look one byte past a CR. The last line of the file gets a CR LF when it has none.
-class LineChunks {
-  public:
-    struct Run {
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        uint64_t offset = 0;   // of begin in the file
-        bool longLine = false; // the line at offset does not fit: read it with a FieldStream
-    };
-
-    LineChunks(const ByteSource& source, uint64_t begin, uint64_t end, size_t capacity)
-        : source_(source), end_(end), capacity_(std::max<size_t>(capacity, 4)),
-          buffer_(capacity_ + 2), bufferOffset_(begin) {}
-
-    bool next(Run& run) {
-        if (used_ > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + used_, have_ - used_);
-            bufferOffset_ += used_;
-            have_ -= used_;
-            used_ = 0;
-        }
-        const uint64_t filled = bufferOffset_ + have_;
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(capacity_ - have_, end_ - filled));
-        if (n > 0) {
-            source_.readAt(filled, buffer_.data() + have_, n);
-            have_ += n;
-        }
-        if (have_ == 0)
-            return false;
-        char* const b = buffer_.data();
-        const bool atEnd = bufferOffset_ + have_ == end_;
-        size_t stop = 0; // end of the whole lines
-        const char* cr = static_cast<const char*>(memrchr(b, '\r', have_));
-        if (cr != nullptr) {
-            size_t c = size_t(cr - b);
-            if (c + 1 == have_ && !atEnd) {
-                // Whether an LF follows is not known yet: stop at the line end before.
-                cr = c > 0 ? static_cast<const char*>(memrchr(b, '\r', c)) : nullptr;
-                c = cr != nullptr ? size_t(cr - b) : 0;
-            }
-            if (cr != nullptr) {
-                if (c + 1 < have_) {
-                    stop = c + 1 + (b[c + 1] == '\n');
-                } else {
-                    b[have_] = '\n'; // a CR at the very end: a line end like any other
-                    stop = have_;
-                }
-            }
-        }
-        run.offset = bufferOffset_;
-        run.begin = b;
-        run.longLine = false;
-        if (atEnd && stop < have_) {
-            // The last line of the file, without a line end.
-            b[have_] = '\r';
-            b[have_ + 1] = '\n';
-            run.end = b + have_ + 2;
-            used_ = have_;
-            return true;
-        }
-        if (stop == 0) {
-            run.longLine = true;
-            run.end = b;
-            return true;
-        }
-        run.end = b + stop;
-        used_ = stop;
-        return true;
-    }
-
-    // Goes on from offset, after a line read by other means.
-    void resumeAt(uint64_t offset) {
-        bufferOffset_ = offset;
-        have_ = 0;
-        used_ = 0;
-    }
-
-  private:
-    const ByteSource& source_;
-    const uint64_t end_;
-    const size_t capacity_;
-    std::vector<char> buffer_;
-    uint64_t bufferOffset_;
-    size_t have_ = 0;
-    size_t used_ = 0;
-};
-
-// The fields of one line, read a byte at a time through a small buffer, for lines that do not
-// fit in a LineChunks buffer. Scans fields exactly as decimal::ScanField does.
-class FieldStream {
-  public:
-    FieldStream(const ByteSource& source, uint64_t offset, uint64_t end, size_t capacity)
-        : source_(source), end_(end), capacity_(std::max<size_t>(capacity, 1)), buffer_(capacity_),
-          bufferOffset_(offset) {}
-
-    Field next() {
-        Field f;
-        int c = peek();
-        const bool negative = c == '-';
-        if (negative) {
-            take();
-            c = peek();
-        }
-        uint64_t v = 0;
-        bool digits = false, beyond = false;
-        for (; c >= '0' && c <= '9'; c = peek()) {
-            take();
-            digits = true;
-            if (!beyond) {
-                v = v * 10 + unsigned(c - '0');
-                beyond = v > (uint64_t(1) << 32);
-            }
-        }
-        f.isNumber = digits && !beyond &&
-                     v <= (negative ? uint64_t(2147483648u) : uint64_t(2147483647u));
-        f.value = static_cast<int32_t>(negative ? -int64_t(v) : int64_t(v));
-        for (;; c = peek()) {
-            if (c == ' ') {
-                take();
-                return f;
-            }
-            if (c == '\r' || c < 0) {
-                if (c == '\r') {
-                    take();
-                    if (peek() == '\n')
-                        take();
-                }
-                f.endsLine = true;
-                return f;
-            }
-            f.isNumber = false;
-            skipToSeparator();
-        }
-    }
-
-    // Where the stream stands: after the line end once a field ended the line.
-    uint64_t offset() const { return bufferOffset_ + at_; }
-
-  private:
-    int peek() {
-        if (at_ == have_) {
-            bufferOffset_ += have_;
-            at_ = 0;
-            have_ = static_cast<size_t>(std::min<uint64_t>(capacity_, end_ - bufferOffset_));
-            if (have_ == 0)
-                return -1;
-            source_.readAt(bufferOffset_, buffer_.data(), have_);
-        }
-        return static_cast<unsigned char>(buffer_[at_]);
-    }
-    void take() { ++at_; }
-    // Skips the rest of a field that is not a number, a buffer at a time, up to the next blank
-    // or CR.
-    void skipToSeparator() {
-        while (peek() >= 0) {
-            const char* const p = buffer_.data() + at_;
-            const size_t n = have_ - at_;
-            const void* blank = std::memchr(p, ' ', n);
-            const size_t upTo = blank != nullptr ? size_t(static_cast<const char*>(blank) - p) : n;
-            const void* cr = std::memchr(p, '\r', upTo);
-            const size_t stop = cr != nullptr ? size_t(static_cast<const char*>(cr) - p) : upTo;
-            at_ += stop;
-            if (stop < n)
-                return;
-        }
-    }
-
-    const ByteSource& source_;
-    const uint64_t end_;
-    const size_t capacity_;
-    std::vector<char> buffer_;
-    uint64_t bufferOffset_;
-    size_t have_ = 0;
-    size_t at_ = 0;
-};
 
 // ---------------------------------------------------------------------------------------
 // What a line says.
@@ -303,29 +123,10 @@ struct LongLine {
     uint64_t end = 0; // offset of the next line
 };
 
-// Whether the line at offset is a repetition of the header; then sets the next line's offset.
-bool IsHeaderLine(const ByteSource& source, uint64_t offset, uint64_t rangeEnd, uint64_t& next) {
-    char bytes[20];
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(20, rangeEnd - offset));
-    if (n < kHeader.size())
-        return false;
-    source.readAt(offset, bytes, n);
-    if (std::memcmp(bytes, kHeader.data(), kHeader.size()) != 0)
-        return false;
-    if (n == kHeader.size()) {
-        next = rangeEnd;
-        return true;
-    }
-    if (bytes[18] != '\r')
-        return false;
-    next = offset + 19 + (n > 19 && bytes[19] == '\n');
-    return true;
-}
-
 LongLine ExamineLine(const ByteSource& source, uint64_t offset, uint64_t rangeEnd, size_t capacity,
                      int64_t line) {
     LongLine out;
-    if (IsHeaderLine(source, offset, rangeEnd, out.end))
+    if (IsLineAt(source, offset, rangeEnd, kHeader, out.end))
         return out;
     FieldStream fields(source, offset, rangeEnd, capacity);
     auto finish = [&](LongLine::Kind kind, std::string error = {}) {
@@ -1138,8 +939,11 @@ unsigned DefaultFileThreads() {
     return std::clamp(cores, 1u, kMaxReadThreads);
 }
 
-TextKind DetectSourceKind(const ByteSource& source) {
-    return ReadFirstLine(source).kind;
+TextKind DetectSourceKind(const ByteSource& source, uint64_t* afterFirstLine) {
+    const FirstLine first = ReadFirstLine(source);
+    if (afterFirstLine != nullptr)
+        *afterFirstLine = first.next;
+    return first.kind;
 }
 
 ElevdumpReadResult ReadElevdumpSource(const ByteSource& source,

@@ -26,9 +26,9 @@ inline constexpr unsigned kMaxReadThreads = 16;
 // The threads a read or write uses by default: the machine's cores, at most kMaxReadThreads.
 unsigned DefaultFileThreads();
 
-// What the first line of a file's raw bytes says, after the empty lines in front of it.
-// Reads only the start of the file.
-TextKind DetectSourceKind(const ByteSource& source);
+// What the first line of a file's raw bytes says, after the empty lines in front of it; sets
+// afterFirstLine, when given, to where the next line starts. Reads only the start of the file.
+TextKind DetectSourceKind(const ByteSource& source, uint64_t* afterFirstLine = nullptr);
 
 // Reads the raw bytes of an elevdump file (any mix of CR LF and lone CR line ends) into a
 // grid, a piece at a time: beyond the grid it holds about threads x 4 x chunkBytes. The first
