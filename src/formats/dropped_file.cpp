@@ -1,5 +1,6 @@
 #include "formats/dropped_file.h"
 
+#include "formats/fragment_file_reader.h"
 #include "formats/text_file.h"
 
 namespace elev {
@@ -23,11 +24,9 @@ DroppedFile ReadDroppedFile(const std::string& path, const ElevdumpFileReadOptio
         read.error = kNotElevdumpMessage;
         break;
     case TextKind::Fragment: {
-        FileTextResult text = ReadFileText(path);
-        if (text.ok)
-            read.fragmentText = std::move(text.text);
-        else
-            read.error = std::move(text.error);
+        FragmentReadResult result = ReadFragmentSource(source);
+        read.fragment = std::move(result.block);
+        read.error = std::move(result.error);
         break;
     }
     case TextKind::Elevdump: {

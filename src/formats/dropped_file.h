@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/elevdump_file_reader.h"
+#include "formats/fragment_reader.h"
 #include "formats/text_kind.h"
 #include "model/cell_grid.h"
 
@@ -16,15 +17,16 @@ struct DroppedFile {
     bool openFailed = false;
     TextKind kind = TextKind::Neither; // what its first line says
     std::optional<CellGrid> map;       // an elevdump that was read
-    std::string fragmentText;          // a fragment's text, as ReadFileText gives it
+    std::optional<CellGrid> fragment;  // a fragment's zero-based block that was read
     // When the file was not read: the not-an-elevdump message, the reader's message, or that
     // the file could not be read to its end.
     std::string error;
 };
 
 // Opens the file and looks at its first line before anything else. An elevdump is read a
-// piece at a time on several threads, straight into its grid; a fragment's text is read
-// whole. Throws std::bad_alloc when the map does not fit in the free memory.
+// piece at a time on several threads, straight into its grid, a fragment a piece at a time
+// into its block. Throws std::bad_alloc when the map or the block does not fit in the free
+// memory.
 DroppedFile ReadDroppedFile(const std::string& path, const ElevdumpFileReadOptions& options = {});
 
 } // namespace elev
