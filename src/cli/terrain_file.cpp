@@ -15,12 +15,8 @@ namespace {
 
 TerrainFileOutcome ReadWhole(const std::string& path) {
     DroppedFile read = ReadDroppedFile(path);
-    if (read.kind == TextKind::Fragment && read.error.empty()) {
-        FragmentReadResult fragment = ReadFragment(read.fragmentText);
-        if (!fragment.block)
-            return {std::nullopt, fragment.error};
-        return {TerrainFile{true, std::move(*fragment.block)}, {}};
-    }
+    if (read.fragment)
+        return {TerrainFile{true, std::move(*read.fragment)}, {}};
     if (!read.map)
         return {std::nullopt, read.error};
     return {TerrainFile{false, std::move(*read.map)}, {}};

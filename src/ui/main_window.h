@@ -168,7 +168,7 @@ class MainWindow : public QWidget {
     // main_window_intake.cpp
     void loadDroppedFile(DroppedFile read, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
-    void loadFragment(const std::string& text, const std::string& fileName);
+    void loadFragment(FragmentReadResult read, const std::string& fileName);
 
     // main_window_size.cpp
     void openSizeDialog();

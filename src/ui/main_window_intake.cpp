@@ -64,11 +64,12 @@ void MainWindow::dropFile(const QString& path) {
 }
 
 // The first line has decided what the file is; an elevdump was read straight into its grid,
-// a fragment's text is read here.
+// a fragment into its block.
 void MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) {
-    if (read.kind == TextKind::Fragment && read.error.empty()) {
+    if (read.kind == TextKind::Fragment) {
         if (!mapFileName_.empty())
-            loadFragment(read.fragmentText, fileName);
+            loadFragment(FragmentReadResult{std::move(read.fragment), std::move(read.error)},
+                         fileName);
         return;
     }
     if (!read.map) {
@@ -81,9 +82,8 @@ void MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) 
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
 // replacing any layer that floated. A malformed fragment is refused with the reader's message
 // naming the line, and the layer and the map stay as they were.
-void MainWindow::loadFragment(const std::string& text, const std::string& fileName) {
+void MainWindow::loadFragment(FragmentReadResult read, const std::string& fileName) {
     BusyCursor busy;
-    FragmentReadResult read = ReadFragment(text);
     if (!read.block) {
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
         return;
