@@ -34,8 +34,8 @@ std::string EditingSession::separator() const {
 }
 
 CommandStates EditingSession::commands() const {
-    return CommandStates{undo_.waiting(), selection_.copyEnabled(), pasteLayer_.commandsEnabled(),
-                         pasteLayer_.saveFragmentEnabled()};
+    return CommandStates{hasMap(), undo_.waiting(), selection_.copyEnabled(),
+                         pasteLayer_.commandsEnabled(), pasteLayer_.saveFragmentEnabled()};
 }
 
 void EditingSession::finish(SessionChange& out, const CommandStates& before) const {
@@ -197,7 +197,6 @@ SessionChange EditingSession::clickPressedPicture(ToolKind kind) {
 // --- reads ---
 
 SessionChange EditingSession::loadMap(CellGrid map) {
-    const CommandStates before = commands();
     SessionChange out;
     undo_.reset(map.bounds());
     selection_.mapLoaded();
@@ -210,8 +209,7 @@ SessionChange EditingSession::loadMap(CellGrid map) {
     out.selectInfo = out.pasteInfo = out.shiftInfo = std::string();
     out.rotateLabel = "0";
     out.sizeInfo = ElevdumpInfoLine(map_->bounds());
-    finish(out, before);
-    out.commands = commands();
+    out.commands = commands(); // all of them, whatever they were
     return out;
 }
 
@@ -592,7 +590,6 @@ SessionChange EditingSession::layerMove(double u, double v, MouseButtons held, L
 // --- the size change ---
 
 SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* applied) {
-    const CommandStates before = commands();
     SessionChange out;
     if (applied)
         *applied = false;
@@ -628,8 +625,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     out.sizeInfo = ElevdumpInfoLine(map_->bounds());
     if (applied)
         *applied = true;
-    finish(out, before);
-    out.commands = commands();
+    out.commands = commands(); // Undo is disabled in any case
     return out;
 }
 

@@ -6,8 +6,9 @@
 
 namespace elev {
 
-// The single level of undo: one whole-map snapshot (UndoGrid) and whether it waits to be
-// restored, which is the Undo button's enabled state.
+// The single level of undo as one whole-map snapshot (UndoGrid) and whether it waits to be
+// restored. The editor keeps its undo page by page (PageUndo); this plain form is the reference
+// that PageUndo's restores are checked against.
 //
 //   state            | Undo button | entered by                          | left by
 //   no snapshot      | disabled    | start-up, reset (read, size change), | save

@@ -73,6 +73,9 @@ void MainWindow::showChange(const SessionChange& c) {
 }
 
 void MainWindow::showCommands(const CommandStates& c) {
+    formSave_->saveButton()->setEnabled(c.mapCommands);
+    mapButton_->setEnabled(c.mapCommands);
+    elevSizeButton_->setEnabled(c.mapCommands);
     undoButton_->setEnabled(c.undo);
     copyButton_->setEnabled(c.copy);
     for (QToolButton* b : {pasteButton_, rotateButton_, vflipButton_, hflipButton_})

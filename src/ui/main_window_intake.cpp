@@ -132,10 +132,6 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     canvas_->setPicture(std::move(picture));
     drawWholeMap();
     centreCanvas();
-    // 9. the commands that need a map
-    formSave_->saveButton()->setEnabled(true);
-    mapButton_->setEnabled(true);
-    elevSizeButton_->setEnabled(true);
     // 10. the size dialog starts again from the new bounds
     formSize_->showBounds(map()->bounds());
 }

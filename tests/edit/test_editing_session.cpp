@@ -39,7 +39,10 @@ TEST_F(Session, ANewMapLeavesNothingToUndoCopyOrPaste) {
     const SessionChange c = s.loadMap(Patterned());
     EXPECT_TRUE(c.wholeMap);
     ASSERT_TRUE(c.commands.has_value());
-    EXPECT_EQ(*c.commands, CommandStates{});
+    CommandStates onlyTheMapsOwn;
+    onlyTheMapsOwn.mapCommands = true; // Save, Map and the size change
+    EXPECT_EQ(*c.commands, onlyTheMapsOwn);
+    EXPECT_FALSE(EditingSession().commands().mapCommands); // none before the first map
     EXPECT_EQ(c.selectInfo, "");
     EXPECT_EQ(c.pasteInfo, "");
     EXPECT_EQ(c.shiftInfo, "");
