@@ -4,6 +4,7 @@
 
 #include "tools/height_step.h"
 #include "ui/clickable_picture.h"
+#include "ui/tool_info.h"
 #include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"

@@ -1,4 +1,5 @@
 #include "ui/window_shortcuts.h"
+#include "ui/tool_info.h"
 
 #include "tools/brush_footprint.h"
 #include "tools/tool_kind.h"

@@ -30,14 +30,13 @@ TEST(ToolPalette, ChooseToolSideEffectsForEveryTool) {
         EXPECT_EQ(p.active(), r.kind);
         EXPECT_EQ(c.released, ToolKind::None);
         EXPECT_EQ(c.pressed, r.kind);
-        EXPECT_EQ(c.hidePenOutlines, r.hidesOutlines) << InfoOf(r.kind).button;
-        EXPECT_EQ(c.clearSelHandle, r.clearsHandle) << InfoOf(r.kind).button;
-        EXPECT_EQ(c.clearPasteAndShiftTexts, r.clearsPasteTexts) << InfoOf(r.kind).button;
-        EXPECT_EQ(c.refresh, r.refresh) << InfoOf(r.kind).button;
+        EXPECT_EQ(c.hidePenOutlines, r.hidesOutlines) << "tool " << int(r.kind);
+        EXPECT_EQ(c.clearSelHandle, r.clearsHandle) << "tool " << int(r.kind);
+        EXPECT_EQ(c.clearPasteAndShiftTexts, r.clearsPasteTexts) << "tool " << int(r.kind);
+        EXPECT_EQ(c.refresh, r.refresh) << "tool " << int(r.kind);
         EXPECT_TRUE(c.setCursor);
         EXPECT_EQ(c.cursorTool, r.kind);
         EXPECT_FALSE(c.showPaintCell);
-        EXPECT_EQ(InfoOf(r.kind).footprint, IsPenTool(r.kind));
     }
 }
 
@@ -83,9 +82,9 @@ TEST(ToolPalette, DropToolTable) {
         EXPECT_EQ(c.pressed, ToolKind::None);
         EXPECT_TRUE(c.setCursor);
         EXPECT_EQ(c.cursorTool, ToolKind::None);
-        EXPECT_EQ(c.showPaintCell, r.showPaintCell) << InfoOf(r.kind).button;
-        EXPECT_EQ(c.hidePenOutlines, r.hidesOutlines) << InfoOf(r.kind).button;
-        EXPECT_EQ(c.clearSelHandle, r.clearsHandle) << InfoOf(r.kind).button;
+        EXPECT_EQ(c.showPaintCell, r.showPaintCell) << "tool " << int(r.kind);
+        EXPECT_EQ(c.hidePenOutlines, r.hidesOutlines) << "tool " << int(r.kind);
+        EXPECT_EQ(c.clearSelHandle, r.clearsHandle) << "tool " << int(r.kind);
         EXPECT_FALSE(c.clearPasteAndShiftTexts);
         EXPECT_EQ(c.refresh, BoxRefresh::None);
     }

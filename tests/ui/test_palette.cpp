@@ -4,6 +4,7 @@
 
 #include "support/editor_harness.h"
 #include "tools/tool_kind.h"
+#include "ui/tool_info.h"
 #include "ui/main_window.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
@@ -82,6 +83,7 @@ void PaletteTest::eachToolShowsPressedWithItsPointerAndSwitchesOff() {
     ToolKind previous = ToolKind::None;
     for (ToolKind k : kAllTools) {
         const ToolInfo& info = InfoOf(k);
+        QCOMPARE(info.footprint, IsPenTool(k)); // only the pens show the footprint outline
         ed.click(std::string(info.button).c_str());
         QCOMPARE(ed.window().activeTool(), k);
         for (ToolKind other : kAllTools)

@@ -1,4 +1,4 @@
-#include "tools/tool_kind.h"
+#include "ui/tool_info.h"
 
 namespace elev {
 
