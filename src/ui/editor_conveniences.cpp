@@ -12,6 +12,8 @@
 #include "ui/window_shortcuts.h"
 
 #include <QEvent>
+#include <QScreen>
+#include <algorithm>
 #include <QPainter>
 
 namespace elev::ui {
@@ -19,6 +21,19 @@ namespace {
 
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
+
+// First shown, a small window goes beside the main window's right edge, or inside its right
+// edge when the screen ends there, so that it covers neither the tools nor the map's middle.
+void PlaceBeside(QWidget* w, const QWidget& main) {
+    const QRect frame = main.frameGeometry();
+    QPoint at(frame.right() + 8, frame.top());
+    if (const QScreen* screen = main.screen()) {
+        const QRect free = screen->availableGeometry();
+        if (at.x() + w->width() > free.right())
+            at.setX(std::max(free.left(), frame.right() - w->width() - 24));
+    }
+    w->move(at);
+}
 
 void ShowWindow(QWidget* w) {
     w->show();
@@ -73,11 +88,15 @@ EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes,
                                    });
 
     gridShown_ = settings_.value(kShowGrid) == kTrue;
-    if (settings_.value(kShowOverview) == kTrue)
-        setOverviewShown(true);
+    // shown with the main window, beside it
+    restoreOverview_ = settings_.value(kShowOverview) == kTrue;
 }
 
 EditorConveniences::~EditorConveniences() = default;
+
+void EditorConveniences::placeBesideWindow(QWidget* w) {
+    PlaceBeside(w, window_);
+}
 
 void EditorConveniences::storeFlag(const QString& key, bool on) {
     settings_.setValue(key, on ? kTrue : kFalse);
@@ -100,6 +119,10 @@ void EditorConveniences::setOverviewShown(bool shown) {
         return;
     }
     refreshOverview();
+    if (!overviewPlaced_ && window_.isVisible()) {
+        placeBesideWindow(overview_);
+        overviewPlaced_ = true;
+    }
     ShowWindow(overview_);
     if (window_.isVisible())
         window_.activateWindow(); // the keys stay with the map
@@ -143,6 +166,10 @@ void EditorConveniences::showVisiblePart() {
 bool EditorConveniences::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         // The editor is closing: its own windows go with it, the stored choice stays.
+        if (event->type() == QEvent::Show && restoreOverview_) {
+            restoreOverview_ = false;
+            setOverviewShown(true);
+        }
         if (event->type() == QEvent::Hide && !event->spontaneous()) {
             overview_->hide();
             goToCell_->hide();

@@ -56,11 +56,14 @@ class EditorConveniences : public QObject {
     void showVisiblePart();
     void refreshOverview();
     void storeFlag(const QString& key, bool on);
+    void placeBesideWindow(QWidget* w);
 
     MainWindow& window_;
     SettingsStore& settings_;
     OpenFiles openFiles_;
     bool gridShown_ = false;
+    bool overviewPlaced_ = false;
+    bool restoreOverview_ = false; // it was open when the editor last closed
     OverviewWindow* overview_;
     GoToCellDialog* goToCell_;
     ShortcutsWindow* shortcuts_;

@@ -20,7 +20,7 @@ constexpr ShortcutLine kLines[] = {
     {"Ctrl+G", "Go to a cell or a page"},
     {"G", "Show or hide the grid"},
     {"F2", "Show or hide the overview"},
-    {"F1", "This list"},
+    {"F1", "The list of keys"},
     {"R", "Rotate the floating block a quarter turn"},
     {"H", "H flip the floating block"},
     {"V", "V flip the floating block"},
