@@ -3,7 +3,7 @@
 #include "clipboard/corner_text.h"
 #include "model/map_size_change.h"
 #include "model/rounding.h"
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 #include <algorithm>
 #include <cmath>

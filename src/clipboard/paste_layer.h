@@ -2,7 +2,7 @@
 
 #include "clipboard/selection.h"
 #include "model/cell_grid.h"
-#include "tools/mouse_buttons.h"
+#include "model/mouse_buttons.h"
 
 #include <cstdint>
 #include <optional>

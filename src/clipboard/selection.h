@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/grid_bounds.h"
-#include "tools/mouse_buttons.h"
+#include "model/mouse_buttons.h"
 #include "tools/tool_kind.h"
 
 #include <cstdint>

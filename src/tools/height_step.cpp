@@ -1,6 +1,6 @@
 #include "tools/height_step.h"
 
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 #include <limits>
 

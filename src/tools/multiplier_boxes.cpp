@@ -1,6 +1,6 @@
 #include "tools/multiplier_boxes.h"
 
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 #include <algorithm>
 #include <charconv>

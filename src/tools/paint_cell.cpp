@@ -1,6 +1,6 @@
 #include "tools/paint_cell.h"
 
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 namespace elev {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/mouse_buttons.h"
+#include "model/mouse_buttons.h"
 #include "tools/pen_outline.h"
 
 namespace elev {

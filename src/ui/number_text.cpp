@@ -1,6 +1,6 @@
 #include "ui/number_text.h"
 
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 #include <QLocale>
 

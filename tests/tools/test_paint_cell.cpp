@@ -1,5 +1,5 @@
 #include "tools/height_step.h"
-#include "tools/number_text.h"
+#include "model/number_text.h"
 #include "tools/paint_cell.h"
 
 #include <gtest/gtest.h>

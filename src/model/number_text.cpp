@@ -1,4 +1,4 @@
-#include "tools/number_text.h"
+#include "model/number_text.h"
 
 #include "model/rounding.h"
 
