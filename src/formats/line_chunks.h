@@ -119,6 +119,7 @@ class FieldStream {
     Field next() {
         Field f;
         int c = peek();
+        f.empty = c == ' ' || c == '\r' || c < 0;
         const bool negative = c == '-';
         if (negative) {
             take();
@@ -126,7 +127,6 @@ class FieldStream {
         }
         uint64_t v = 0;
         bool digits = false, beyond = false;
-        f.empty = c == ' ' || c == '\r' || c < 0;
         for (; c >= '0' && c <= '9'; c = peek()) {
             take();
             digits = true;
