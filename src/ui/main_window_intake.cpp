@@ -5,6 +5,7 @@
 #include "formats/text_file.h"
 #include "formats/text_kind.h"
 #include "model/info_line.h"
+#include "model/zeroed_allocator.h"
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
 #include "ui/save_dialog.h"
@@ -25,12 +26,31 @@ namespace elev::ui {
 
 namespace {
 
-// A picture of one pixel per cell of a grid. QImage reports a failed allocation with a null
-// image; it is turned into the exception that a read short of memory ends with.
+// The pixels of a picture, in fresh pages that the colouring threads fault in together (a
+// large picture in huge pages): faulting in a map-sized picture page by page on its own took
+// longer than reading the map.
+struct PicturePixels {
+    uint32_t* pixels;
+    size_t count;
+    static void release(void* info) {
+        auto* p = static_cast<PicturePixels*>(info);
+        ZeroedAllocator<uint32_t>().deallocate(p->pixels, p->count);
+        delete p;
+    }
+};
+
+// A picture of one pixel per cell of a grid. A failed allocation (QImage reports it with a
+// null image) becomes the exception that a read short of memory ends with.
 QImage PictureFor(const CellGrid& grid) {
-    QImage picture(grid.width(), grid.height(), QImage::Format_RGB32);
-    if (picture.isNull())
+    const size_t count = size_t(grid.width()) * size_t(grid.height());
+    auto* info = new PicturePixels{ZeroedAllocator<uint32_t>().allocate(count), count};
+    QImage picture(reinterpret_cast<uchar*>(info->pixels), grid.width(), grid.height(),
+                   qsizetype(grid.width()) * 4, QImage::Format_RGB32, &PicturePixels::release,
+                   info);
+    if (picture.isNull()) {
+        PicturePixels::release(info);
         throw std::bad_alloc();
+    }
     return picture;
 }
 
@@ -42,10 +62,15 @@ void MainWindow::dropFiles(const QStringList& paths) {
 }
 
 void MainWindow::dropFile(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    dropFile(path, [&file] { return ReadDroppedFile(file); });
+}
+
+void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()>& readFile) {
     BusyCursor busy;
     try {
         const std::string file = QFile::encodeName(path).toStdString();
-        DroppedFile read = ReadDroppedFile(file);
+        DroppedFile read = readFile();
         if (read.openFailed) {
             boxes_->critical(
                 this, kApplicationTitle,
