@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/editor_start.h"
 #include "ui/icons.h"
 
 #include <QApplication>
@@ -12,9 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString());
     QApplication::setDesktopFileName(QStringLiteral("elevdump-editor"));
     QApplication::setWindowIcon(elev::ui::AppIcon());
-    const QStringList files = app.arguments().mid(1);
-    elev::ui::MainWindow window;
-    window.show();
-    window.dropFiles(files);
+    const std::unique_ptr<elev::ui::MainWindow> window =
+        elev::ui::StartEditor(app.arguments().mid(1));
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ class MainWindow : public QWidget {
     // File intake: each file in order, as if dropped on the viewport.
     void dropFiles(const QStringList& paths);
     void dropFile(const QString& path);
+    // dropFile with a read of the file that is already under way: the editor's start reads
+    // the first file named while the window is being made.
+    void dropFile(const QString& path, const std::function<DroppedFile()>& readFile);
     // What a successful read does, for a grid already in memory (named as if it had been
     // dropped as fileName): the map is replaced and the window reset and redrawn.
     void showNewMap(CellGrid grid, const std::string& fileName);

@@ -1,0 +1,36 @@
+#include "ui/editor_start.h"
+
+#include "formats/dropped_file.h"
+
+#include <QFile>
+#include <future>
+#include <string>
+#include <system_error>
+
+namespace elev::ui {
+
+std::unique_ptr<MainWindow> StartEditor(const QStringList& files) {
+    std::future<DroppedFile> firstRead;
+    if (!files.isEmpty()) {
+        try {
+            firstRead = std::async(std::launch::async,
+                                   [path = QFile::encodeName(files.front()).toStdString()] {
+                                       return ReadDroppedFile(path);
+                                   });
+        } catch (const std::system_error&) {
+            // No thread to spare: the file is read when the window takes it.
+        }
+    }
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    if (files.isEmpty())
+        return window;
+    if (firstRead.valid())
+        window->dropFile(files.front(), [&firstRead] { return firstRead.get(); });
+    else
+        window->dropFile(files.front());
+    window->dropFiles(files.mid(1));
+    return window;
+}
+
+} // namespace elev::ui
