@@ -18,10 +18,7 @@ namespace elev {
 //   FromFragment  shown; the four enabled, "Save copied as fragment" as it was.
 enum class LayerState : uint8_t { NoLayer, FromCopy, FromFragment };
 
-struct CanvasPoint {
-    int64_t x = 0, y = 0;
-    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
-};
+using CanvasPoint = CellPoint;
 
 struct ElementPos {
     int32_t i = 0, j = 0;

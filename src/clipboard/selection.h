@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canvas_box.h"
 #include "model/grid_bounds.h"
 #include "model/mouse_buttons.h"
 #include "tools/tool_kind.h"
@@ -43,10 +44,7 @@ SizingPointer PointerFor(SelHandle h);
 
 // An outline shape's box in canvas coordinates (x grows to the left, y upward): left and top
 // are the west and north edges, width and height in cells.
-struct OutlineBox {
-    int64_t left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const OutlineBox&, const OutlineBox&) = default;
-};
+using OutlineBox = CanvasBox;
 
 // SelRec's box for a selection: left SelMaxX + 1, top SelMaxY + 1, along the outer edges.
 OutlineBox OutlineOf(const SelectionRect& r);

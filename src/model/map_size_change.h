@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canvas_box.h"
 #include "model/cell_grid.h"
 #include "model/grid_bounds.h"
 
@@ -70,14 +71,7 @@ GridBounds PullSelectionOntoMap(GridBounds selection, const GridBounds& map);
 
 // The paste layer's place in canvas coordinates: it covers columns left - width .. left - 1 and
 // rows top - height .. top - 1.
-struct LayerPlace {
-    int64_t left = 0;
-    int64_t top = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-
-    friend bool operator==(const LayerPlace&, const LayerPlace&) = default;
-};
+using LayerPlace = CanvasBox;
 
 // The layer moved back so that it overlaps the map by at least one column and one row: the
 // one clamp of the layer's place, used by its right-button move and by the size change.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canvas_box.h"
 #include "model/grid_bounds.h"
 #include "model/rounding.h"
 
@@ -7,12 +8,6 @@
 
 namespace elev {
 
-// A cell position, or a map point in canvas coordinates (x grows west, y grows north).
-struct CellPoint {
-    int64_t x = 0;
-    int64_t y = 0;
-    friend bool operator==(const CellPoint&, const CellPoint&) = default;
-};
 
 // A rectangle of pixels: left, top, width, height.
 struct PixelRect {
