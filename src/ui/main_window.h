@@ -41,22 +41,23 @@ class Viewport;
 // Gives a window the small font its pixel layout was made for.
 void UseCompactFont(QWidget* window);
 
-// MainWindow, the main window: a view of its editing session. It turns the events of its controls
-// into the session's operations and shows what each answer names; it keeps only the view's
-// own state (zoom, canvas position, pointer shapes, outlines). The class is split by concern
-// over several files:
-//   main_window_changes.cpp  the session's answers shown: recolouring, texts, commands
-//   main_window.cpp          construction, start-up, exit, the dialogs
-//   main_window_layout.cpp   the controls, their places and the resize rules
-//   main_window_intake.cpp   drag and drop, dropFile, loadDroppedFile and the read's effects
-//   main_window_view.cpp     drawWholeMap, applyZoom, drawCell, redrawMap, zoom buttons, Center, wheel
-//   main_window_pointer.cpp  pointer to cell, status line, panning, pointer shapes
-//   main_window_size.cpp     the size dialog's effects on the map
-//   main_window_palette.cpp  tool buttons, brush palette, paint and step boxes, pen outlines
-//   main_window_tools.cpp    what the active tool does on a press or move over the map or the layer
-//   main_window_selection.cpp the Select tool, its handles, Select ALL and SelRec
-//   main_window_layer.cpp    Copy, the paste layer Picture3, its move, Paste, Rotate and the flips
-//   main_window_undo.cpp     UNDO_SAVE, undoLastOperation and the Undo button
+// MainWindow, the main window: a view of its editing session. It turns the events of its
+// controls into the session's operations and shows what each answer names; it keeps only the
+// view's own state (zoom, canvas position, pointer shapes, outlines). The class is split by
+// concern over several files:
+//   main_window.cpp            construction, start-up, exit, the dialogs
+//   main_window_changes.cpp    the session's answers shown: recolouring, texts, commands
+//   main_window_layout.cpp     the controls, their places and the resize rules
+//   main_window_intake.cpp     drag and drop, the read of a file and its effects
+//   main_window_view.cpp       drawing the map, the zoom, Center, the wheel
+//   main_window_navigation.cpp moving the view to a cell: Go to cell and the overview
+//   main_window_pointer.cpp    pointer to cell, status line, panning, pointer shapes
+//   main_window_size.cpp       the size dialog's effects on the map
+//   main_window_palette.cpp    tool buttons, brush palette, paint and step boxes, pen outlines
+//   main_window_tools.cpp      a press of the active tool over the map or the layer
+//   main_window_selection.cpp  the Select tool, its handles and Select ALL
+//   main_window_layer.cpp      Copy, the paste layer, its move, Paste, Rotate and the flips
+//   main_window_undo.cpp       the Undo button
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
