@@ -3,6 +3,8 @@
 
 #include "edit/editing_session.h"
 
+#include "clipboard/selection.h"
+
 #include <gtest/gtest.h>
 
 namespace elev {
@@ -194,6 +196,55 @@ TEST_F(Session, TheMultiplierReadsItsBoxesAsTheyReadAtThePress) {
     const int32_t h = s.map()->at(0, 0).height;
     press(0, 0);
     EXPECT_EQ(s.map()->at(0, 0).height, h * 2);
+}
+
+TEST_F(Session, SelectionMovesNameTheOutlineTheTextAndTheHandlesPointer) {
+    s.chooseTool(ToolKind::Select);
+    s.selectionPress(0, 0, MouseButtons::Left());
+    const SessionChange dragged = s.selectionMove(5, 3, MouseButtons::Left(), nullptr);
+    EXPECT_TRUE(dragged.selectionOutline);
+    ASSERT_TRUE(dragged.selectInfo.has_value());
+    EXPECT_EQ(*dragged.selectInfo, TextForCopy(s.selection().rect()));
+    ASSERT_TRUE(dragged.commands.has_value());
+    EXPECT_TRUE(dragged.commands->copy);
+    s.toolRelease(MouseButtons::Left());
+    // Without a button, just north of the selection: the north handle's pointer.
+    std::optional<SizingPointer> pointer;
+    const SessionChange searched = s.selectionMove(2, 4, MouseButtons{}, &pointer);
+    EXPECT_EQ(pointer, SizingPointer::NorthSouth);
+    EXPECT_FALSE(searched.selectionOutline);
+    EXPECT_EQ(s.selection().handle(), SelHandle::N);
+}
+
+TEST_F(Session, ALayerDragNamesItsTextsAndCoversTheLayer) {
+    select(0, 0, 3, 3);
+    s.copy();
+    LayerPress press;
+    const SessionChange grabbed = s.layerPress(0.5, 0.5, MouseButtons::Right(), &press);
+    ASSERT_TRUE(press.grabbed);
+    EXPECT_EQ(grabbed.shiftInfo, "N 0  W 0");
+    LayerMove move;
+    const SessionChange dragged = s.layerMove(2.5, 0.5, MouseButtons::Right(), &move);
+    ASSERT_TRUE(move.dragged);
+    EXPECT_TRUE(move.positionChanged);
+    EXPECT_TRUE(dragged.coverLayer);
+    EXPECT_EQ(dragged.shiftInfo, TextForShift(s.pasteLayer()));
+    EXPECT_EQ(dragged.pasteInfo, TextForPaste(s.pasteLayer()));
+    EXPECT_TRUE(dragged.mapCells.empty()); // the map is not touched by a move
+}
+
+TEST_F(Session, UndoAfterAWholeMapPasteRestoresEveryPage) {
+    const CellGrid before = *s.map();
+    s.selectAll();
+    s.copy();
+    s.chooseTool(ToolKind::HeightRectangle);
+    const SessionChange raised = s.toolPress(PointerTarget::Layer, 0, 0, MouseButtons::Left());
+    EXPECT_FALSE(raised.layerElements.empty());
+    s.paste();
+    EXPECT_NE(*s.map(), before);
+    const SessionChange undone = s.undoLast();
+    EXPECT_EQ(undone.mapCells, (std::vector<GridBounds>{kMap})); // four pages, one rectangle
+    EXPECT_EQ(*s.map(), before);
 }
 
 } // namespace
