@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace elev::ui {
@@ -14,6 +15,8 @@ namespace {
 int CeilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
+
+constexpr int kMaxThreads = 8;
 
 } // namespace
 
@@ -70,44 +73,74 @@ void OverviewWindow::updatePart(const QImage& picture, const QRect& changed) {
 }
 
 // Each reduced pixel in the given rows and columns becomes the mean colour of its block of the
-// picture (blocks at the right and bottom edge may be narrower).
-void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow, int firstColumn,
-                                int lastColumn) {
-    const int s = cellsPerPixel_;
+// picture (blocks at the right and bottom edge may be narrower), written into `out`, a
+// reduced picture of `stride` bytes per row. Red and blue are summed together in one 64-bit
+// word per stretch of a picture row, red from bit 32.
+static void ReduceRows(const QImage& picture, uchar* out, qsizetype stride, int s, int firstRow,
+                       int lastRow, int firstColumn, int lastColumn) {
     const int w = picture.width(), h = picture.height();
     const int columns = lastColumn - firstColumn + 1;
-    std::vector<uint32_t> red(static_cast<size_t>(columns)), green(red.size()), blue(red.size());
+    std::vector<uint64_t> red(static_cast<size_t>(columns)), green(red.size()), blue(red.size());
     for (int v = firstRow; v <= lastRow; ++v) {
-        std::fill(red.begin(), red.end(), 0u);
-        std::fill(green.begin(), green.end(), 0u);
-        std::fill(blue.begin(), blue.end(), 0u);
+        std::fill(red.begin(), red.end(), 0);
+        std::fill(green.begin(), green.end(), 0);
+        std::fill(blue.begin(), blue.end(), 0);
         const int y0 = v * s, y1 = std::min(y0 + s, h);
         for (int y = y0; y < y1; ++y) {
             const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
             for (int u = 0; u < columns; ++u) {
                 const int x0 = (firstColumn + u) * s, x1 = std::min(x0 + s, w);
-                uint32_t r = 0, g = 0, b = 0;
+                uint64_t redBlue = 0, g = 0;
                 for (int x = x0; x < x1; ++x) {
                     const uint32_t p = line[x];
-                    r += (p >> 16) & 0xFFu;
+                    redBlue += (uint64_t(p & 0x00FF0000u) << 16) | (p & 0xFFu);
                     g += (p >> 8) & 0xFFu;
-                    b += p & 0xFFu;
                 }
-                red[size_t(u)] += r;
+                red[size_t(u)] += redBlue >> 32;
                 green[size_t(u)] += g;
-                blue[size_t(u)] += b;
+                blue[size_t(u)] += redBlue & 0xFFFFFFFFu;
             }
         }
-        auto* out = reinterpret_cast<uint32_t*>(reduced_.scanLine(v));
+        auto* row = reinterpret_cast<uint32_t*>(out + v * stride);
         for (int u = 0; u < columns; ++u) {
             const int x0 = (firstColumn + u) * s;
-            const uint32_t n = uint32_t((std::min(x0 + s, w) - x0) * (y1 - y0));
-            const uint32_t half = n / 2;
-            out[firstColumn + u] = 0xFF000000u | ((red[size_t(u)] + half) / n) << 16 |
-                                   ((green[size_t(u)] + half) / n) << 8 |
-                                   ((blue[size_t(u)] + half) / n);
+            const uint64_t n = uint64_t(std::min(x0 + s, w) - x0) * uint64_t(y1 - y0);
+            const uint64_t half = n / 2;
+            row[firstColumn + u] = 0xFF000000u | uint32_t((red[size_t(u)] + half) / n) << 16 |
+                                   uint32_t((green[size_t(u)] + half) / n) << 8 |
+                                   uint32_t((blue[size_t(u)] + half) / n);
         }
     }
+}
+
+// Reduces the given rows, split over a few threads when there is much to read (the whole of a
+// large map); each thread writes rows of its own.
+void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow, int firstColumn,
+                                int lastColumn) {
+    const int s = cellsPerPixel_;
+    const int64_t pixels = int64_t(lastRow - firstRow + 1) * s * (lastColumn - firstColumn + 1) * s;
+    const int rows = lastRow - firstRow + 1;
+    const int threads = pixels < (int64_t(1) << 22)
+                            ? 1
+                            : std::clamp(int(std::thread::hardware_concurrency()), 1,
+                                         std::min(kMaxThreads, rows));
+    // one detach before the threads share the rows
+    uchar* out = reduced_.bits();
+    const qsizetype stride = reduced_.bytesPerLine();
+    if (threads == 1) {
+        ReduceRows(picture, out, stride, s, firstRow, lastRow, firstColumn, lastColumn);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads - 1));
+    const auto part = [&](int k) { return firstRow + int(int64_t(rows) * k / threads); };
+    for (int k = 1; k < threads; ++k)
+        workers.emplace_back([&, k] {
+            ReduceRows(picture, out, stride, s, part(k), part(k + 1) - 1, firstColumn, lastColumn);
+        });
+    ReduceRows(picture, out, stride, s, part(0), part(1) - 1, firstColumn, lastColumn);
+    for (std::thread& t : workers)
+        t.join();
 }
 
 void OverviewWindow::setVisiblePart(const QRect& picturePixels) {

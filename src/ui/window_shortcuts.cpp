@@ -23,8 +23,11 @@ constexpr Qt::Key kToolKeys[] = {Qt::Key_I, Qt::Key_P, Qt::Key_F, Qt::Key_S, Qt:
                                  Qt::Key_E, Qt::Key_B, Qt::Key_N, Qt::Key_M};
 static_assert(std::size(kToolKeys) == kAllTools.size());
 
-bool EditingAllowed() {
-    return !TypingInABox() && QGuiApplication::mouseButtons() == Qt::NoButton;
+// Not while the user types in a box, and not in the middle of a stroke or a drag (a tool
+// changed under a held button would finish another tool's stroke).
+bool EditingAllowed(const MainWindow& window) {
+    return !TypingInABox() && QGuiApplication::mouseButtons() == Qt::NoButton &&
+           !window.session().strokeActive();
 }
 
 void Bind(QWidget* window, std::initializer_list<QKeySequence> keys, std::function<void()> act) {
@@ -35,10 +38,10 @@ void Bind(QWidget* window, std::initializer_list<QKeySequence> keys, std::functi
 }
 
 // Keys that wait while the user types in a box or holds a mouse button.
-void BindEditing(QWidget* window, std::initializer_list<QKeySequence> keys,
+void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
                  std::function<void()> act) {
-    Bind(window, keys, [act] {
-        if (EditingAllowed())
+    Bind(window, keys, [window, act] {
+        if (EditingAllowed(*window))
             act();
     });
 }

@@ -64,6 +64,7 @@ class OverviewTest : public QObject {
     void clickAndDragMoveTheView();
     void editsShowInTheChangedPartOnly();
     void followsTheColouringAndANewMap();
+    void largeMapReducesAsItsPartsDo();
 };
 
 void OverviewTest::f2TogglesItAndTheChoiceIsRemembered() {
@@ -276,6 +277,29 @@ void OverviewTest::followsTheColouringAndANewMap() {
     Load(ed, folder, PatternMap(0, 0, 300, 20));
     ed.window().conveniences()->setOverviewShown(true);
     QCOMPARE(o->size(), QSize(150, 10));
+}
+
+// A map large enough to be reduced on several threads gives the overview that reducing it
+// piece by piece gives (each piece small enough for one thread).
+void OverviewTest::largeMapReducesAsItsPartsDo() {
+    QImage picture(2048 + 5, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = 0xFF000000u | (uint32_t(x * 2654435761u ^ y * 40503u) & 0xFFFFFFu);
+    }
+    OverviewWindow whole(nullptr);
+    whole.showMap(picture);
+    QCOMPARE(whole.cellsPerPixel(), 9);
+    QCOMPARE(whole.reduced().size(), QSize(229, 228));
+    OverviewWindow pieces(nullptr);
+    QImage blank(picture.size(), QImage::Format_RGB32);
+    blank.fill(0xFF000000u);
+    pieces.showMap(blank);
+    QVERIFY(pieces.reduced() != whole.reduced());
+    for (int y = 0; y < picture.height(); y += 300)
+        pieces.updatePart(picture, QRect(0, y, picture.width(), 300));
+    QCOMPARE(pieces.reduced(), whole.reduced());
 }
 
 QTEST_MAIN(OverviewTest)

@@ -162,6 +162,7 @@ class ShortcutsTest : public QObject {
     void brushSizeStopsAtBothEnds();
     void keyOfTheActiveToolLeavesItOn();
     void keysOfDisabledButtonsDoNothing();
+    void keysWaitDuringAPenStroke();
     void f1ListsEveryShortcut();
 };
 
@@ -254,6 +255,22 @@ void ShortcutsTest::keysOfDisabledButtonsDoNothing() {
     QVERIFY(!ed.window().selection().exists());
     QCOMPARE(ed.text("Label_Rotate"), QString("0"));
     QVERIFY(ed.boxes.shown.empty());
+}
+
+void ShortcutsTest::keysWaitDuringAPenStroke() {
+    TestFolder folder;
+    Editor ed(folder);
+    Ready(ed, folder);
+    QTest::keyClick(&ed.window(), Qt::Key_P);
+    ed.press(ed.cellPixel(10, 10));
+    const WindowState during = StateOf(ed);
+    for (Qt::Key k : {Qt::Key_E, Qt::Key_BracketRight, Qt::Key_G})
+        QTest::keyClick(&ed.window(), k);
+    QTest::keyClick(&ed.window(), Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(StateOf(ed) == during);
+    ed.release(ed.cellPixel(10, 10));
+    QTest::keyClick(&ed.window(), Qt::Key_E); // after the release they act again
+    QCOMPARE(ed.window().activeTool(), ToolKind::HeightPen);
 }
 
 void ShortcutsTest::f1ListsEveryShortcut() {
