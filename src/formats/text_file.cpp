@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,7 +234,13 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
         }
         return true;
     };
-    if (!pieces(writeAll))
+    bool written = false;
+    try {
+        written = pieces(writeAll);
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM); // the text could not be made: nothing is left behind
+    }
+    if (!written)
         return fail(writeError != 0 ? writeError : EIO);
     if (::fsync(fd.get()) != 0)
         return fail(errno);

@@ -1,11 +1,13 @@
 #include "formats/text_file.h"
 #include "support/unprivileged_user.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <new>
 #include <random>
 #include <string>
 #include <sys/mount.h>
@@ -371,6 +373,16 @@ TEST(SaveTextFileFrom, PiecesLandInOrderAndAStoppedSaveKeepsTheOldFile) {
         SaveTextFileFrom(path, [](const TextPieceWriter& write) { return write("new") && false; });
     EXPECT_FALSE(stopped.ok);
     EXPECT_NE(stopped.errorNumber, 0);
+    EXPECT_EQ(ReadBytes(path), "one " + std::string(100000, 'x') + " two");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+    // Pieces that run out of memory while they are made: the same.
+    const SaveOutcome failed = SaveTextFileFrom(path, [](const TextPieceWriter& write) -> bool {
+        write("new");
+        throw std::bad_alloc();
+    });
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.errorNumber, ENOMEM);
     EXPECT_EQ(ReadBytes(path), "one " + std::string(100000, 'x') + " two");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
