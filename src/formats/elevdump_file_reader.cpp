@@ -763,9 +763,11 @@ FirstLine ReadFirstLine(const ByteSource& source) {
 // The first line start at or after `from`, or the end of the source.
 uint64_t LineStartFrom(const ByteSource& source, uint64_t from) {
     const uint64_t size = source.size();
+    // Lines are short: a small window first, larger ones while no line end turns up.
     char window[1 << 16];
-    for (uint64_t pos = from; pos < size;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof window, size - pos));
+    size_t windowBytes = 1 << 10;
+    for (uint64_t pos = from; pos < size; windowBytes = std::min(sizeof window, windowBytes * 4)) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(windowBytes, size - pos));
         source.readAt(pos, window, n);
         const char* cr = static_cast<const char*>(std::memchr(window, '\r', n));
         if (cr == nullptr) {
