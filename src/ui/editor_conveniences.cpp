@@ -187,8 +187,7 @@ void EditorConveniences::openFiles() {
     const QStringList files = openFiles_.choose(&window_);
     if (files.isEmpty())
         return;
-    openFiles_.remember(files);
-    window_.dropFiles(files);
+    window_.dropFiles(files); // which remembers them
 }
 
 void EditorConveniences::openGoToCell() {

@@ -7,6 +7,7 @@
 #include "model/info_line.h"
 #include "model/zeroed_allocator.h"
 #include "ui/busy_cursor.h"
+#include "ui/editor_conveniences.h"
 #include "ui/main_window.h"
 #include "ui/save_dialog.h"
 #include "ui/size_dialog.h"
@@ -59,6 +60,8 @@ QImage PictureFor(const CellGrid& grid) {
 void MainWindow::dropFiles(const QStringList& paths) {
     for (const QString& path : paths)
         dropFile(path);
+    if (conveniences_)
+        conveniences_->fileDialog().remember(paths); // the open dialog starts where they were
 }
 
 void MainWindow::dropFile(const QString& path) {

@@ -56,9 +56,9 @@ QString OpenFiles::startFolder() const {
 void OpenFiles::remember(const QStringList& opened) {
     QStringList files = recentFiles(), folders = recentFolders();
     for (const QString& path : opened) {
-        if (path.isEmpty() || path.contains(kSeparator))
-            continue; // a name the list cannot hold
         const QFileInfo info(path);
+        if (!info.isFile() || path.contains(kSeparator))
+            continue; // not a file that could be opened, or a name the list cannot hold
         PutFirst(files, info.absoluteFilePath());
         PutFirst(folders, info.absolutePath());
     }

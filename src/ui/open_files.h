@@ -28,7 +28,8 @@ class OpenFiles {
     QStringList recentFolders() const;
     // What the dialog's history offers: the recent folders, then the recent files.
     QStringList history() const;
-    // Files that were opened, in the order they were opened (the last is the newest).
+    // Files that were opened (by the dialog, a drop or the command line), in the order they
+    // were opened (the last is the newest); names that are no files are left out.
     void remember(const QStringList& files);
 
     // Shows the dialog and returns the chosen files in order, or nothing when it was cancelled.

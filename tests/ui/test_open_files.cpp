@@ -62,6 +62,7 @@ class OpenFilesTest : public QObject {
     void dialogStartsInTheLastFilesFolderWithItsHistory();
     void cancelAndUnreadableFilesChangeNothingMore();
     void historyKeepsTheNewestTenWithoutRepeats();
+    void droppedFilesCountAsOpened();
     void savePathBoxCompletesFromTheFileSystem();
 };
 
@@ -149,6 +150,7 @@ void OpenFilesTest::cancelAndUnreadableFilesChangeNothingMore() {
     QCOMPARE(ed.boxes.shown[0].title, kApplicationTitle);
     QCOMPARE(ed.boxes.shown[0].text, QString("Can't open the file. Or somethig what you drop here."));
     QCOMPARE(*ed.window().map(), loaded);
+    QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles), history); // not a file opened
 }
 
 void OpenFilesTest::historyKeepsTheNewestTenWithoutRepeats() {
@@ -156,8 +158,10 @@ void OpenFilesTest::historyKeepsTheNewestTenWithoutRepeats() {
     SettingsStore settings;
     OpenFiles files(settings);
     QStringList opened;
+    for (int i = 0; i < 3; ++i)
+        QDir(folder.root()).mkdir(QString("d%1").arg(i));
     for (int i = 0; i < 12; ++i)
-        opened << folder.path(QString("d%1/f.txt").arg(i % 3)) + QString::number(i);
+        opened << folder.write(QString("d%1/f%2.txt").arg(i % 3).arg(i), "x");
     files.remember(opened);
     files.remember({opened[4]}); // opened again: moves to the front, not listed twice
     const QStringList recent = files.recentFiles();
@@ -168,9 +172,22 @@ void OpenFilesTest::historyKeepsTheNewestTenWithoutRepeats() {
     QVERIFY(!recent.contains(opened[0]) && !recent.contains(opened[1]));
     QCOMPARE(files.recentFolders(),
              (QStringList{folder.path("d1"), folder.path("d2"), folder.path("d0")}));
-    // a name the list cannot hold is left out
-    files.remember({folder.path("two\nlines.txt")});
+    // a name the list cannot hold, a folder and a missing file are left out
+    files.remember({folder.write("two\nlines.txt", "x"), folder.path("d1"), folder.path("none")});
     QCOMPARE(files.recentFiles(), recent);
+}
+
+void OpenFilesTest::droppedFilesCountAsOpened() {
+    TestFolder folder;
+    QDir(folder.root()).mkdir("dropped");
+    Editor ed(folder);
+    const QString map = folder.writeMap("dropped/m.txt", PatternMap(0, 0, 16, 16));
+    ed.drop({map});
+    FakeDialog dialog;
+    dialog.attach(ed);
+    CtrlO(ed);
+    QCOMPARE(dialog.folder, folder.path("dropped"));
+    QCOMPARE(dialog.history, (QStringList{folder.path("dropped"), map}));
 }
 
 void OpenFilesTest::savePathBoxCompletesFromTheFileSystem() {
