@@ -43,9 +43,9 @@ void ShowWindow(QWidget* w) {
 
 } // namespace
 
-EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes,
-                                       SettingsStore& settings)
-    : QObject(&window), window_(window), settings_(settings), openFiles_(settings),
+EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
+    : QObject(&window), window_(window), ownSettings_(std::make_unique<SettingsStore>()),
+      settings_(*ownSettings_), openFiles_(settings_),
       overview_(new OverviewWindow(&window)), goToCell_(new GoToCellDialog(boxes, &window)),
       shortcuts_(new ShortcutsWindow(&window)) {
     MapCanvas* canvas = window.canvas();

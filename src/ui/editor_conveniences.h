@@ -27,7 +27,7 @@ class EditorConveniences : public QObject {
     static inline const QString kShowOverview = QStringLiteral("Show_Overview");
 
     // Made by the window once its controls exist; restores the grid and the overview.
-    EditorConveniences(MainWindow& window, MessageBoxes& boxes, SettingsStore& settings);
+    EditorConveniences(MainWindow& window, MessageBoxes& boxes);
     ~EditorConveniences() override;
 
     bool gridShown() const { return gridShown_; }
@@ -59,6 +59,9 @@ class EditorConveniences : public QObject {
     void placeBesideWindow(QWidget* w);
 
     MainWindow& window_;
+    // A store of its own on the same settings file: a failed write of these keys must not
+    // leave the window's store reporting failure to the next save.
+    std::unique_ptr<SettingsStore> ownSettings_;
     SettingsStore& settings_;
     OpenFiles openFiles_;
     bool gridShown_ = false;

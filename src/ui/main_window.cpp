@@ -100,7 +100,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     });
 
     startUp();
-    conveniences_ = new EditorConveniences(*this, *boxes_, *settings_);
+    conveniences_ = new EditorConveniences(*this, *boxes_);
     resize(minimumSize());
 }
 
