@@ -214,6 +214,7 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
 
     // Every write is checked: one large write can succeed short without an error.
     int writeError = 0;
+    off_t offset = 0;
     const TextPieceWriter writeAll = [&](std::string_view piece) {
         const char* p = piece.data();
         size_t left = piece.size();
@@ -232,6 +233,10 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
             p += n;
             left -= static_cast<size_t>(n);
         }
+        // The disk starts on this piece while the next is made; fsync below waits for all
+        // of it and reports any failure.
+        ::sync_file_range(fd.get(), offset, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
+        offset += off_t(piece.size());
         return true;
     };
     bool written = false;
