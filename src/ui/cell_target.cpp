@@ -28,21 +28,21 @@ CellTarget FindCellTarget(TargetKind kind, const QString& xText, const QString& 
     const auto x = WholeNumber(xText), y = WholeNumber(yText);
     const QString what = kind == TargetKind::Cell ? QStringLiteral("cell") : QStringLiteral("page");
     if (!x || !y)
-        return {std::nullopt,
-                QStringLiteral("The %1's X and Y must be whole numbers.").arg(what)};
+        return {std::nullopt, QStringLiteral("The %1's X and Y must be whole numbers.").arg(what)};
     const QString named = QStringLiteral("%1 %2, %3").arg(what).arg(*x).arg(*y);
     if (kind == TargetKind::Cell) {
         if (map.contains(*x, *y))
             return {CellPoint{*x, *y}, {}};
-        return {std::nullopt, QStringLiteral("There is no ") + named + QStringLiteral(" on the map.") +
-                                  kLineEnd + QStringLiteral("The map's cells run in X from ") +
+        return {std::nullopt, QStringLiteral("There is no ") + named +
+                                  QStringLiteral(" on the map.") + kLineEnd +
+                                  QStringLiteral("The map's cells run in X from ") +
                                   Range(map.minX, map.maxX) + QStringLiteral(" and in Y from ") +
                                   Range(map.minY, map.maxY) + QStringLiteral(".")};
     }
     // The part of the page that lies on the map, and its middle cell. Page numbers far beyond
     // any map are off it; the limit keeps the cell arithmetic inside 64 bits.
     constexpr int64_t kFarPage = int64_t(1) << 40;
-    if (*x > -kFarPage && *x < kFarPage && *y > -kFarPage && *y < kFarPage) {
+    if (*x > -kFarPage && *x<kFarPage&& * y> - kFarPage && *y < kFarPage) {
         const int64_t x0 = std::max<int64_t>(CellOfPage(*x, 0), map.minX);
         const int64_t x1 = std::min<int64_t>(CellOfPage(*x, kPageSide - 1), map.maxX);
         const int64_t y0 = std::max<int64_t>(CellOfPage(*y, 0), map.minY);

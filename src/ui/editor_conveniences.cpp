@@ -1,9 +1,9 @@
 #include "ui/editor_conveniences.h"
 
 #include "model/undo.h"
-#include "ui/main_window.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/grid_overlay.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/overview_window.h"
 #include "ui/settings_store.h"
@@ -12,9 +12,9 @@
 #include "ui/window_shortcuts.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <QPainter>
 
 namespace elev::ui {
 namespace {
@@ -45,9 +45,8 @@ void ShowWindow(QWidget* w) {
 
 EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
     : QObject(&window), window_(window), ownSettings_(std::make_unique<SettingsStore>()),
-      settings_(*ownSettings_), openFiles_(settings_),
-      overview_(new OverviewWindow(&window)), goToCell_(new GoToCellDialog(boxes, &window)),
-      shortcuts_(new ShortcutsWindow(&window)) {
+      settings_(*ownSettings_), openFiles_(settings_), overview_(new OverviewWindow(&window)),
+      goToCell_(new GoToCellDialog(boxes, &window)), shortcuts_(new ShortcutsWindow(&window)) {
     MapCanvas* canvas = window.canvas();
     // The grid lies on the map under the selection and pen outlines.
     canvas->overlayPainter = [this, outlines = canvas->overlayPainter](QPainter& p,
@@ -149,10 +148,10 @@ void EditorConveniences::showMapChange(const SessionChange& change) {
     const GridBounds b = window_.canvasGeometry().bounds;
     for (const GridBounds& cells : change.mapCells)
         if (const auto o = Overlap(cells, b))
-            overview_->updatePart(picture, QRect(QPoint(int(int64_t(b.maxX) - o->maxX),
-                                                        int(int64_t(b.maxY) - o->maxY)),
-                                                 QPoint(int(int64_t(b.maxX) - o->minX),
-                                                        int(int64_t(b.maxY) - o->minY))));
+            overview_->updatePart(
+                picture,
+                QRect(QPoint(int(int64_t(b.maxX) - o->maxX), int(int64_t(b.maxY) - o->maxY)),
+                      QPoint(int(int64_t(b.maxX) - o->minX), int(int64_t(b.maxY) - o->minY))));
 }
 
 void EditorConveniences::showVisiblePart() {

@@ -35,9 +35,9 @@ class EditorConveniences : public QObject {
     bool overviewShown() const;
     void setOverviewShown(bool shown);
 
-    void openFiles();      // Ctrl+O
-    void openGoToCell();   // Ctrl+G
-    void showShortcuts();  // F1
+    void openFiles();     // Ctrl+O
+    void openGoToCell();  // Ctrl+G
+    void showShortcuts(); // F1
 
     // The map cells an answer of the editing session names were recoloured on the canvas (or
     // all of them): the overview recolours the same part.

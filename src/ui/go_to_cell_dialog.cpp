@@ -72,9 +72,8 @@ void GoToCellDialog::go() {
         hide();
         return;
     }
-    const CellTarget target =
-        FindCellTarget(page_->isChecked() ? TargetKind::Page : TargetKind::Cell, x_->text(),
-                       y_->text(), *bounds);
+    const CellTarget target = FindCellTarget(
+        page_->isChecked() ? TargetKind::Page : TargetKind::Cell, x_->text(), y_->text(), *bounds);
     if (!target.cell) {
         boxes_.critical(this, kEditorTitle, target.refusal);
         return;

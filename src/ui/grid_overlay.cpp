@@ -88,8 +88,7 @@ void PaintGrid(QPainter& p, const CanvasGeometry& g, const QRect& exposed) {
     auto horizontalLine = [&](int r, int dash) {
         const QImage& strip = DashStrip(Qt::Horizontal, dash, area.width());
         const int from = area.left() % (2 * dash) + (r / dash) % 2 * dash;
-        p.drawImage(QRect(area.left(), r, area.width(), 1), strip,
-                    QRect(from, 0, area.width(), 1));
+        p.drawImage(QRect(area.left(), r, area.width(), 1), strip, QRect(from, 0, area.width(), 1));
     };
     // Candidates are the first pixel of each cell and the canvas's last pixel; cell borders
     // first, so that page borders lie on top where both meet.
@@ -106,10 +105,10 @@ void PaintGrid(QPainter& p, const CanvasGeometry& g, const QRect& exposed) {
                 draw(to, dash);
         }
     };
-    eachLine(area.left(), area.right(), [&](int64_t c) { return GridColumnKind(g, c); },
-             verticalLine);
-    eachLine(area.top(), area.bottom(), [&](int64_t r) { return GridRowKind(g, r); },
-             horizontalLine);
+    eachLine(
+        area.left(), area.right(), [&](int64_t c) { return GridColumnKind(g, c); }, verticalLine);
+    eachLine(
+        area.top(), area.bottom(), [&](int64_t r) { return GridRowKind(g, r); }, horizontalLine);
 }
 
 } // namespace elev::ui

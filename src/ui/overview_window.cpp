@@ -120,10 +120,10 @@ void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow
     const int s = cellsPerPixel_;
     const int64_t pixels = int64_t(lastRow - firstRow + 1) * s * (lastColumn - firstColumn + 1) * s;
     const int rows = lastRow - firstRow + 1;
-    const int threads = pixels < (int64_t(1) << 22)
-                            ? 1
-                            : std::clamp(int(std::thread::hardware_concurrency()), 1,
-                                         std::min(kMaxThreads, rows));
+    const int threads =
+        pixels < (int64_t(1) << 22)
+            ? 1
+            : std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kMaxThreads, rows));
     // one detach before the threads share the rows
     uchar* out = reduced_.bits();
     const qsizetype stride = reduced_.bytesPerLine();

@@ -1,10 +1,10 @@
 #include "ui/window_shortcuts.h"
-#include "ui/tool_info.h"
 
 #include "tools/brush_footprint.h"
 #include "tools/tool_kind.h"
 #include "ui/clickable_picture.h"
 #include "ui/main_window.h"
+#include "ui/tool_info.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,7 +54,8 @@ void ClickButton(MainWindow& window, const QString& name) {
 }
 
 QString BrushBoxName(BrushShape shape, uint8_t size) {
-    return (shape == BrushShape::Square ? QStringLiteral("Picture_r") : QStringLiteral("Picture_c")) +
+    return (shape == BrushShape::Square ? QStringLiteral("Picture_r")
+                                        : QStringLiteral("Picture_c")) +
            QString::number(size);
 }
 
@@ -90,10 +91,10 @@ void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
                  QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
                 click("Command5"));
-    BindEditing(window,
-                {QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                 QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
-                click("Command6"));
+    BindEditing(
+        window,
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
+        click("Command6"));
     BindEditing(window, {QKeySequence(Qt::CTRL | Qt::Key_0)}, click("Command1"));
     BindEditing(window, {QKeySequence(Qt::CTRL | Qt::Key_A)}, click("Command_SelALL"));
     BindEditing(window, {QKeySequence(Qt::Key_R)}, click("Command10"));

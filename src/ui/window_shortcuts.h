@@ -10,11 +10,11 @@ class MainWindow;
 
 // The window commands that have no button of their own.
 struct WindowCommands {
-    std::function<void()> open;            // Ctrl+O
-    std::function<void()> goToCell;        // Ctrl+G
-    std::function<void()> toggleGrid;      // G
-    std::function<void()> toggleOverview;  // F2
-    std::function<void()> showShortcuts;   // F1
+    std::function<void()> open;           // Ctrl+O
+    std::function<void()> goToCell;       // Ctrl+G
+    std::function<void()> toggleGrid;     // G
+    std::function<void()> toggleOverview; // F2
+    std::function<void()> showShortcuts;  // F1
 };
 
 // The editor's keyboard shortcuts beyond Ctrl+S, Z, C, V, Q and Escape (which the window

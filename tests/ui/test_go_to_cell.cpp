@@ -3,8 +3,8 @@
 
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
-#include "ui/main_window.h"
 #include "ui/go_to_cell_dialog.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/viewport.h"
 
@@ -40,8 +40,8 @@ void Go(Editor& ed, bool page, const QString& x, const QString& y) {
 // The cell drawn at the viewport's middle pixel.
 CellPoint CellAtViewMiddle(Editor& ed) {
     const QSize view = ed.window().viewport()->clientSize();
-    const QPoint p = ed.canvasPixelAt(QPoint(int(ViewMiddle(view.width())),
-                                             int(ViewMiddle(view.height()))));
+    const QPoint p =
+        ed.canvasPixelAt(QPoint(int(ViewMiddle(view.width())), int(ViewMiddle(view.height()))));
     return ed.window().canvasGeometry().cellAt(p.x(), p.y());
 }
 
@@ -82,14 +82,19 @@ void GoToCellTest::placeOnTheMapComesToTheMiddle_data() {
     QTest::addColumn<QString>("y");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<CellPoint>("cell");
-    QTest::newRow("a cell at zoom 1") << false << "100" << "-20" << 1 << CellPoint{100, -20};
-    QTest::newRow("a corner cell at zoom 8") << false << "191" << "-64" << 8 << CellPoint{191, -64};
-    QTest::newRow("the other corner at zoom 32")
-        << false << "-64" << "191" << 32 << CellPoint{-64, 191};
-    QTest::newRow("blanks around the numbers") << false << " 7 " << "  -3" << 4 << CellPoint{7, -3};
+    QTest::newRow("a cell at zoom 1") << false << "100"
+                                      << "-20" << 1 << CellPoint{100, -20};
+    QTest::newRow("a corner cell at zoom 8") << false << "191"
+                                             << "-64" << 8 << CellPoint{191, -64};
+    QTest::newRow("the other corner at zoom 32") << false << "-64"
+                                                 << "191" << 32 << CellPoint{-64, 191};
+    QTest::newRow("blanks around the numbers") << false << " 7 "
+                                               << "  -3" << 4 << CellPoint{7, -3};
     // page 1 covers the cells 64 .. 191; its middle cell is 127
-    QTest::newRow("page 1, 0 at zoom 2") << true << "1" << "0" << 2 << CellPoint{127, -1};
-    QTest::newRow("page 0, 1 at zoom 16") << true << "0" << "1" << 16 << CellPoint{-1, 127};
+    QTest::newRow("page 1, 0 at zoom 2") << true << "1"
+                                         << "0" << 2 << CellPoint{127, -1};
+    QTest::newRow("page 0, 1 at zoom 16") << true << "0"
+                                          << "1" << 16 << CellPoint{-1, 127};
 }
 
 void GoToCellTest::placeOnTheMapComesToTheMiddle() {
@@ -119,24 +124,33 @@ void GoToCellTest::placeOffTheMapIsRefusedAndTheViewStays_data() {
     QTest::addColumn<QString>("message");
     const QString cells = "The map's cells run in X from -64 to 191 and in Y from -64 to 191.";
     const QString pages = "The map's pages run in X from 0 to 1 and in Y from 0 to 1.";
-    QTest::newRow("west of the map") << false << "192" << "0"
+    QTest::newRow("west of the map") << false << "192"
+                                     << "0"
                                      << "There is no cell 192, 0 on the map.\r\n" + cells;
-    QTest::newRow("south of the map") << false << "0" << "-65"
+    QTest::newRow("south of the map") << false << "0"
+                                      << "-65"
                                       << "There is no cell 0, -65 on the map.\r\n" + cells;
-    QTest::newRow("far beyond 32 bits")
-        << false << "9000000000" << "0" << "There is no cell 9000000000, 0 on the map.\r\n" + cells;
-    QTest::newRow("page 2") << true << "2" << "0"
+    QTest::newRow("far beyond 32 bits") << false << "9000000000"
+                                        << "0"
+                                        << "There is no cell 9000000000, 0 on the map.\r\n" + cells;
+    QTest::newRow("page 2") << true << "2"
+                            << "0"
                             << "There is no page 2, 0 on the map.\r\n" + pages;
-    QTest::newRow("page -1") << true << "0" << "-1"
+    QTest::newRow("page -1") << true << "0"
+                             << "-1"
                              << "There is no page 0, -1 on the map.\r\n" + pages;
     QTest::newRow("the largest page number")
-        << true << "9223372036854775807" << "-9223372036854775808"
+        << true << "9223372036854775807"
+        << "-9223372036854775808"
         << "There is no page 9223372036854775807, -9223372036854775808 on the map.\r\n" + pages;
-    QTest::newRow("not a number") << false << "12a" << "0"
+    QTest::newRow("not a number") << false << "12a"
+                                  << "0"
                                   << "The cell's X and Y must be whole numbers.";
-    QTest::newRow("empty") << true << "1" << ""
+    QTest::newRow("empty") << true << "1"
+                           << ""
                            << "The page's X and Y must be whole numbers.";
-    QTest::newRow("a fraction") << false << "1.5" << "0"
+    QTest::newRow("a fraction") << false << "1.5"
+                                << "0"
                                 << "The cell's X and Y must be whole numbers.";
 }
 

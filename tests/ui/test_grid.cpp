@@ -5,8 +5,8 @@
 #include "render/cell_colour.h"
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
-#include "ui/main_window.h"
 #include "ui/grid_overlay.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"
 
@@ -125,8 +125,8 @@ void GridTest::zoom1DrawsOnlyPageBorders() {
     for (int c : {0, 128, 255})
         for (int r : {1, 77, 200})
             QCOMPARE(ed.canvasPixel({c, r}), Dash(kPageDash, {c, r}));
-    for (QPoint p : {QPoint(1, 1), QPoint(127, 127), QPoint(129, 5), QPoint(254, 254),
-                     QPoint(8, 8), QPoint(64, 64)})
+    for (QPoint p : {QPoint(1, 1), QPoint(127, 127), QPoint(129, 5), QPoint(254, 254), QPoint(8, 8),
+                     QPoint(64, 64)})
         QCOMPARE(ed.canvasPixel(p), CellAt(ed, p));
 }
 

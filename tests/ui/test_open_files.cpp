@@ -11,14 +11,14 @@
 #include "ui/settings_store.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QSignalSpy>
-#include <algorithm>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace elev;
 using namespace elev::ui;
@@ -118,8 +118,7 @@ void OpenFilesTest::dialogStartsInTheLastFilesFolderWithItsHistory() {
     CtrlO(ed);
     QCOMPARE(dialog.folder, folder.path("maps/north"));
     // newest first: the folders, then the files
-    QCOMPARE(dialog.history,
-             (QStringList{folder.path("maps/north"), folder.root(), map, frag}));
+    QCOMPARE(dialog.history, (QStringList{folder.path("maps/north"), folder.root(), map, frag}));
     QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles), map + "\n" + frag);
     // the editor's own keys are untouched
     QVERIFY(SettingsStore().value(SettingsStore::kSavePath).isEmpty());
@@ -148,7 +147,8 @@ void OpenFilesTest::cancelAndUnreadableFilesChangeNothingMore() {
     CtrlO(ed);
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QCOMPARE(ed.boxes.shown[0].title, kApplicationTitle);
-    QCOMPARE(ed.boxes.shown[0].text, QString("Can't open the file. Or somethig what you drop here."));
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("Can't open the file. Or somethig what you drop here."));
     QCOMPARE(*ed.window().map(), loaded);
     QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles), history); // not a file opened
 }
@@ -212,10 +212,11 @@ void OpenFilesTest::savePathBoxCompletesFromTheFileSystem() {
     QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
     QTest::keyClicks(path, folder.root() + "/al");
     // offered as soon as the folder is read, without another key
-    QTRY_VERIFY_WITH_TIMEOUT(
-        std::any_of(loaded.begin(), loaded.end(),
-                    [&](const QList<QVariant>& args) { return args[0].toString() == folder.root(); }),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(loaded.begin(), loaded.end(),
+                                         [&](const QList<QVariant>& args) {
+                                             return args[0].toString() == folder.root();
+                                         }),
+                             10000);
     QCOMPARE(completer->completionCount(), 2);
     QVERIFY(completer->popup()->isVisible());
     QStringList offered;

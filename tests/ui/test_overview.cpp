@@ -5,8 +5,8 @@
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
 #include "ui/main_window.h"
-#include "ui/map_dialog.h"
 #include "ui/map_canvas.h"
+#include "ui/map_dialog.h"
 #include "ui/overview_window.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
@@ -41,8 +41,8 @@ QRect VisiblePicturePart(Editor& ed) {
 // The cell drawn at the viewport's middle pixel.
 CellPoint CellAtViewMiddle(Editor& ed) {
     const QSize view = ed.window().viewport()->clientSize();
-    const QPoint p = ed.canvasPixelAt(QPoint(int(ViewMiddle(view.width())),
-                                             int(ViewMiddle(view.height()))));
+    const QPoint p =
+        ed.canvasPixelAt(QPoint(int(ViewMiddle(view.width())), int(ViewMiddle(view.height()))));
     return ed.window().canvasGeometry().cellAt(p.x(), p.y());
 }
 
@@ -215,7 +215,8 @@ void OverviewTest::clickAndDragMoveTheView() {
     Press(o, QPoint(-50, 500), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(CellAtViewMiddle(ed), cellShownAt(QPoint(0, o->height() - 1)));
     // the frame follows
-    QVERIFY(o->visibleFrame().contains(o->windowPixelOf(o->picturePixelAt(QPoint(0, o->height() - 1)))));
+    QVERIFY(o->visibleFrame().contains(
+        o->windowPixelOf(o->picturePixelAt(QPoint(0, o->height() - 1)))));
 }
 
 void OverviewTest::editsShowInTheChangedPartOnly() {

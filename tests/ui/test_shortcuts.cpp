@@ -36,9 +36,14 @@ struct WindowState {
 
 WindowState StateOf(Editor& ed) {
     MainWindow& w = ed.window();
-    return {w.zoomFactor(),      w.canvas()->geometry(), w.selection().exists(),
-            w.activeTool(),      w.brush(),              ed.text("Label_Rotate"),
-            w.pasteLayer().buffer(), w.conveniences()->gridShown()};
+    return {w.zoomFactor(),
+            w.canvas()->geometry(),
+            w.selection().exists(),
+            w.activeTool(),
+            w.brush(),
+            ed.text("Label_Rotate"),
+            w.pasteLayer().buffer(),
+            w.conveniences()->gridShown()};
 }
 
 void CopyWholeMap(Editor& ed) {
@@ -90,9 +95,8 @@ const KeyCase kKeyCases[] = {
      [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
     {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, nullptr,
      [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
-    {"Ctrl+Shift+= (Ctrl++ on most layouts)", Qt::Key_Plus,
-     Qt::ControlModifier | Qt::ShiftModifier, nullptr,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
+    {"Ctrl+Shift+= (Ctrl++ on most layouts)", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier,
+     nullptr, [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
     {"keypad +", Qt::Key_Plus, Qt::KeypadModifier, nullptr,
      [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
     {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, ZoomIn,
@@ -100,7 +104,9 @@ const KeyCase kKeyCases[] = {
     {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, ZoomIn,
      [](Editor& ed, const WindowState&) { ZoomedTo(ed, 1); }},
     {"Ctrl+0", Qt::Key_0, Qt::ControlModifier,
-     [](Editor& ed) { ed.window().centreViewOn({kW - 1, kH - 1}); },
+     [](Editor& ed) {
+         ed.window().centreViewOn({kW - 1, kH - 1});
+     },
      [](Editor& ed, const WindowState& old) {
          QVERIFY(ed.window().canvas()->geometry() != old.canvas);
          const QRect moved = ed.window().canvas()->geometry();
@@ -285,9 +291,10 @@ void ShortcutsTest::f1ListsEveryShortcut() {
         keys << list->table()->item(row, 0)->text();
     QCOMPARE(keys.size(), int(ShortcutLines().size()));
     // the window's own keys and the wheel are listed with the new ones
-    for (const char* k : {"Ctrl+S", "Ctrl+Z", "Ctrl+C", "Ctrl+V", "Ctrl+Q", "Escape",
-                          "Mouse wheel", "Ctrl+O", "Ctrl+G", "Ctrl+0", "Ctrl+A", "G", "F1", "F2",
-                          "R", "H", "V", "[", "]", "Shift+[", "Shift+]"})
+    for (const char* k :
+         {"Ctrl+S", "Ctrl+Z", "Ctrl+C", "Ctrl+V", "Ctrl+Q", "Escape",  "Mouse wheel",
+          "Ctrl+O", "Ctrl+G", "Ctrl+0", "Ctrl+A", "G",      "F1",      "F2",
+          "R",      "H",      "V",      "[",      "]",      "Shift+[", "Shift+]"})
         QVERIFY2(keys.contains(QString::fromLatin1(k)), k);
     // one letter for each of the nine tools, no letter twice
     QStringList letters;

@@ -58,9 +58,12 @@ void TypedValuesTest::pressOnTheMapCommitsTheBoxFirst_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("height 5") << "Text_color1_Hgt" << "5" << 500;
-    QTest::newRow("texture 7") << "Text_color1_Tex" << "7" << 7;
-    QTest::newRow("rotation 2") << "Text_color1_R" << "2" << 2;
+    QTest::newRow("height 5") << "Text_color1_Hgt"
+                              << "5" << 500;
+    QTest::newRow("texture 7") << "Text_color1_Tex"
+                               << "7" << 7;
+    QTest::newRow("rotation 2") << "Text_color1_R"
+                                << "2" << 2;
 }
 
 // Typing 5 in H and then dragging a selection must leave H showing 5, and the fill that
