@@ -69,7 +69,11 @@ void BM_PenPress(benchmark::State& state) {
     if (!w.form->undoSnapshot().waiting())
         state.SkipWithError("no snapshot was taken");
 }
-BENCHMARK(BM_PenPress)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Repetitions(7)
+BENCHMARK(BM_PenPress)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
 // Undo of a stroke of 20 dabs inside one page, until painted.
@@ -89,8 +93,12 @@ void BM_UndoOfAOnePageStroke(benchmark::State& state) {
         Painted();
     }
 }
-BENCHMARK(BM_UndoOfAOnePageStroke)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoOfAOnePageStroke)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // The fill rectangle over a selection of one page, until painted.
 void BM_FillRectangleOverAPage(benchmark::State& state) {
@@ -115,8 +123,12 @@ void BM_FillRectangleOverAPage(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FillRectangleOverAPage)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillRectangleOverAPage)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // Undo after pasting a block of the whole map onto it, until painted.
 void BM_UndoAfterAWholeMapPaste(benchmark::State& state) {
@@ -133,8 +145,13 @@ void BM_UndoAfterAWholeMapPaste(benchmark::State& state) {
         Painted();
     }
 }
-BENCHMARK(BM_UndoAfterAWholeMapPaste)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)
-    ->Iterations(5)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoAfterAWholeMapPaste)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

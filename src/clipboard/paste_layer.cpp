@@ -2,8 +2,8 @@
 
 #include "clipboard/corner_text.h"
 #include "model/map_size_change.h"
-#include "model/rounding.h"
 #include "model/number_text.h"
+#include "model/rounding.h"
 
 #include <algorithm>
 #include <cmath>

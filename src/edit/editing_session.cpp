@@ -64,9 +64,9 @@ SessionChange EditingSession::showPaintCell() {
 }
 
 SessionChange EditingSession::paintBoxEdited(PaintBox box, const std::string& text) {
-    (box == PaintBox::Height     ? paintBoxes_.height
+    (box == PaintBox::Height    ? paintBoxes_.height
      : box == PaintBox::Texture ? paintBoxes_.texture
-                                 : paintBoxes_.rotation) = text;
+                                : paintBoxes_.rotation) = text;
     paintMask_ = MaskOf(paintBoxes_);
     SessionChange out;
     apply(palette_.paintBoxEdited(), out);
@@ -316,8 +316,7 @@ void EditingSession::newBlock(CellGrid&& block, SessionChange& out) {
 
 // A rectangle tool's press: on the map only inside the selection, with the undo snapshot; on
 // the layer over the whole block, without one.
-void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y,
-                                   SessionChange& out) {
+void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out) {
     const ToolKind tool = palette_.active();
     const bool onMap = target == PointerTarget::Canvas;
     GridBounds rect;

@@ -126,7 +126,9 @@ class EditingSession {
     void writePaintBoxes(const PaintBoxTexts& texts, SessionChange& out);
     void writeShowPaintCell(SessionChange& out);
     void finish(SessionChange& out, const CommandStates& before) const;
-    CellGrid& grid(PointerTarget target) { return target == PointerTarget::Canvas ? *map_ : pasteLayer_.buffer(); }
+    CellGrid& grid(PointerTarget target) {
+        return target == PointerTarget::Canvas ? *map_ : pasteLayer_.buffer();
+    }
     void keepForUndo(const GridBounds& cells);
     void beginUndo();
     void penDab(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
@@ -150,6 +152,5 @@ class EditingSession {
     MapMode mapMode_ = MapMode::GrayHeight;
     int32_t zeroLevel_ = 0;
 };
-
 
 } // namespace elev

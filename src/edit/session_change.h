@@ -12,11 +12,11 @@ namespace elev {
 
 // The enabled state of the commands that depend on the editing state.
 struct CommandStates {
-    bool mapCommands = false;  // Save, Map and "Change elevdump size": a map is loaded
-    bool undo = false;         // Undo
-    bool copy = false;         // Copy
+    bool mapCommands = false;   // Save, Map and "Change elevdump size": a map is loaded
+    bool undo = false;          // Undo
+    bool copy = false;          // Copy
     bool layerCommands = false; // Paste, Rotate, V flip, H flip
-    bool saveFragment = false; // "Save copied as fragment"
+    bool saveFragment = false;  // "Save copied as fragment"
 
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };

@@ -46,7 +46,8 @@ GridBounds PageUndo::pageCells(int32_t column, int32_t row) const {
     const int64_t minX = int64_t(bounds_.minX) + int64_t(column) * kPageSide;
     const int64_t minY = int64_t(bounds_.minY) + int64_t(row) * kPageSide;
     return GridBounds{int32_t(minX), int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
-                      int32_t(minY), int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
+                      int32_t(minY),
+                      int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
 }
 
 bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
@@ -73,7 +74,7 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
                 const auto height = size_t(page.cells.height());
                 kept_.reserve(kept_.size() + 1);
                 // Every cell is written by the copy below, so the storage is left uninitialised.
-                page.copy.reset(static_cast<Cell*>(::operator new(width * height * sizeof(Cell))));
+                page.copy.reset(static_cast<Cell*>(::operator new(width* height * sizeof(Cell))));
                 CopyRows(page.copy.get(), width, &map.at(page.cells.minX, page.cells.minY),
                          size_t(map.width()), width, height);
                 kept_.push_back(std::move(page));

@@ -8,7 +8,6 @@
 
 namespace elev {
 
-
 // A rectangle of pixels: left, top, width, height.
 struct PixelRect {
     int64_t x = 0;

@@ -57,8 +57,9 @@ void ColourByTexture(const CellGrid& grid, const GridBounds& part, CellPixels& c
                      uint32_t* pixels, ptrdiff_t stride) {
     const uint32_t* solid = colours.table(false).data();
     const uint32_t hole = colours.table(true)[0];
-    ColourEachCell(grid, part, pixels, stride,
-                   [solid, hole](const Cell& cell) { return cell.hole ? hole : solid[cell.texture]; });
+    ColourEachCell(grid, part, pixels, stride, [solid, hole](const Cell& cell) {
+        return cell.hole ? hole : solid[cell.texture];
+    });
 }
 
 } // namespace
@@ -106,10 +107,9 @@ void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t*
     if (grid.empty())
         return;
     if (mode != MapMode::Texture && grid.size() < kTableWorthwhileCells) {
-        ColourEachCell(grid, grid.bounds(), pixels, strideInPixels,
-                       [mode, zeroLevel](const Cell& cell) {
-                           return DirectPixel(cell, mode, zeroLevel);
-                       });
+        ColourEachCell(
+            grid, grid.bounds(), pixels, strideInPixels,
+            [mode, zeroLevel](const Cell& cell) { return DirectPixel(cell, mode, zeroLevel); });
         return;
     }
     CellPixels colours;

@@ -2,11 +2,11 @@
 // status texts and boxes it names rewritten, the commands enabled as it says.
 
 #include "ui/editor_conveniences.h"
-#include "ui/main_window.h"
-#include "ui/save_dialog.h"
 #include "ui/icons.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
+#include "ui/save_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

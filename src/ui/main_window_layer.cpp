@@ -6,14 +6,14 @@
 #include "clipboard/rotate_flip.h"
 #include "formats/fragment_writer.h"
 #include "render/map_image.h"
+#include "ui/busy_cursor.h"
 #include "ui/main_window.h"
-#include "ui/save_dialog.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/mouse_state.h"
 #include "ui/number_text.h"
+#include "ui/save_dialog.h"
 #include "ui/viewport.h"
-#include "ui/busy_cursor.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,11 +4,11 @@
 
 #include "tools/height_step.h"
 #include "ui/clickable_picture.h"
-#include "ui/tool_info.h"
-#include "ui/main_window.h"
 #include "ui/icons.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
+#include "ui/tool_info.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -101,7 +101,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == layer_ && event->type() == QEvent::ToolTip)
         return true;
     if (event->type() == QEvent::FocusOut) {
-        const auto text = [watched] { return static_cast<QLineEdit*>(watched)->text().toStdString(); };
+        const auto text = [watched] {
+            return static_cast<QLineEdit*>(watched)->text().toStdString();
+        };
         if (watched == heightStepBox_)
             showChange(session_.commitHeightStep(text()));
         else if (watched == paintHeight_)
@@ -193,8 +195,7 @@ QRect Outset(const QRect& r) {
 } // namespace
 
 void MainWindow::showPenOutline(PointerTarget on, int32_t x, int32_t y) {
-    const auto outline =
-        ShowPenOutline(activeTool(), brush(), grabHandShown_, on, x, y);
+    const auto outline = ShowPenOutline(activeTool(), brush(), grabHandShown_, on, x, y);
     if (!outline)
         return;
     hidePenOutlines();

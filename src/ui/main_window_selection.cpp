@@ -2,8 +2,8 @@
 // sizing pointers, the handle drags and "Select ALL". The rules live in the session's
 // Selection; the window shows the outline SelRec and the pointers.
 
-#include "ui/main_window.h"
 #include "ui/icons.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "model/map_size_change.h"
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
-#include "ui/size_dialog.h"
 #include "ui/message_boxes.h"
+#include "ui/size_dialog.h"
 
 #include <QImage>
 #include <QLineEdit>

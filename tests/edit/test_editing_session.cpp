@@ -1,9 +1,8 @@
 // The editing session driven directly: each operation's effect on the state and the answer it
 // gives the window (what to recolour, which commands and texts changed).
 
-#include "edit/editing_session.h"
-
 #include "clipboard/selection.h"
+#include "edit/editing_session.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,8 @@ CellGrid Patterned(const GridBounds& b, int32_t seed) {
     CellGrid g(b);
     for (int32_t y = b.minY; y <= b.maxY; ++y)
         for (int32_t x = b.minX; x <= b.maxX; ++x)
-            g.at(x, y) = Cell{seed + x * 1000 + y, uint8_t(x & 63), uint8_t(y & 3), (x + y) % 3 == 0};
+            g.at(x, y) =
+                Cell{seed + x * 1000 + y, uint8_t(x & 63), uint8_t(y & 3), (x + y) % 3 == 0};
     return g;
 }
 
@@ -89,11 +90,11 @@ TEST(PageUndo, KeepsAndWritesBackOnlyThePagesTheOperationTouched) {
     };
     const Case cases[] = {
         {{0, 0, 0, 0}, {{-64, 63, -64, 63}}, 1},
-        {{63, 64, 0, 0}, {{-64, 191, -64, 63}}, 2},              // two pages merged along the row
-        {{63, 64, 63, 64}, {{-64, 191, -64, 123}}, 4},           // four pages, one rectangle
-        {{230, 231, 123, 123}, {{192, 231, 64, 123}}, 1},        // the cut-short corner page
-        {{-1000, -64, -1000, -64}, {{-64, 63, -64, 63}}, 1},     // clipped to the map
-        {{1000, 2000, 0, 0}, {}, 0},                             // off the map
+        {{63, 64, 0, 0}, {{-64, 191, -64, 63}}, 2},          // two pages merged along the row
+        {{63, 64, 63, 64}, {{-64, 191, -64, 123}}, 4},       // four pages, one rectangle
+        {{230, 231, 123, 123}, {{192, 231, 64, 123}}, 1},    // the cut-short corner page
+        {{-1000, -64, -1000, -64}, {{-64, 63, -64, 63}}, 1}, // clipped to the map
+        {{1000, 2000, 0, 0}, {}, 0},                         // off the map
         {kMap, {kMap}, 6},
     };
     for (const Case& k : cases) {
