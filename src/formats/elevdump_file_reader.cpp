@@ -313,15 +313,16 @@ struct Part {
     std::string error;
 };
 
-// Runs work(i) for every i in [0, n) on up to `threads` threads, the caller's one of them, each
-// taking the next i that is left, and passes on the first exception any of them threw.
+// Runs work(i, worker) for every i in [0, n) on up to `threads` threads, the caller's one of
+// them (worker 0), each taking the next i that is left, and passes on the first exception any
+// of them threw. Worker numbers are below `threads`.
 template <typename Work> void RunOnThreads(size_t n, unsigned threads, Work work) {
     std::vector<std::exception_ptr> errors(n);
     std::atomic<size_t> next{0};
-    auto drain = [&] {
+    auto drain = [&](unsigned worker) {
         for (size_t i; (i = next.fetch_add(1)) < n;) {
             try {
-                work(i);
+                work(i, worker);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -332,11 +333,11 @@ template <typename Work> void RunOnThreads(size_t n, unsigned threads, Work work
         const size_t wanted = std::min<size_t>(n, threads);
         helpers.reserve(wanted > 0 ? wanted - 1 : 0);
         while (helpers.size() + 1 < wanted)
-            helpers.emplace_back(drain);
+            helpers.emplace_back(drain, unsigned(helpers.size() + 1));
     } catch (const std::exception&) {
         // Short of threads (or of memory for their stacks): those that started do the work.
     }
-    drain();
+    drain(0);
     for (std::thread& t : helpers)
         t.join();
     for (const std::exception_ptr& e : errors)
@@ -349,7 +350,7 @@ template <typename Work> void RunOnThreads(size_t n, unsigned threads, Work work
 // field is a number. The rest of a line is checked by the second pass.
 
 void ScanPart(const ByteSource& source, Part& part, const ElevdumpReadLimits& limits,
-              size_t capacity) {
+              size_t capacity, std::vector<char>& buffer) {
     const int64_t maxCells = MaxCells(limits);
     // Returns false when the line is trouble.
     auto block = [&](const BlockHead& b, uint64_t offset) {
@@ -381,7 +382,7 @@ void ScanPart(const ByteSource& source, Part& part, const ElevdumpReadLimits& li
         part.troubleLine = part.lines;
     };
 
-    LineChunks chunks(source, part.begin, part.end, capacity);
+    LineChunks chunks(source, part.begin, part.end, capacity, buffer);
     LineChunks::Run run;
     while (chunks.next(run)) {
         if (run.longLine) {
@@ -450,14 +451,15 @@ template <typename T> class ValueBuffer {
 class PartReader {
   public:
     PartReader(const ByteSource& source, const ElevdumpReadLimits& limits, CellGrid* grid,
-               size_t capacity, Part& part)
+               size_t capacity, Part& part, std::vector<char>& buffer)
         : source_(source), limits_(limits), grid_(grid), capacity_(capacity), part_(part),
+          buffer_(buffer),
           line_(part.firstLine), totalCells_(part.cellsBefore),
           currentCode_(part.carriedCode), currentHeight_(part.carriedHeight) {}
 
     // Returns false, with part.error set, at the part's first wrong line.
     bool read() {
-        LineChunks chunks(source_, part_.begin, part_.end, capacity_);
+        LineChunks chunks(source_, part_.begin, part_.end, capacity_, buffer_);
         LineChunks::Run run;
         const int64_t lastLine =
             part_.stopAfter == INT64_MAX ? INT64_MAX : part_.firstLine + part_.stopAfter;
@@ -490,6 +492,7 @@ class PartReader {
     CellGrid* grid_;
     const size_t capacity_;
     Part& part_;
+    std::vector<char>& buffer_;
     int64_t line_;
     int64_t totalCells_;
     uint8_t currentCode_;
@@ -825,8 +828,11 @@ void CarriedOfLine(const ByteSource& source, uint64_t offset, uint64_t end, size
 
 ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
                              const ElevdumpReadLimits& limits, size_t capacity, unsigned threads) {
-    RunOnThreads(parts.size(), threads,
-                 [&](size_t i) { ScanPart(source, parts[i], limits, capacity); });
+    // One buffer per worker, for all the parts it takes in both passes.
+    std::vector<std::vector<char>> buffers(threads);
+    RunOnThreads(parts.size(), threads, [&](size_t i, unsigned worker) {
+        ScanPart(source, parts[i], limits, capacity, buffers[worker]);
+    });
 
     // Each part's lines and cells follow those of the parts before it. The first part whose
     // first pass stopped, or whose cells go over the limit, is the last that needs reading.
@@ -878,8 +884,8 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
     if (trouble || !anyCell || tooLarge) {
         // No grid: the parts are only checked, and the first wrong line decides the message.
         // Only when every line is right do the missing cells or the size decide it.
-        RunOnThreads(readParts, threads, [&](size_t i) {
-            PartReader(source, limits, nullptr, capacity, parts[i]).read();
+        RunOnThreads(readParts, threads, [&](size_t i, unsigned worker) {
+            PartReader(source, limits, nullptr, capacity, parts[i], buffers[worker]).read();
         });
         if (const std::string* error = firstError())
             result.error = *error;
@@ -922,8 +928,8 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].level == level)
                 now.push_back(i);
-        RunOnThreads(now.size(), threads, [&](size_t k) {
-            PartReader(source, limits, &grid, capacity, parts[now[k]]).read();
+        RunOnThreads(now.size(), threads, [&](size_t k, unsigned worker) {
+            PartReader(source, limits, &grid, capacity, parts[now[k]], buffers[worker]).read();
         });
     }
     if (const std::string* error = firstError()) {

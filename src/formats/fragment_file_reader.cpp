@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace elev {
 
@@ -118,7 +119,8 @@ FragmentLine LongLine(const ByteSource& source, uint64_t offset, size_t capacity
 // order; stops at the first wrong line and returns its message.
 template <typename Take>
 std::string ForEachCell(const ByteSource& source, uint64_t begin, size_t capacity, Take take) {
-    LineChunks chunks(source, begin, source.size(), capacity);
+    std::vector<char> buffer;
+    LineChunks chunks(source, begin, source.size(), capacity, buffer);
     LineChunks::Run run;
     int64_t line = 1;
     CellRecord cell;

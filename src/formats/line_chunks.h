@@ -27,9 +27,16 @@ class LineChunks {
         bool longLine = false; // the line at offset does not fit: read it with a FieldStream
     };
 
-    LineChunks(const ByteSource& source, uint64_t begin, uint64_t end, size_t capacity)
-        : source_(source), end_(end), capacity_(std::max<size_t>(capacity, 4)),
-          buffer_(capacity_ + 2), bufferOffset_(begin) {}
+    // Holds up to capacity bytes of [begin, end) at once in buffer, which it grows as needed
+    // and which can serve one LineChunks after another.
+    LineChunks(const ByteSource& source, uint64_t begin, uint64_t end, size_t capacity,
+               std::vector<char>& buffer)
+        : source_(source), end_(end),
+          capacity_(std::max<size_t>(std::min<uint64_t>(capacity, end - begin), 4)),
+          buffer_(buffer), bufferOffset_(begin) {
+        if (buffer_.size() < capacity_ + 2)
+            buffer_.resize(capacity_ + 2);
+    }
 
     bool next(Run& run) {
         if (used_ > 0) {
@@ -98,7 +105,7 @@ class LineChunks {
     const ByteSource& source_;
     const uint64_t end_;
     const size_t capacity_;
-    std::vector<char> buffer_;
+    std::vector<char>& buffer_;
     uint64_t bufferOffset_;
     size_t have_ = 0;
     size_t used_ = 0;
