@@ -41,10 +41,14 @@ void FileByteSource::readAt(uint64_t offset, char* out, size_t n) const {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw SourceReadError(ReadFailureMessage(errno));
+            const int error = errno;
+            readFailed_ = true;
+            throw SourceReadError(ReadFailureMessage(error));
         }
-        if (got == 0) // the file shrank while it was read
+        if (got == 0) { // the file shrank while it was read
+            readFailed_ = true;
             throw SourceReadError(ReadFailureMessage(EIO));
+        }
         out += got;
         n -= static_cast<size_t>(got);
         offset += static_cast<uint64_t>(got);

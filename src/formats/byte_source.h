@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -49,10 +50,13 @@ class FileByteSource final : public ByteSource {
     bool isOpen() const { return fd_ >= 0; }
     uint64_t size() const override { return size_; }
     void readAt(uint64_t offset, char* out, size_t n) const override;
+    // Whether a read has failed since the open.
+    bool readFailed() const { return readFailed_.load(); }
 
   private:
     int fd_ = -1;
     uint64_t size_ = 0;
+    mutable std::atomic<bool> readFailed_{false};
 };
 
 // The message for a file that opened but could not be read to its end.

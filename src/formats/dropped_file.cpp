@@ -17,6 +17,7 @@ DroppedFile ReadDroppedFile(const std::string& path, const ElevdumpFileReadOptio
         read.kind = DetectSourceKind(source);
     } catch (const SourceReadError& e) {
         read.error = e.what();
+        read.readFailed = true;
         return read;
     }
     switch (read.kind) {
@@ -36,6 +37,7 @@ DroppedFile ReadDroppedFile(const std::string& path, const ElevdumpFileReadOptio
         break;
     }
     }
+    read.readFailed = source.readFailed();
     return read;
 }
 

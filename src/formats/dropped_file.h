@@ -21,6 +21,7 @@ struct DroppedFile {
     // When the file was not read: the not-an-elevdump message, the reader's message, or that
     // the file could not be read to its end.
     std::string error;
+    bool readFailed = false; // the file opened but could not be read to its end
 };
 
 // Opens the file and looks at its first line before anything else. An elevdump is read a

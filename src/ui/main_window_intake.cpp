@@ -94,7 +94,7 @@ void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()
 // The first line has decided what the file is; an elevdump was read straight into its grid,
 // a fragment into its block.
 void MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) {
-    if (read.kind == TextKind::Fragment) {
+    if (read.kind == TextKind::Fragment && !read.readFailed) {
         if (!mapFileName_.empty())
             loadFragment(FragmentReadResult{std::move(read.fragment), std::move(read.error)},
                          fileName);
