@@ -191,7 +191,7 @@ void EditorConveniences::openFiles() {
 
 void EditorConveniences::openGoToCell() {
     if (window_.map())
-        goToCell_->open();
+        goToCell_->showForTyping();
 }
 
 void EditorConveniences::showShortcuts() {

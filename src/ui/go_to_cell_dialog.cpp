@@ -58,7 +58,7 @@ GoToCellDialog::GoToCellDialog(MessageBoxes& boxes, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void GoToCellDialog::open() {
+void GoToCellDialog::showForTyping() {
     show();
     raise();
     activateWindow();

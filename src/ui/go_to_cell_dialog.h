@@ -28,7 +28,7 @@ class GoToCellDialog : public QDialog {
     std::function<void(CellPoint)> centreOn;
 
     // Shown with the X box focused and its text selected, ready for typing.
-    void open() override;
+    void showForTyping();
     void go();
 
     QLineEdit* xBox() const { return x_; }

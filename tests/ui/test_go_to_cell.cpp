@@ -30,7 +30,7 @@ GoToCellDialog* Dialog(Editor& ed) {
 
 void Go(Editor& ed, bool page, const QString& x, const QString& y) {
     GoToCellDialog* d = Dialog(ed);
-    d->open();
+    d->showForTyping();
     (page ? d->pageOption() : d->cellOption())->setChecked(true);
     d->xBox()->setText(x);
     d->yBox()->setText(y);
