@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -28,6 +29,11 @@ struct GridBounds {
 inline std::ostream& operator<<(std::ostream& os, const GridBounds& b) {
     return os << "GridBounds{x " << b.minX << ".." << b.maxX << ", y " << b.minY << ".." << b.maxY
               << "}";
+}
+
+// A 64-bit coordinate held to the 32-bit range (cells far off a map, a layer's far edges).
+inline int32_t Saturate32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // The cells two bounds share, or nothing.

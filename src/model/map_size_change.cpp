@@ -11,10 +11,6 @@ namespace {
 constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
 
-int32_t Saturated(int64_t v) {
-    return static_cast<int32_t>(std::clamp(v, kLowest, kHighest));
-}
-
 bool ValidGrid(const GridBounds& b) {
     return b.minX <= b.maxX && b.minY <= b.maxY && b.cellCount() <= kMaxGridCells;
 }
@@ -138,7 +134,7 @@ GridBounds PullSelectionOntoMap(GridBounds selection, const GridBounds& map) {
     // map; hold it on the map so that the rectangle tools never address a missing cell.
     maxX = std::min<int64_t>(maxX, map.maxX);
     maxY = std::min<int64_t>(maxY, map.maxY);
-    return GridBounds{Saturated(minX), Saturated(maxX), Saturated(minY), Saturated(maxY)};
+    return GridBounds{Saturate32(minX), Saturate32(maxX), Saturate32(minY), Saturate32(maxY)};
 }
 
 LayerPlace PullLayerOntoMap(LayerPlace layer, const GridBounds& map) {

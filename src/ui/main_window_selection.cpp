@@ -43,12 +43,9 @@ void MainWindow::selectionMoved(const CellPoint& cell, MouseButtons held) {
     if (!map())
         return;
     // Cells far off the map (a fast drag out of a huge canvas) are held to the 32-bit range.
-    const auto clamp32 = [](int64_t v) {
-        return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
     std::optional<SizingPointer> pointer;
     const SessionChange change =
-        session_.selectionMove(clamp32(cell.x), clamp32(cell.y), held, &pointer);
+        session_.selectionMove(Saturate32(cell.x), Saturate32(cell.y), held, &pointer);
     if (pointer)
         setViewportCursor(SizingCursor(*pointer));
     showChange(change);
