@@ -254,7 +254,8 @@ class MainWindow : public QWidget {
     CellPoint viewCentre_{0, 0};
     CellPoint pressPoint_{0, 0};
     CellPoint lastCanvasCell_{0, 0};
-    CellPixels cellPixels_; // single cells' pixels for the current colouring
+    CellPixels cellPixels_;                         // the cells' pixels for the current colouring
+    MapMode wholeMapMode_ = MapMode::ColourHeight; // the mode of the last whole-map colouring
     QCursor grabHand_;
     bool grabHandShown_ = false;
 

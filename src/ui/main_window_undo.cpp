@@ -10,7 +10,15 @@ void MainWindow::undoLastOperation() {
     if (!map() || !undoSnapshot().waiting())
         return;
     BusyCursor busy;
-    showChange(session_.undoLast());
+    SessionChange change = session_.undoLast();
+    // Undo shows the whole map in the current colouring. The pages it restored are enough
+    // unless a Map option chosen but not applied has changed the mode since the map was last
+    // coloured as a whole; then every cell is recoloured, as a whole-map undo would.
+    if (mapMode() != wholeMapMode_) {
+        change.mapCells.clear();
+        change.wholeMap = true;
+    }
+    showChange(change);
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
 }
 

@@ -28,6 +28,7 @@ class ViewTest : public QObject {
     void drawCellRepaintsOnlyThatCellsBlock();
     void mapDialogRecoloursTheLayerAndKeepsItsVisibility();
     void anUnappliedOptionColoursOnlyTheCellsDrawnAfterIt();
+    void undoAfterAnUnappliedOptionRecoloursTheWholeMap();
 };
 
 void ViewTest::zoomStepsThroughPowersOfTwoAndStopsAtBothEnds() {
@@ -261,6 +262,24 @@ void ViewTest::anUnappliedOptionColoursOnlyTheCellsDrawnAfterIt() {
     QCOMPARE(ed.canvasPixel(ed.cellPixel(5, 5)), ExpectedColour(ed.window(), 5, 5));
     QCOMPARE(ed.canvasPixel(ed.cellPixel(4, 5)), neighbour);
     QVERIFY(neighbour != ExpectedColour(ed.window(), 4, 5));
+}
+
+// Undo shows the whole map in the mode of the moment: after an unapplied option it recolours
+// also the pages it did not restore, as a whole-map undo does.
+void ViewTest::undoAfterAnUnappliedOptionRecoloursTheWholeMap() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 300, 8))}); // three pages wide
+    ed.click("Command_Pencil");
+    ed.press(ed.cellPixel(5, 5));
+    ed.release(ed.cellPixel(5, 5));
+    const QRgb farBefore = ed.canvasPixel(ed.cellPixel(290, 5));
+    ed.click("Command_Map");
+    ed.window().mapDialog()->optionTexture()->setChecked(true);
+    ed.click("Command_Undo");
+    QCOMPARE(ed.canvasPixel(ed.cellPixel(5, 5)), ExpectedColour(ed.window(), 5, 5));
+    QCOMPARE(ed.canvasPixel(ed.cellPixel(290, 5)), ExpectedColour(ed.window(), 290, 5));
+    QVERIFY(farBefore != ExpectedColour(ed.window(), 290, 5));
 }
 
 QTEST_MAIN(ViewTest)
