@@ -24,27 +24,29 @@ QString SettingsStore::value(const QString& key) const {
 }
 
 bool SettingsStore::setValue(const QString& key, const QString& value) {
-    // A store read from a damaged file keeps reporting that damage whatever later writes do,
-    // so the damaged file is replaced by a sound one holding what could be read from it.
-    if (settings_->status() == QSettings::FormatError && !rewriteSound())
+    // A store keeps reporting the first failure it met, whatever later writes do: a damaged
+    // file is replaced by a sound one holding what could be read from it, and after a write
+    // that was refused the store is opened afresh, so that only this write's outcome counts.
+    const QSettings::Status earlier = settings_->status();
+    if (earlier != QSettings::NoError && !reopen(earlier == QSettings::FormatError))
         return false;
     settings_->setValue(kSection + QLatin1Char('/') + key, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }
 
-bool SettingsStore::rewriteSound() {
-    QList<std::pair<QString, QVariant>> readable;
+bool SettingsStore::reopen(bool replaceDamagedFile) {
+    QList<std::pair<QString, QVariant>> held;
     for (const QString& key : settings_->allKeys())
-        readable.append({key, settings_->value(key)});
+        held.append({key, settings_->value(key)});
     const QString file = settings_->fileName();
     settings_.reset();
-    if (QFile::exists(file) && !QFile::remove(file)) {
+    if (replaceDamagedFile && QFile::exists(file) && !QFile::remove(file)) {
         settings_ = OpenSettings();
         return false;
     }
     settings_ = OpenSettings();
-    for (const auto& [key, value] : readable)
+    for (const auto& [key, value] : held)
         settings_->setValue(key, value);
     return true;
 }

@@ -30,9 +30,11 @@ class SettingsStore {
     QString fileName() const;
 
   private:
-    // Replaces a file that did not parse with the values that could be read from it; false
-    // when the damaged file could not be removed.
-    bool rewriteSound();
+    // Opens the store afresh holding the values it held (what could be read from a damaged
+    // file, and writes that were refused), so that its next write is judged on its own;
+    // replaceDamagedFile first removes a file that did not parse. False when it could not be
+    // removed.
+    bool reopen(bool replaceDamagedFile);
 
     std::unique_ptr<QSettings> settings_;
 };

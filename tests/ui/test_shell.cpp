@@ -39,6 +39,7 @@ class ShellTest : public QObject {
     void saveOfAWriteProtectedFileIsRefusedAndKeepsIt();
     void saveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink();
     void damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails();
+    void aRefusedSettingsWriteFailsOnlyItsOwnSave();
     void saveDialogIsModelessAndHiddenNotDestroyed();
     void saveShortOfMemoryIsReportedAndKeepsTheMap();
     void exitAnsweredNoKeepsEverything();
@@ -302,6 +303,32 @@ void ShellTest::damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails() {
     QSettings reread(SettingsFile(folder), QSettings::IniFormat);
     QCOMPARE(reread.status(), QSettings::NoError);
     QCOMPARE(reread.value("Settings/Save_path").toString(), out + "/");
+}
+
+// A sound settings file that one save may not write: that save reports it, and the saves
+// after it, which may write again, are good and store their folder.
+void ShellTest::aRefusedSettingsWriteFailsOnlyItsOwnSave() {
+    TestFolder folder;
+    Store(folder, "Map_Height_Value", "True");
+    const QString out = FolderForNobody(folder, "out");
+    Editor ed(folder);
+    ed.drop({folder.writeMap("in.txt", PatternMap(-64, -64, 16, 16))});
+    {
+        testing::UnprivilegedFileAccess nobody;
+        if (!nobody.permissionsBind())
+            QSKIP("cannot reach files as an unprivileged user here");
+        SaveTo(ed, out + "/first.txt");
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(EACCES));
+    ed.boxes.shown.clear();
+    for (const char* name : {"second.txt", "third.txt"}) {
+        SaveTo(ed, out + "/" + name);
+        QVERIFY2(ed.boxes.shown.empty(), name);
+        QVERIFY(QFile::exists(out + "/" + name));
+    }
+    QCOMPARE(Stored(folder, "Save_path"), out + "/");
+    QCOMPARE(Stored(folder, "Map_Height_Value"), QString("True"));
 }
 
 void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
