@@ -149,7 +149,8 @@ class EditingSession {
     MultiplierParameters multiplier_;
     std::string multiplierZeroText_, multiplierFactorText_;
     CellGrid scratch_; // the smoothing tools' read-only copy
-    MapMode mapMode_ = MapMode::GrayHeight;
+    MapMode mapMode_ =
+        MapMode::ColourHeight; // the Map dialog's first option until it says otherwise
     int32_t zeroLevel_ = 0;
 };
 
