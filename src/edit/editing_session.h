@@ -149,8 +149,7 @@ class EditingSession {
     MultiplierParameters multiplier_;
     std::string multiplierZeroText_, multiplierFactorText_;
     CellGrid scratch_; // the smoothing tools' read-only copy
-    MapMode mapMode_ =
-        MapMode::ColourHeight; // the Map dialog's first option until it says otherwise
+    MapMode mapMode_ = MapMode::ColourHeight; // the Map dialog's default choice
     int32_t zeroLevel_ = 0;
 };
 
