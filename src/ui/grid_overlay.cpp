@@ -22,24 +22,11 @@ GridLine Stronger(GridLine a, GridLine b) {
     return int(a) > int(b) ? a : b;
 }
 
-// The kind of line on pixel `pos` of an axis whose top (or left) edge is the coordinate
-// `edge` (MaxX + 1 or MaxY + 1), with `cells` cells of `zoom` pixels.
-GridLine LineKind(int64_t edge, int64_t cells, int32_t zoom, int64_t pos) {
-    const int64_t extent = cells * zoom;
-    if (pos < 0 || pos >= extent)
-        return GridLine::None;
-    GridLine kind = GridLine::None;
-    auto consider = [&](int64_t boundary) {
-        if (OnPageBorder(boundary))
-            kind = Stronger(kind, GridLine::Page);
-        else if (zoom >= kCellGridZoom)
-            kind = Stronger(kind, GridLine::Cell);
-    };
-    if (pos % zoom == 0)
-        consider(edge - pos / zoom);
-    if (pos == extent - 1)
-        consider(edge - cells); // the far edge, MinX or MinY
-    return kind;
+// The line a cell boundary (a canvas coordinate) carries at this zoom.
+GridLine BoundaryKind(int64_t boundary, int32_t zoom) {
+    if (OnPageBorder(boundary))
+        return GridLine::Page;
+    return zoom >= kCellGridZoom ? GridLine::Cell : GridLine::None;
 }
 
 // A line of black and white dashes, `dash` pixels each, white first, long enough for `length`
@@ -63,12 +50,31 @@ const QImage& DashStrip(Qt::Orientation o, int dash, int length) {
 
 } // namespace
 
+// A column carries the west edge of its cell when it is that cell's first column, and the
+// canvas's last column also carries the map's east edge, MinX.
 GridLine GridColumnKind(const CanvasGeometry& g, int64_t column) {
-    return LineKind(int64_t(g.bounds.maxX) + 1, g.bounds.width(), g.zoom, column);
+    if (column < 0 || column >= g.widthPx())
+        return GridLine::None;
+    const int64_t x = g.cellAt(column, 0).x;
+    GridLine kind = GridLine::None;
+    if (g.cellRect(x, g.bounds.maxY).x == column)
+        kind = BoundaryKind(x + 1, g.zoom);
+    if (column == g.widthPx() - 1)
+        kind = Stronger(kind, BoundaryKind(g.bounds.minX, g.zoom));
+    return kind;
 }
 
+// Rows as columns: the north edge of a row's cell, and MinY on the last row.
 GridLine GridRowKind(const CanvasGeometry& g, int64_t row) {
-    return LineKind(int64_t(g.bounds.maxY) + 1, g.bounds.height(), g.zoom, row);
+    if (row < 0 || row >= g.heightPx())
+        return GridLine::None;
+    const int64_t y = g.cellAt(0, row).y;
+    GridLine kind = GridLine::None;
+    if (g.cellRect(g.bounds.maxX, y).y == row)
+        kind = BoundaryKind(y + 1, g.zoom);
+    if (row == g.heightPx() - 1)
+        kind = Stronger(kind, BoundaryKind(g.bounds.minY, g.zoom));
+    return kind;
 }
 
 // The pixel (c, r) of a line with dashes of d pixels is white when c / d + r / d is even: the
@@ -90,25 +96,33 @@ void PaintGrid(QPainter& p, const CanvasGeometry& g, const QRect& exposed) {
         const int from = area.left() % (2 * dash) + (r / dash) % 2 * dash;
         p.drawImage(QRect(area.left(), r, area.width(), 1), strip, QRect(from, 0, area.width(), 1));
     };
-    // Candidates are the first pixel of each cell and the canvas's last pixel; cell borders
-    // first, so that page borders lie on top where both meet.
-    auto eachLine = [&](int from, int to, auto&& kindAt, auto&& draw) {
+    // Candidates are the first pixel of each cell that `from .. to` reaches, and the canvas's
+    // last pixel; cell borders first, so that page borders lie on top where both meet.
+    auto eachLine = [&](int from, int to, auto&& firstPixelOf, auto&& kindAt, auto&& draw) {
         for (const GridLine pass : {GridLine::Cell, GridLine::Page}) {
             if (pass == GridLine::Cell && z < kCellGridZoom)
                 continue;
             const int dash = pass == GridLine::Page ? kPageDash : kCellDash;
-            for (int64_t pos = -floorDiv(-from, z) * z; pos <= to; pos += z)
-                if (kindAt(pos) == pass)
+            for (int64_t pos = firstPixelOf(from); pos <= to; pos += z)
+                if (pos >= from && kindAt(pos) == pass)
                     draw(int(pos), dash);
             // `to` may be the canvas's last pixel, which carries the far edge's line
-            if (to % z != 0 && kindAt(to) == pass)
+            if (firstPixelOf(to) != to && kindAt(to) == pass)
                 draw(to, dash);
         }
     };
+    auto firstColumnOfCellAt = [&](int64_t c) {
+        return g.cellRect(g.cellAt(c, 0).x, g.bounds.maxY).x;
+    };
+    auto firstRowOfCellAt = [&](int64_t r) {
+        return g.cellRect(g.bounds.maxX, g.cellAt(0, r).y).y;
+    };
     eachLine(
-        area.left(), area.right(), [&](int64_t c) { return GridColumnKind(g, c); }, verticalLine);
+        area.left(), area.right(), firstColumnOfCellAt,
+        [&](int64_t c) { return GridColumnKind(g, c); }, verticalLine);
     eachLine(
-        area.top(), area.bottom(), [&](int64_t r) { return GridRowKind(g, r); }, horizontalLine);
+        area.top(), area.bottom(), firstRowOfCellAt, [&](int64_t r) { return GridRowKind(g, r); },
+        horizontalLine);
 }
 
 } // namespace elev::ui
