@@ -3,7 +3,7 @@
 #include "model/canvas_box.h"
 #include "model/grid_bounds.h"
 #include "model/mouse_buttons.h"
-#include "tools/tool_kind.h"
+#include "model/tool_kind.h"
 
 #include <cstdint>
 #include <string>

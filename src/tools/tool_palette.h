@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/brush_footprint.h"
-#include "tools/tool_kind.h"
+#include "model/tool_kind.h"
 
 namespace elev {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/tool_kind.h"
+#include "model/tool_kind.h"
 
 #include <QCursor>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "ui/window_shortcuts.h"
 
 #include "tools/brush_footprint.h"
-#include "tools/tool_kind.h"
+#include "model/tool_kind.h"
 #include "ui/clickable_picture.h"
 #include "ui/main_window.h"
 #include "ui/tool_info.h"

@@ -3,7 +3,7 @@
 // height step, the drops of tools by typing, and the pen footprint outlines.
 
 #include "support/editor_harness.h"
-#include "tools/tool_kind.h"
+#include "model/tool_kind.h"
 #include "ui/tool_info.h"
 #include "ui/main_window.h"
 #include "ui/icons.h"
