@@ -11,9 +11,21 @@ namespace {
 // Below this many cells filling the tables costs more than it saves.
 constexpr size_t kTableWorthwhileCells = 2 * CellPixels::kTableHeights;
 
-// Parts of this many cells or more are coloured in kBands bands at once.
+// Parts of this many cells or more are coloured in bands at once: one band per core, at most
+// kMaxBands, each of at least kCellsPerBand cells. A fresh picture's pages are faulted in
+// by the bands too, so a map-sized picture gains from more bands than memory bandwidth alone
+// would need.
 constexpr int64_t kBandedCells = int64_t(1) << 22;
-constexpr int64_t kBands = 4;
+constexpr int64_t kCellsPerBand = int64_t(1) << 20;
+constexpr int64_t kMaxBands = 16;
+
+int64_t BandsFor(const GridBounds& part) {
+    if (part.cellCount() < kBandedCells)
+        return 1;
+    const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<int64_t>(
+        1, std::min({cores, kMaxBands, part.cellCount() / kCellsPerBand, int64_t(part.height())}));
+}
 
 uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
     return PackArgb(CellColour(cell, mode, zeroLevel));
@@ -81,7 +93,7 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
     // A large part (a whole big map) is bound by memory bandwidth, which one core does not
     // fill: it is coloured in bands of rows on short-lived threads, joined before returning.
     // The tables are built first so that the bands only read them.
-    const int64_t bands = o.cellCount() >= kBandedCells ? std::min<int64_t>(kBands, o.height()) : 1;
+    const int64_t bands = BandsFor(o);
     if (bands == 1) {
         colourBand(o);
         return;
