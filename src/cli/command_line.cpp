@@ -48,7 +48,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     const auto shape = std::find_if(commands.begin(), commands.end(),
                                     [&](const CommandShape& c) { return args[0] == c.name; });
     if (shape == commands.end())
-        return {std::nullopt, "unknown command '" + args[0] + "'"};
+        return {std::nullopt, (first.size() > 1 && first[0] == '-' ? "unknown option '"
+                                                                   : "unknown command '") +
+                                  first + "'"};
+    // "elevdump CMD --help" asks for the help as "elevdump --help" does.
+    if (std::any_of(args.begin() + 1, args.end(),
+                    [](const std::string& a) { return a == "--help" || a == "-h"; }))
+        return {Invocation{"help", {}, {}}, {}};
 
     Invocation inv;
     inv.command = shape->name;
@@ -144,7 +150,7 @@ const char* HelpText() {
            "                 cell 0, 0). R as for export (offset or MIN:MAX). Pictures of the\n"
            "                 same size give the textures (0..63), rotations (0..3) and holes\n"
            "                 (any sample but 0) as export writes them.\n"
-           "  --help         This text.\n"
+           "  --help         This text (also after a command, as in \"elevdump info --help\").\n"
            "  --version      The tool's version.\n"
            "\n"
            "A FILE or IN of \"-\" is read from standard input, an OUT of \"-\" is written to\n"

@@ -23,6 +23,29 @@ TEST(Usage, HelpDescribesEverySubcommandOnStdout) {
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
+// After a command, --help or -h shows the same help, whatever else was typed.
+TEST(Usage, HelpAfterACommandShowsTheHelp) {
+    TempFolder dir;
+    const ToolRun full = RunTool({"--help"}, dir.path());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "--help"}, {"export", "-h"},
+          {"import", "a.png", "b.txt", "--size", "12", "--help"}}) {
+        const ToolRun r = RunTool(args, dir.path());
+        EXPECT_EQ(r.exitCode, 0) << args[0];
+        EXPECT_EQ(r.out, full.out) << args[0];
+        EXPECT_EQ(r.err, "") << args[0];
+    }
+}
+
+TEST(Usage, AMistypedOptionIsCalledAnOptionNotACommand) {
+    TempFolder dir;
+    const ToolRun r = RunTool({"--versio"}, dir.path());
+    EXPECT_TRUE(IsUsageError(r)) << r.err;
+    EXPECT_NE(r.err.find("unknown option '--versio'"), std::string::npos) << r.err;
+    const ToolRun word = RunTool({"frobnicate"}, dir.path());
+    EXPECT_NE(word.err.find("unknown command 'frobnicate'"), std::string::npos) << word.err;
+}
+
 TEST(Usage, VersionNamesTheTool) {
     TempFolder dir;
     const ToolRun r = RunTool({"--version"}, dir.path());
