@@ -42,7 +42,8 @@ CellTarget FindCellTarget(TargetKind kind, const QString& xText, const QString& 
     // The part of the page that lies on the map, and its middle cell. Page numbers far beyond
     // any map are off it; the limit keeps the cell arithmetic inside 64 bits.
     constexpr int64_t kFarPage = int64_t(1) << 40;
-    if (*x > -kFarPage && *x<kFarPage&& * y> - kFarPage && *y < kFarPage) {
+    const auto nearEnough = [](int64_t page) { return page > -kFarPage && page < kFarPage; };
+    if (nearEnough(*x) && nearEnough(*y)) {
         const int64_t x0 = std::max<int64_t>(CellOfPage(*x, 0), map.minX);
         const int64_t x1 = std::min<int64_t>(CellOfPage(*x, kPageSide - 1), map.maxX);
         const int64_t y0 = std::max<int64_t>(CellOfPage(*y, 0), map.minY);
