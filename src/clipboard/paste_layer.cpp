@@ -182,13 +182,13 @@ std::string LayerCellInfoText(const Cell& c, std::string_view sep) {
            (c.hole ? "Hole" : "No Hole");
 }
 
-PixelBox LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom) {
+PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom) {
     return {(int64_t(map.maxX) + 1 - layer.left()) * zoom,
             (int64_t(map.maxY) + 1 - layer.top()) * zoom, layer.width() * zoom,
             layer.height() * zoom};
 }
 
-PixelBox ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom) {
+PixelRect ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom) {
     return {(int64_t(layer.u1()) - i) * zoom, (int64_t(layer.u2()) - j) * zoom, zoom, zoom};
 }
 

@@ -3,6 +3,7 @@
 #include "clipboard/selection.h"
 #include "model/cell_grid.h"
 #include "model/mouse_buttons.h"
+#include "model/pixel_rect.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,12 +24,6 @@ using CanvasPoint = CellPoint;
 struct ElementPos {
     int32_t i = 0, j = 0;
     friend bool operator==(const ElementPos&, const ElementPos&) = default;
-};
-
-// A rectangle in pixels, x to the right and y downward (toolkit order).
-struct PixelBox {
-    int64_t x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
 // What a press on the layer did, for the window to apply in this order: the tools' left press
@@ -175,11 +170,11 @@ std::string LayerCellInfoText(const Cell& element, std::string_view decimalSepar
 
 // The layer's place on the canvas in pixels: left (MaxX + 1 - L)·Z, top (MaxY + 1 - T)·Z,
 // W·Z by H·Z.
-PixelBox LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom);
+PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom);
 
 // DrawLayerCell's block: element (i, j) covers the layer's pixel columns (U1 - i)·Z .. and rows
 // (U2 - j)·Z .., Z by Z pixels, counted from the layer's top-left corner.
-PixelBox ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom);
+PixelRect ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom);
 
 // The pointer's layer coordinates for pixel (px, py) counted from the layer's top-left corner:
 // the pixel's centre, u = W - (px + 1/2) / Z and v = H - (py + 1/2) / Z.

@@ -2,20 +2,12 @@
 
 #include "model/canvas_box.h"
 #include "model/grid_bounds.h"
+#include "model/pixel_rect.h"
 #include "model/rounding.h"
 
 #include <cstdint>
 
 namespace elev {
-
-// A rectangle of pixels: left, top, width, height.
-struct PixelRect {
-    int64_t x = 0;
-    int64_t y = 0;
-    int64_t w = 0;
-    int64_t h = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // The map canvas as it lies in the viewport: the map's bounds, the zoom (pixels per cell
 // edge) and the canvas's top-left corner in viewport pixels. Canvas pixels are counted from

@@ -261,9 +261,9 @@ TEST(PasteLayer, PixelGeometry) {
     const GridBounds b{-64, 63, -64, 63};
     PasteLayer layer;
     layer.loadFragment(CellGrid::block(3, 2), 10, -20); // columns 7..9, rows -22..-21
-    EXPECT_EQ(LayerPixelRect(layer, b, 4), (PixelBox{(64 - 10) * 4, (64 + 20) * 4, 12, 8}));
-    EXPECT_EQ(ElementPixelRect(layer, 0, 0, 4), (PixelBox{8, 4, 4, 4})); // bottom-right
-    EXPECT_EQ(ElementPixelRect(layer, 2, 1, 4), (PixelBox{0, 0, 4, 4})); // top-left
+    EXPECT_EQ(LayerPixelRect(layer, b, 4), (PixelRect{(64 - 10) * 4, (64 + 20) * 4, 12, 8}));
+    EXPECT_EQ(ElementPixelRect(layer, 0, 0, 4), (PixelRect{8, 4, 4, 4})); // bottom-right
+    EXPECT_EQ(ElementPixelRect(layer, 2, 1, 4), (PixelRect{0, 0, 4, 4})); // top-left
     const auto [u, v] = LayerPointOfPixel(layer, 11, 7, 4);              // bottom-right pixel
     EXPECT_DOUBLE_EQ(u, 3 - 11.5 / 4);
     EXPECT_DOUBLE_EQ(v, 2 - 7.5 / 4);

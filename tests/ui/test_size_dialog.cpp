@@ -277,8 +277,8 @@ void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
     QCOMPARE(w.pasteLayer().left(), 63 + 11);
     QCOMPARE(w.pasteLayer().top(), 11);
     QCOMPARE(w.pasteLayer().buffer().width(), 11);
-    const PixelBox at = LayerPixelRect(w.pasteLayer(), map, 1);
-    QCOMPARE(w.layerView()->geometry(), QRect(int(at.x), int(at.y), int(at.width), int(at.height)));
+    const PixelRect at = LayerPixelRect(w.pasteLayer(), map, 1);
+    QCOMPARE(w.layerView()->geometry(), QRect(int(at.x), int(at.y), int(at.w), int(at.h)));
     QVERIFY(w.layerView()->isVisible());
     QCOMPARE(ed.text("Text_Paste"), QString::fromStdString(TextForPaste(w.pasteLayer())));
     QCOMPARE(ed.text("Text_Shift"), QString("N 0  E 87"));
