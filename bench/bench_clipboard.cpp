@@ -101,7 +101,8 @@ void BM_UndoSaveWholeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSaveWholeMap)->Unit(benchmark::kMillisecond);
 
-// The yardstick for UNDO_SAVE: a plain memcpy of the grid's bytes into a buffer of equal size.
+// The yardstick for taking the whole-map snapshot: a plain memcpy of the grid's bytes into a
+// buffer of equal size.
 void BM_MemcpyOfTheGridBytes(benchmark::State& state) {
     const CellGrid& map = Map();
     const size_t bytes = map.size() * sizeof(Cell);

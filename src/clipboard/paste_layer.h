@@ -106,10 +106,10 @@ class PasteLayer {
     // non-zero-based block.
     bool loadFragment(CellGrid&& block, int64_t left, int64_t top);
 
-    // GRAPH_P3: the scratch block becomes the buffer, bounds included; the left and top edges
-    // stay, so the north-west corner stays on its cell. The window redraws the layer
-    // (DrawLayer) and covers it with PasteRec. Returns false, changing nothing, for an empty or
-    // non-zero-based block.
+    // A block built from the buffer (rotated, flipped, smoothed) replaces it: the scratch block
+    // becomes the buffer, bounds included; the left and top edges stay, so the north-west
+    // corner stays on its cell. The window redraws the layer (DrawLayer) and covers it with
+    // PasteRec. Returns false, changing nothing, for an empty or non-zero-based block.
     bool takeBlock(CellGrid&& scratch);
 
     // A press at (u, v) in layer coordinates. The right button takes the grab point
@@ -157,11 +157,12 @@ class PasteLayer {
 inline constexpr std::string_view kNoMemoryForCopyMessage =
     "The block was not copied: there is not enough free memory for it.";
 
-// TEXT_FOR_PASTE: the layer's north-west and south-east corner cells, as "Paste info" shows
-// them (rows T - 1 and T - H, columns L - 1 and L - W).
+// The text of "Paste info": the layer's north-west and south-east corner cells (rows T - 1 and
+// T - H, columns L - 1 and L - W).
 std::string TextForPaste(const PasteLayer& layer);
 
-// TEXT_FOR_SHIFT: empty for a fragment, else the shift from PasteOrigin, "N 3  E 2" style.
+// The text of "Shift info": empty for a fragment, else the shift from PasteOrigin, "N 3  E 2"
+// style.
 std::string TextForShift(const PasteLayer& layer);
 
 // "Cell info" over the layer: "              H " height/100 "    T " texture "    R " rotation

@@ -44,10 +44,10 @@ inline std::string RotationLabel(int16_t n) {
     return std::to_string(n);
 }
 
-// The three buttons on the floating layer: each builds the new block and hands it over as
-// GRAPH_P3 does (the layer keeps its left and top edges). Rotate also counts the quarter turn.
-// The window then redraws the layer, covers it with PasteRec and, for Rotate, shows
-// RotationLabel. Return false and change nothing when no layer floats or the block cannot
+// The three buttons on the floating layer: each builds the new block and hands it to
+// PasteLayer::takeBlock (the layer keeps its left and top edges). Rotate also counts the
+// quarter turn. The window then redraws the layer, covers it with PasteRec and, for Rotate,
+// shows RotationLabel. Return false and change nothing when no layer floats or the block cannot
 // grow any more.
 bool Rotate(PasteLayer& layer);
 bool FlipVertical(PasteLayer& layer);

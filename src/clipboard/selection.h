@@ -49,7 +49,7 @@ using OutlineBox = CanvasBox;
 // SelRec's box for a selection: left SelMaxX + 1, top SelMaxY + 1, along the outer edges.
 OutlineBox OutlineOf(const SelectionRect& r);
 
-// TEXT_FOR_COPY: the text of "Select info" for a selection.
+// The text of "Select info" for a selection.
 std::string TextForCopy(const SelectionRect& r);
 
 // What one move did, for the window to apply.

@@ -37,7 +37,7 @@ class PageUndo {
     void reset(const GridBounds& mapBounds);
 
     // An operation that will change the map starts: the previous operation's pages are
-    // dropped and Undo is enabled (UNDO_SAVE). Copies nothing yet.
+    // dropped and Undo is enabled, as when a whole-map snapshot is taken. Copies nothing yet.
     void begin();
 
     // Before the operation writes any cell of `cells` (clipped to the map): every page those
@@ -46,7 +46,7 @@ class PageUndo {
     // the operation may go on without an undo. Does nothing while nothing waits.
     bool keep(const CellGrid& map, const GridBounds& cells);
 
-    // UNDO_MAKE: the kept pages copied back into the map (clipped to its bounds, should they
+    // Undo: the kept pages are copied back into the map (clipped to its bounds, should they
     // ever differ from the snapshot's), then nothing waits and the pages are freed. Returns the
     // rectangles written, adjacent pages merged, for the window to recolour; empty when nothing
     // waited or nothing was kept.

@@ -21,18 +21,18 @@ class UndoSnapshot {
     // bounds, once, so that save() never allocates; no snapshot waits.
     void reset(const GridBounds& mapBounds);
 
-    // UNDO_SAVE: copies every cell of the map into the grid and enables Undo. Draws nothing.
-    // The grid has the map's bounds (reset() saw to it); should they ever differ, the grid is
-    // re-created with the map's bounds rather than written out of range.
+    // Takes the snapshot: copies every cell of the map into the grid and enables Undo. Draws
+    // nothing. The grid has the map's bounds (reset() saw to it); should they ever differ, the
+    // grid is re-created with the map's bounds rather than written out of range.
     void save(const CellGrid& map);
 
-    // UNDO_MAKE: copies the grid's cells back into the map over the overlap of the two grids'
+    // Undo: copies the grid's cells back into the map over the overlap of the two grids'
     // bounds (columns from the larger lowest x to the smaller highest x, rows likewise); map
     // cells outside the overlap keep their values. Disables Undo; the grid keeps its cells.
     // Returns the restored rectangle (empty when the grids do not overlap); the window then
-    // redraws the whole map (REDRAW_MAP). The size change uses it right after save() to carry
-    // the old cells into the new map. When no snapshot waits it does nothing and returns
-    // empty, so that a stray Undo cannot write the zero cells of a fresh grid over the map.
+    // redraws the whole map. The size change uses it right after save() to carry the old cells
+    // into the new map. When no snapshot waits it does nothing and returns empty, so that a
+    // stray Undo cannot write the zero cells of a fresh grid over the map.
     std::optional<GridBounds> restore(CellGrid& map);
 
     // Whether the Undo button is enabled.

@@ -8,7 +8,7 @@ namespace elev {
 // What a pen tool does for one event of a stroke.
 struct StrokeStep {
     bool dab = false;              // make one dab at the event's cell
-    bool takeUndoSnapshot = false; // before the dab: UNDO_SAVE (only a press on the map)
+    bool takeUndoSnapshot = false; // before the dab: begin a new undo (only a press on the map)
 
     friend bool operator==(const StrokeStep&, const StrokeStep&) = default;
 };
