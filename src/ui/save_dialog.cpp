@@ -82,7 +82,7 @@ void SaveDialog::saveElevdumpClicked() {
         if (outputText.empty())
             boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
         else
-            SAVE(outputText);
+            save(outputText);
     }
     hide();
 }
@@ -90,11 +90,11 @@ void SaveDialog::saveElevdumpClicked() {
 void SaveDialog::saveFragmentClicked() {
     std::string outputText;
     if (fragmentText && buildText(fragmentText, outputText))
-        SAVE(outputText);
+        save(outputText);
     hide();
 }
 
-bool SaveDialog::SAVE(const std::string& outputText) {
+bool SaveDialog::save(const std::string& outputText) {
     BusyCursor busy;
     const std::string path = QFile::encodeName(path_->text()).toStdString();
     SaveOutcome outcome = SaveTextFile(path, outputText);

@@ -14,7 +14,7 @@ class SettingsStore;
 
 // SaveDialog, the Save dialog: modeless, fixed size, hidden rather than destroyed.
 // "Save Elevdump" asks the main window for the map's elevdump text; "Save copied as
-// fragment" will ask for the copied block's fragment text. Both hand it to SAVE.
+// fragment" will ask for the copied block's fragment text. Both hand it to save().
 class SaveDialog : public QDialog {
     Q_OBJECT
   public:
@@ -27,7 +27,7 @@ class SaveDialog : public QDialog {
 
     // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
     // a success. Returns true when the file was written.
-    bool SAVE(const std::string& outputText);
+    bool save(const std::string& outputText);
 
     // The start-up path: the stored folder followed by "x_elevdump.txt", or the home folder's
     // x_elevdump.txt on a first run.
