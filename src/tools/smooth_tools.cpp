@@ -70,7 +70,9 @@ Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t 
 
 std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
                                           CellGrid& scratch) {
-    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (target.empty())
+        return std::nullopt;
+    const std::optional<GridBounds> area = Overlap(rect, target.bounds());
     if (!area)
         return std::nullopt;
     if (area->width() < 3 || area->height() < 3)

@@ -8,12 +8,6 @@ bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_
     return selectionExists && selection.contains(x, y);
 }
 
-std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid) {
-    if (grid.empty())
-        return std::nullopt;
-    return Overlap(rect, grid.bounds());
-}
-
 Footprint FootprintInside(const CellGrid& grid, const Footprint& footprint) {
     Footprint inside;
     for (const CellPos& p : footprint)

@@ -25,15 +25,14 @@ inline constexpr std::string_view kNoMemoryForToolMessage =
 // On the paste block the rectangle tools act on any press and use the whole block instead.
 bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_t x, int32_t y);
 
-// The part of rect that lies in the grid; nothing when they do not overlap.
-std::optional<GridBounds> ClipToGrid(const GridBounds& rect, const CellGrid& grid);
-
 // Calls change(cell) on every cell of rect that lies in the target, row by row, and returns
-// that part of rect; nothing (and no call) when they do not overlap.
+// that part of rect; nothing (and no call) when they do not overlap or the target is empty.
 template <typename ChangeCell>
 std::optional<GridBounds> ChangeCellsInRectangle(CellGrid& target, const GridBounds& rect,
                                                  ChangeCell change) {
-    const std::optional<GridBounds> area = ClipToGrid(rect, target);
+    if (target.empty())
+        return std::nullopt;
+    const std::optional<GridBounds> area = Overlap(rect, target.bounds());
     if (!area)
         return std::nullopt;
     // 64-bit row counter: a map's north row may be the last 32-bit coordinate.
