@@ -3,6 +3,7 @@
 
 #include "edit/editing_session.h"
 
+#include "edit/cell_info_text.h"
 #include "model/info_line.h"
 #include "model/map_size_change.h"
 
@@ -25,9 +26,22 @@ CommandStates EditingSession::commands() const {
                          pasteLayer_.commandsEnabled(), pasteLayer_.saveFragmentEnabled()};
 }
 
+std::string EditingSession::mapCellInfo(int32_t x, int32_t y) const {
+    return MapCellInfoText(x, y, map_->at(x, y), separator());
+}
+
+std::string EditingSession::layerElementInfo(int32_t i, int32_t j) const {
+    return LayerCellInfoText(pasteLayer_.buffer().at(i, j), separator());
+}
+
 void EditingSession::finish(SessionChange& out, const CommandStates& before) const {
     if (commands() != before)
         out.commands = commands();
+}
+
+void EditingSession::recolourWholeMap(SessionChange& out) {
+    out.wholeMap = true;
+    wholeMapMode_ = mapMode_;
 }
 
 // --- reads ---
@@ -39,7 +53,7 @@ SessionChange EditingSession::loadMap(CellGrid map) {
     pasteLayer_.mapLoaded();
     penStroke_ = PenStroke();
     map_ = std::move(map);
-    out.wholeMap = true;
+    recolourWholeMap(out);
     out.layerEnded = true;
     out.selectionOutline = true;
     out.selectInfo = out.pasteInfo = out.shiftInfo = std::string();
@@ -68,7 +82,8 @@ SessionChange EditingSession::setColouring(MapMode mode, int32_t zeroLevel) {
     SessionChange out;
     mapMode_ = mode;
     zeroLevel_ = zeroLevel;
-    out.wholeMap = hasMap();
+    if (hasMap())
+        recolourWholeMap(out);
     out.newLayerPicture = pasteLayer_.floating();
     return out;
 }
@@ -91,6 +106,13 @@ SessionChange EditingSession::undoLast() {
     if (!map_ || !undo_.waiting())
         return out;
     out.mapCells = undo_.restore(*map_);
+    // The restored pages are enough unless a Map option chosen but not applied has changed the
+    // mode since the map was last coloured as a whole: then every cell is recoloured, so that
+    // the map shows one colouring, as a whole-map undo would.
+    if (mapMode_ != wholeMapMode_) {
+        out.mapCells.clear();
+        recolourWholeMap(out);
+    }
     finish(out, before);
     return out;
 }
@@ -128,7 +150,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     out.shiftInfo = TextForShift(pasteLayer_);
     out.pasteInfo = TextForPaste(pasteLayer_);
     out.coverLayer = true;
-    out.wholeMap = true;
+    recolourWholeMap(out);
     out.selectionOutline = true;
     out.sizeInfo = ElevdumpInfoLine(map_->bounds());
     if (applied)

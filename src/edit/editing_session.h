@@ -39,12 +39,12 @@ class EditingSession {
     // --- the state, for the window's drawing and for tests ---
     bool hasMap() const { return map_.has_value(); }
     const CellGrid* map() const { return map_ ? &*map_ : nullptr; }
-    // For callers that change cells behind the session's back (tests); they redraw themselves.
+    // For tests that change cells behind the session's back to see what a redraw picks up;
+    // the session's own operations never need it.
     CellGrid* mutableMap() { return map_ ? &*map_ : nullptr; }
     const PageUndo& undo() const { return undo_; }
     const Selection& selection() const { return selection_; }
     const PasteLayer& pasteLayer() const { return pasteLayer_; }
-    PasteLayer& pasteLayer() { return pasteLayer_; }
     const ToolPalette& palette() const { return palette_; }
     ToolKind activeTool() const { return palette_.active(); }
     const PaintCell& paintCell() const { return paintCell_; }
@@ -56,6 +56,9 @@ class EditingSession {
     int32_t zeroLevel() const { return zeroLevel_; }
     bool strokeActive() const { return penStroke_.active(); }
     CommandStates commands() const;
+    // The "Cell info" box's text for a map cell, and for an element of the paste block.
+    std::string mapCellInfo(int32_t x, int32_t y) const;
+    std::string layerElementInfo(int32_t i, int32_t j) const;
 
     // --- a read finished ---
     // A new map: no undo, no selection, no layer, the clipboard texts emptied.
@@ -135,6 +138,7 @@ class EditingSession {
     void rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
     void newBlock(CellGrid&& block, SessionChange& out);
     void recolour(PointerTarget target, const GridBounds& cells, SessionChange& out);
+    void recolourWholeMap(SessionChange& out);
 
     std::optional<CellGrid> map_;
     PageUndo undo_;
@@ -150,6 +154,9 @@ class EditingSession {
     std::string multiplierZeroText_, multiplierFactorText_;
     CellGrid scratch_; // the smoothing tools' read-only copy
     MapMode mapMode_ = MapMode::ColourHeight; // the Map dialog's default choice
+    // The mode the whole map was last coloured in. A mode chosen since then colours only the
+    // cells drawn afterwards, so an undo must recolour everything to show one colouring.
+    MapMode wholeMapMode_ = MapMode::ColourHeight;
     int32_t zeroLevel_ = 0;
 };
 

@@ -85,7 +85,7 @@ class MainWindow : public QWidget {
     // --- read access for the tools and for tests ---
     const EditingSession& session() const { return session_; }
     const CellGrid* map() const { return session_.map(); }
-    CellGrid* map() { return session_.mutableMap(); }
+    CellGrid* map() { return session_.mutableMap(); } // for tests: cells changed behind the view
     const std::string& mapFileName() const { return mapFileName_; }
     const CanvasGeometry& canvasGeometry() const { return view_; }
     int32_t zoomFactor() const { return view_.zoom; }
@@ -124,7 +124,6 @@ class MainWindow : public QWidget {
     int32_t heightStep() const { return session_.heightStep(); }
     const Selection& selection() const { return session_.selection(); }
     const PasteLayer& pasteLayer() const { return session_.pasteLayer(); }
-    PasteLayer& pasteLayer() { return session_.pasteLayer(); }
     const PageUndo& undoSnapshot() const { return session_.undo(); }
     MapCanvas* layerView() const { return layer_; } // Picture3
 
@@ -254,8 +253,7 @@ class MainWindow : public QWidget {
     CellPoint viewCentre_{0, 0};
     CellPoint pressPoint_{0, 0};
     CellPoint lastCanvasCell_{0, 0};
-    CellPixels cellPixels_;                         // the cells' pixels for the current colouring
-    MapMode wholeMapMode_ = MapMode::ColourHeight; // the mode of the last whole-map colouring
+    CellPixels cellPixels_; // the cells' pixels for the current colouring
     QCursor grabHand_;
     bool grabHandShown_ = false;
 

@@ -11,7 +11,6 @@
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/mouse_state.h"
-#include "ui/number_text.h"
 #include "ui/save_dialog.h"
 #include "ui/viewport.h"
 
@@ -51,17 +50,21 @@ void MainWindow::buildLayer() {
 void MainWindow::copySelection() {
     if (!map() || !selection().exists())
         return;
-    // A picture of the block's size must fit before the old layer is replaced.
+    // The block's picture is allocated before the old layer is replaced, and the new layer is
+    // drawn into it.
     const SelectionRect& r = selection().rect();
-    if (QImage(int(int64_t(r.maxX) - r.minX + 1), int(int64_t(r.maxY) - r.minY + 1),
-               QImage::Format_RGB32)
-            .isNull()) {
+    QImage picture(int(int64_t(r.maxX) - r.minX + 1), int(int64_t(r.maxY) - r.minY + 1),
+                   QImage::Format_RGB32);
+    if (picture.isNull()) {
         boxes_->critical(this, kEditorTitle,
                          QString::fromUtf8(kNoMemoryForCopyMessage.data(),
                                            qsizetype(kNoMemoryForCopyMessage.size())));
         return;
     }
-    showChange(session_.copy());
+    const SessionChange change = session_.copy();
+    if (change.newLayerPicture)
+        layer_->picture() = std::move(picture);
+    showChange(change);
 }
 
 void MainWindow::drawLayer() {
@@ -154,9 +157,7 @@ void MainWindow::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseBut
         setViewportCursor(grabHand_, true);
         hidePenOutlines();
     }
-    const Cell& element = pasteLayer().buffer().at(p.element.i, p.element.j);
-    cellInfo_->setText(
-        QString::fromStdString(LayerCellInfoText(element, DecimalSeparator().toStdString())));
+    cellInfo_->setText(QString::fromStdString(session_.layerElementInfo(p.element.i, p.element.j)));
 }
 
 void MainWindow::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
@@ -172,9 +173,8 @@ void MainWindow::layerMoved(QPoint pixel, Qt::MouseButtons buttons) {
         return;
     if (m.overElement) {
         showPenOutline(PointerTarget::Layer, m.element.i, m.element.j);
-        const Cell& element = pasteLayer().buffer().at(m.element.i, m.element.j);
         cellInfo_->setText(
-            QString::fromStdString(LayerCellInfoText(element, DecimalSeparator().toStdString())));
+            QString::fromStdString(session_.layerElementInfo(m.element.i, m.element.j)));
     }
     if (m.dragged)
         setViewportCursor(grabHand_, true);

@@ -1,27 +1,17 @@
 // The pointer over the canvas: which cell it is on, the status line, right-button panning
 // and the pointer shapes.
 
-#include "ui/main_window.h"
+#include "edit/cell_info_text.h"
 #include "ui/icons.h"
+#include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/mouse_state.h"
-#include "ui/number_text.h"
 #include "ui/viewport.h"
 
 #include <QLineEdit>
 
 namespace elev::ui {
 namespace {
-
-QString NorthPart(int64_t y) {
-    return y >= 0 ? QStringLiteral(" N ") + QString::number(y)
-                  : QStringLiteral(" S ") + QString::number(-y);
-}
-
-QString WestPart(int64_t x) {
-    return x >= 0 ? QStringLiteral(" - W ") + QString::number(x)
-                  : QStringLiteral(" - E ") + QString::number(-x);
-}
 
 // A pan that follows the pointer settles within a few hundred steps even at zoom 32; the
 // limit only guards against a viewport too small for the clamps to agree.
@@ -95,13 +85,8 @@ void MainWindow::canvasReleased(QPoint, Qt::MouseButton button, Qt::MouseButtons
 }
 
 void MainWindow::showCellStatus(const CellPoint& c) {
-    const Cell& cell = map()->at(int32_t(c.x), int32_t(c.y));
-    const QString where = NorthPart(c.y) + WestPart(c.x);
-    cellInfo_->setText(
-        where + QStringLiteral("    H ") + HundredthsText(cell.height) + QStringLiteral("    T ") +
-        QString::number(cell.texture) + QStringLiteral("    R ") + QString::number(cell.rotation) +
-        QStringLiteral("     ") + (cell.hole ? QStringLiteral("Hole") : QStringLiteral("No Hole")));
-    canvas_->setToolTip(where);
+    cellInfo_->setText(QString::fromStdString(session_.mapCellInfo(int32_t(c.x), int32_t(c.y))));
+    canvas_->setToolTip(QString::fromStdString(CellPlaceText(c.x, c.y)));
 }
 
 // The pointer is over the window or the viewport's background, not over the canvas.

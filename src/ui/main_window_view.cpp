@@ -34,7 +34,6 @@ void MainWindow::drawWholeMap() {
     if (picture.size() != QSize(map.width(), map.height()) ||
         picture.format() != QImage::Format_RGB32)
         picture = QImage(map.width(), map.height(), QImage::Format_RGB32);
-    wholeMapMode_ = mapMode();
     ColourGrid(map, mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();
@@ -99,7 +98,6 @@ void MainWindow::redrawMap() {
         return;
     }
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
-    wholeMapMode_ = mapMode();
     ColourGrid(*map(), mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     canvas_->update();

@@ -187,6 +187,28 @@ TEST_F(Session, ANewColouringRecoloursEverythingAndTheLayerOnlyWhileItFloats) {
     EXPECT_TRUE(c.newLayerPicture);
 }
 
+// A Map option chosen but not applied colours only the cells drawn from then on; the undo that
+// follows recolours everything once, so that the map shows one colouring, and only once.
+TEST_F(Session, UndoRecoloursTheWholeMapOnlyAfterAModeChosenButNotApplied) {
+    const auto dabAndUndo = [this] {
+        s.chooseTool(ToolKind::HeightPen);
+        press(10, 20);
+        release();
+        return s.undoLast();
+    };
+    EXPECT_FALSE(dabAndUndo().wholeMap); // the mode is the one the map was coloured in
+
+    s.setMapMode(MapMode::Texture);
+    SessionChange undone = dabAndUndo();
+    EXPECT_TRUE(undone.wholeMap);
+    EXPECT_TRUE(undone.mapCells.empty());
+    EXPECT_FALSE(dabAndUndo().wholeMap); // that undo coloured the map in the chosen mode
+
+    s.setMapMode(MapMode::GrayHeight);
+    s.setColouring(MapMode::GrayHeight, 0); // applied: the whole map is coloured anyway
+    EXPECT_FALSE(dabAndUndo().wholeMap);
+}
+
 TEST_F(Session, TheMultiplierReadsItsBoxesAsTheyReadAtThePress) {
     select(0, 0, 0, 0);
     s.chooseTool(ToolKind::Multiplier);
@@ -230,6 +252,15 @@ TEST_F(Session, ALayerDragNamesItsTextsAndCoversTheLayer) {
     EXPECT_EQ(dragged.shiftInfo, TextForShift(s.pasteLayer()));
     EXPECT_EQ(dragged.pasteInfo, TextForPaste(s.pasteLayer()));
     EXPECT_TRUE(dragged.mapCells.empty()); // the map is not touched by a move
+}
+
+TEST_F(Session, CellInfoNamesTheMapCellsPlaceAndTheLayerElementsValues) {
+    s.decimalSeparator = [] { return std::string(","); };
+    EXPECT_EQ(s.mapCellInfo(-3, 5), " N 5 - E 3    H -0,06    T 2    R 1     No Hole");
+    select(1, 1, 2, 2);
+    s.copy();
+    // An element has no place of its own: the text keeps the place's width in blanks.
+    EXPECT_EQ(s.layerElementInfo(0, 0), "              H 0,1    T 2    R 1     No Hole");
 }
 
 TEST_F(Session, UndoAfterAWholeMapPasteRestoresEveryPage) {
