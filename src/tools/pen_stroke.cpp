@@ -2,18 +2,16 @@
 
 namespace elev {
 
-StrokeStep PenStroke::press(PointerTarget target, MouseButtons pressed, bool insideCells) {
+StrokeStep PenStroke::press(PointerTarget target, MouseButtons pressed) {
     if (!pressed.onlyLeft())
         return {};
     active_ = true;
     target_ = target;
-    if (!insideCells)
-        return {};
     return {true, target == PointerTarget::Canvas};
 }
 
-StrokeStep PenStroke::move(PointerTarget target, MouseButtons held, bool insideCells) const {
-    if (!active_ || target != target_ || !held.onlyLeft() || !insideCells)
+StrokeStep PenStroke::move(PointerTarget target, MouseButtons held) const {
+    if (!active_ || target != target_ || !held.onlyLeft())
         return {};
     return {true, false};
 }

@@ -18,22 +18,21 @@ struct StrokeStep {
 // the pressed cell; on the map it first takes the undo snapshot, once per stroke. Each later
 // move into another cell of the same target while exactly the left button is held dabs at the
 // new cell. Until the release, moves belong to the press's target, also over the other one: a
-// stroke begun on the map paints the map under the paste layer. Moves outside the target's
-// cells do nothing; nothing is drawn between two pointer cells.
+// stroke begun on the map paints the map under the paste layer. The window reports only presses
+// and moves on cells of a target (map cells, elements of the paste block); nothing is drawn
+// between two pointer cells.
 //
 // The window filters moves that stay in the cell of the previous move event (LastCanvasCell,
 // LastPasteCell) before it asks; a press is not a move event, so the first move reported
 // inside the pressed cell dabs there a second time.
 class PenStroke {
   public:
-    // A press over `target`; insideCells tells whether the pressed cell belongs to the target
-    // (a map cell, or an element of the paste block). The window reports only presses on
-    // cells of the target, so it leaves insideCells at true.
-    StrokeStep press(PointerTarget target, MouseButtons pressed, bool insideCells = true);
+    // A press on a cell of `target`.
+    StrokeStep press(PointerTarget target, MouseButtons pressed);
 
-    // A move, already reported in the coordinates of the stroke's target (the window sends the
-    // moves of a map stroke to the canvas even while the pointer is over the layer).
-    StrokeStep move(PointerTarget target, MouseButtons held, bool insideCells = true) const;
+    // A move onto a cell, already reported in the coordinates of the stroke's target (the window
+    // sends the moves of a map stroke to the canvas even while the pointer is over the layer).
+    StrokeStep move(PointerTarget target, MouseButtons held) const;
 
     // The release of the left button ends the stroke.
     void release(MouseButtons released) {

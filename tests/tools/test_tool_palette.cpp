@@ -169,29 +169,26 @@ TEST(PenOutline, BoxAroundTheCellOnlyForPensWithoutPanning) {
 
 TEST(PenStroke, SnapshotOnceOnTheMapDabsPerCellAndStaysOnItsTarget) {
     PenStroke s;
-    EXPECT_EQ(s.press(PointerTarget::Canvas, MouseButtons::Left(), true), (StrokeStep{true, true}));
-    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left(), true), (StrokeStep{true, false}));
+    EXPECT_EQ(s.press(PointerTarget::Canvas, MouseButtons::Left()), (StrokeStep{true, true}));
+    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left()), (StrokeStep{true, false}));
     // Over the layer the moves of a map stroke arrive as canvas moves; layer moves do nothing.
-    EXPECT_EQ(s.move(PointerTarget::Layer, MouseButtons::Left(), true), StrokeStep{});
-    // Outside the map, or with another button added: nothing.
-    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left(), false), StrokeStep{});
-    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons{true, true, false}, true), StrokeStep{});
+    EXPECT_EQ(s.move(PointerTarget::Layer, MouseButtons::Left()), StrokeStep{});
+    // With another button added: nothing.
+    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons{true, true, false}), StrokeStep{});
     s.release(MouseButtons::Right());
     EXPECT_TRUE(s.active());
     s.release(MouseButtons::Left());
-    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left(), true), StrokeStep{});
+    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left()), StrokeStep{});
 
     // On the layer: never a snapshot.
-    EXPECT_EQ(s.press(PointerTarget::Layer, MouseButtons::Left(), true), (StrokeStep{true, false}));
-    EXPECT_EQ(s.move(PointerTarget::Layer, MouseButtons::Left(), true), (StrokeStep{true, false}));
-    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left(), true), StrokeStep{});
+    EXPECT_EQ(s.press(PointerTarget::Layer, MouseButtons::Left()), (StrokeStep{true, false}));
+    EXPECT_EQ(s.move(PointerTarget::Layer, MouseButtons::Left()), (StrokeStep{true, false}));
+    EXPECT_EQ(s.move(PointerTarget::Canvas, MouseButtons::Left()), StrokeStep{});
     s.release(MouseButtons::Left());
 
-    // A right press is no stroke; a press on the block's very edge starts one without a dab.
-    EXPECT_EQ(s.press(PointerTarget::Canvas, MouseButtons::Right(), true), StrokeStep{});
+    // A right press is no stroke.
+    EXPECT_EQ(s.press(PointerTarget::Canvas, MouseButtons::Right()), StrokeStep{});
     EXPECT_FALSE(s.active());
-    EXPECT_EQ(s.press(PointerTarget::Layer, MouseButtons::Left(), false), StrokeStep{});
-    EXPECT_EQ(s.move(PointerTarget::Layer, MouseButtons::Left(), true), (StrokeStep{true, false}));
 }
 
 } // namespace
