@@ -2,7 +2,7 @@
 #include "clipboard/paste_layer.h"
 #include "clipboard/rotate_flip.h"
 #include "clipboard/selection.h"
-#include "model/undo.h"
+#include "support/undo_snapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "model/map_size_change.h"
-#include "model/undo.h"
+#include "support/undo_snapshot.h"
 #include "tools/brush_footprint.h"
 #include "tools/height_tools.h"
 #include "tools/multiplier.h"

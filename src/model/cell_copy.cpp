@@ -31,4 +31,25 @@ void CopyCells(Cell* to, const Cell* from, size_t count) {
     }
 }
 
+std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to) {
+    if (from.empty() || to.empty())
+        return std::nullopt;
+    const auto o = Overlap(from.bounds(), to.bounds());
+    if (!o)
+        return std::nullopt;
+    const size_t n = static_cast<size_t>(o->width());
+    if (o->width() == from.bounds().width() && o->width() == to.bounds().width()) {
+        // Whole rows on both sides: the overlap is one contiguous run of cells.
+        CopyCells(&to.at(o->minX, o->minY), &from.at(o->minX, o->minY),
+                  n * static_cast<size_t>(o->height()));
+        return o;
+    }
+    for (int32_t y = o->minY;; ++y) {
+        std::memcpy(&to.at(o->minX, y), &from.at(o->minX, y), n * sizeof(Cell));
+        if (y == o->maxY)
+            break;
+    }
+    return o;
+}
+
 } // namespace elev

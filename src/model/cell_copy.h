@@ -1,8 +1,11 @@
 #pragma once
 
 #include "model/cell.h"
+#include "model/cell_grid.h"
+#include "model/grid_bounds.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace elev {
 
@@ -10,5 +13,9 @@ namespace elev {
 // bandwidth, which one core does not fill: large copies are split in two halves, one of them
 // copied on a short-lived second thread that is joined before returning.
 void CopyCells(Cell* to, const Cell* from, size_t count);
+
+// Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap,
+// nothing when either grid is empty or they do not overlap.
+std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to);
 
 } // namespace elev

@@ -1,6 +1,6 @@
 #include "model/map_size_change.h"
 
-#include "model/undo.h"
+#include "model/cell_copy.h"
 
 #include <algorithm>
 #include <limits>

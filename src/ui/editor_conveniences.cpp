@@ -1,6 +1,6 @@
 #include "ui/editor_conveniences.h"
 
-#include "model/undo.h"
+#include "model/cell_grid.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/grid_overlay.h"
 #include "ui/main_window.h"

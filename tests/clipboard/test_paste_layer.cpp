@@ -1,5 +1,5 @@
 #include "clipboard/paste_layer.h"
-#include "model/undo.h"
+#include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
 

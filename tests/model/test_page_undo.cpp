@@ -3,7 +3,7 @@
 // exactly as the whole-map restore does.
 
 #include "model/page_undo.h"
-#include "model/undo.h"
+#include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
 

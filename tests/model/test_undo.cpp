@@ -1,4 +1,4 @@
-#include "model/undo.h"
+#include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
 

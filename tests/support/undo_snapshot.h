@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/cell_copy.h"
 #include "model/cell_grid.h"
 
 #include <optional>
@@ -7,8 +8,8 @@
 namespace elev {
 
 // The single level of undo as one whole-map snapshot (UndoGrid) and whether it waits to be
-// restored. The editor keeps its undo page by page (PageUndo); this plain form is the reference
-// that PageUndo's restores are checked against.
+// restored. The editor keeps its undo page by page (PageUndo); this plain form, kept with the
+// tests, is the reference that PageUndo's restores are checked against.
 //
 //   state            | Undo button | entered by                          | left by
 //   no snapshot      | disabled    | start-up, reset (read, size change), | save
@@ -30,9 +31,8 @@ class UndoSnapshot {
     // bounds (columns from the larger lowest x to the smaller highest x, rows likewise); map
     // cells outside the overlap keep their values. Disables Undo; the grid keeps its cells.
     // Returns the restored rectangle (empty when the grids do not overlap); the window then
-    // redraws the whole map. The size change uses it right after save() to carry the old cells
-    // into the new map. When no snapshot waits it does nothing and returns empty, so that a
-    // stray Undo cannot write the zero cells of a fresh grid over the map.
+    // redraws the whole map. When no snapshot waits it does nothing and returns empty, so that
+    // a stray Undo cannot write the zero cells of a fresh grid over the map.
     std::optional<GridBounds> restore(CellGrid& map);
 
     // Whether the Undo button is enabled.
@@ -44,8 +44,5 @@ class UndoSnapshot {
     CellGrid grid_;
     bool waiting_ = false;
 };
-
-// Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap.
-std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to);
 
 } // namespace elev
