@@ -46,21 +46,32 @@ struct CanvasGeometry {
     // The image column and row (one pixel per cell) of a cell: the west edge is column 0.
     int64_t imageColumnOf(int64_t x) const { return int64_t(bounds.maxX) - x; }
     int64_t imageRowOf(int64_t y) const { return int64_t(bounds.maxY) - y; }
+    // The cell an image pixel shows (also for pixels beside the image, which show no cell of
+    // the map).
+    CellPoint cellOfImagePixel(int64_t column, int64_t row) const {
+        return {int64_t(bounds.maxX) - column, int64_t(bounds.maxY) - row};
+    }
+    // The image pixels of a rectangle of cells: its north-west cell is the top-left pixel.
+    PixelRect imageRectOf(const GridBounds& cells) const {
+        return {imageColumnOf(cells.maxX), imageRowOf(cells.maxY), cells.width(), cells.height()};
+    }
+    // The canvas pixels that show a rectangle of image pixels, each pixel a Z x Z block.
+    PixelRect canvasRectOfImage(const PixelRect& image) const {
+        return {image.x * zoom, image.y * zoom, image.w * zoom, image.h * zoom};
+    }
 
     // The canvas pixel block of a cell.
     PixelRect cellRect(int64_t x, int64_t y) const {
-        return {imageColumnOf(x) * zoom, imageRowOf(y) * zoom, zoom, zoom};
+        return canvasRectOfImage({imageColumnOf(x), imageRowOf(y), 1, 1});
     }
     // The canvas pixels of a rectangle of cells.
     PixelRect cellsRect(const GridBounds& cells) const {
-        return {imageColumnOf(cells.maxX) * zoom, imageRowOf(cells.maxY) * zoom,
-                cells.width() * zoom, cells.height() * zoom};
+        return canvasRectOfImage(imageRectOf(cells));
     }
     // The canvas pixels of an outline box in canvas coordinates (its west edge `left` and
     // north edge `top` lie on cell borders: the box covers the cells left - width .. left - 1).
     PixelRect outlineRect(int64_t left, int64_t top, int64_t width, int64_t height) const {
-        return {imageColumnOf(left - 1) * zoom, imageRowOf(top - 1) * zoom, width * zoom,
-                height * zoom};
+        return canvasRectOfImage({imageColumnOf(left - 1), imageRowOf(top - 1), width, height});
     }
 
     bool onMap(const CellPoint& c) const { return bounds.contains(c.x, c.y); }

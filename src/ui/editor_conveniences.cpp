@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/overview_window.h"
+#include "ui/pixel_rect_qt.h"
 #include "ui/settings_store.h"
 #include "ui/shortcuts_window.h"
 #include "ui/viewport.h"
@@ -73,8 +74,7 @@ EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
     goToCell_->centreOn = [this](CellPoint cell) { window_.centreViewOn(cell); };
 
     overview_->onCentreOn = [this](QPoint pixel) {
-        const GridBounds b = window_.canvasGeometry().bounds;
-        window_.centreViewOn(CellPoint{int64_t(b.maxX) - pixel.x(), int64_t(b.maxY) - pixel.y()});
+        window_.centreViewOn(window_.canvasGeometry().cellOfImagePixel(pixel.x(), pixel.y()));
     };
     overview_->onClosedByUser = [this] { storeFlag(kShowOverview, false); };
 
@@ -144,14 +144,10 @@ void EditorConveniences::showMapChange(const SessionChange& change) {
         overview_->showMap(picture);
         return;
     }
-    // picture pixels of a rectangle of cells: column MaxX - x, row MaxY - y
-    const GridBounds b = window_.canvasGeometry().bounds;
+    const CanvasGeometry& g = window_.canvasGeometry();
     for (const GridBounds& cells : change.mapCells)
-        if (const auto o = Overlap(cells, b))
-            overview_->updatePart(
-                picture,
-                QRect(QPoint(int(int64_t(b.maxX) - o->maxX), int(int64_t(b.maxY) - o->maxY)),
-                      QPoint(int(int64_t(b.maxX) - o->minX), int(int64_t(b.maxY) - o->minY))));
+        if (const auto o = Overlap(cells, g.bounds))
+            overview_->updatePart(picture, QRectOf(g.imageRectOf(*o)));
 }
 
 void EditorConveniences::showVisiblePart() {
@@ -159,7 +155,7 @@ void EditorConveniences::showVisiblePart() {
         return;
     const QSize view = window_.viewport()->clientSize();
     const PixelRect r = VisibleImagePart(window_.canvasGeometry(), view.width(), view.height());
-    overview_->setVisiblePart(QRect(int(r.x), int(r.y), int(r.w), int(r.h)));
+    overview_->setVisiblePart(QRectOf(r));
 }
 
 bool EditorConveniences::eventFilter(QObject* watched, QEvent* event) {

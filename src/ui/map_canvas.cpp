@@ -1,6 +1,7 @@
 #include "ui/map_canvas.h"
 
 #include "ui/file_drop.h"
+#include "ui/pixel_rect_qt.h"
 
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -34,8 +35,19 @@ void MapCanvas::setPicture(QImage picture) {
         onPictureReplaced();
 }
 
+// Only the picture's size and the zoom matter here, so the picture's pixels stand for cells
+// with the bounds 0 .. width - 1 and 0 .. height - 1 (whatever the map's are), and the canvas
+// is counted from its own corner.
+CanvasGeometry MapCanvas::pictureGeometry() const {
+    CanvasGeometry g;
+    g.bounds = GridBounds{0, picture_.width() - 1, 0, picture_.height() - 1};
+    g.zoom = zoom();
+    return g;
+}
+
 void MapCanvas::fitToZoom() {
-    resize(picture_.width() * zoom(), picture_.height() * zoom());
+    const CanvasGeometry g = pictureGeometry();
+    resize(int(g.widthPx()), int(g.heightPx()));
     update();
 }
 
@@ -43,25 +55,18 @@ void MapCanvas::setCellPixel(int64_t column, int64_t row, uint32_t argb) {
     if (column < 0 || row < 0 || column >= picture_.width() || row >= picture_.height())
         return;
     reinterpret_cast<uint32_t*>(picture_.scanLine(int(row)))[column] = argb;
-    const int32_t z = zoom();
-    update(QRect(int(column * z), int(row * z), z, z));
+    update(QRectOf(pictureGeometry().canvasRectOfImage({column, row, 1, 1})));
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    CanvasGeometry g;
-    g.bounds = GridBounds{0, picture_.width() - 1, 0, picture_.height() - 1};
-    g.zoom = zoom();
+    const CanvasGeometry g = pictureGeometry();
     const QRect exposed = event->rect();
-    const PixelRect span =
-        ImageSpanFor(g, PixelRect{exposed.x(), exposed.y(), exposed.width(), exposed.height()});
+    const PixelRect span = ImageSpanFor(g, PixelRectOf(exposed));
     if (span.w > 0 && span.h > 0) {
-        const QRect source(int(span.x), int(span.y), int(span.w), int(span.h));
-        const QRect target(int(span.x * g.zoom), int(span.y * g.zoom), int(span.w * g.zoom),
-                           int(span.h * g.zoom));
         p.setClipRect(exposed);
-        p.drawImage(target, picture_, source);
+        p.drawImage(QRectOf(g.canvasRectOfImage(span)), picture_, QRectOf(span));
     }
     if (overlayPainter)
         overlayPainter(p, exposed);

@@ -55,6 +55,9 @@ class MapCanvas : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // The picture at the current zoom, as a canvas placed at the widget's corner.
+    CanvasGeometry pictureGeometry() const;
+
     QImage picture_;
     const CanvasGeometry& view_;
 };

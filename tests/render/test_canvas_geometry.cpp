@@ -1,5 +1,6 @@
 #include "render/canvas_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST(CanvasGeometry, CornerPixelsBelongToTheCornerCells) {
 
 // Rectangles of cells and outline boxes (whose edges lie on cell borders) map to the pixels of
 // exactly the cells they cover, also left of and above the canvas and at exact multiples of
-// the zoom; each pixel rectangle maps back to its corner cells.
+// the zoom; each pixel rectangle maps back to its corner cells. The same holds on the way
+// through the one-pixel-per-cell image.
 TEST(CanvasGeometry, CellRectanglesAndOutlinesCoverTheirCellsPixels) {
     struct Case {
         GridBounds map;
@@ -75,6 +77,11 @@ TEST(CanvasGeometry, CellRectanglesAndOutlinesCoverTheirCellsPixels) {
         EXPECT_EQ(g.cellAt(r.x + r.w - 1, r.y + r.h - 1), (CellPoint{k.cells.minX, k.cells.minY}));
         EXPECT_EQ(g.imageColumnOf(k.cells.maxX) * k.zoom, r.x);
         EXPECT_EQ(g.imageRowOf(k.cells.maxY) * k.zoom, r.y);
+        const PixelRect image = g.imageRectOf(k.cells);
+        EXPECT_EQ(g.canvasRectOfImage(image), k.pixels);
+        EXPECT_EQ(g.cellOfImagePixel(image.x, image.y), (CellPoint{k.cells.maxX, k.cells.maxY}));
+        EXPECT_EQ(g.cellOfImagePixel(image.x + image.w - 1, image.y + image.h - 1),
+                  (CellPoint{k.cells.minX, k.cells.minY}));
     }
 }
 
@@ -97,6 +104,15 @@ TEST(CanvasGeometry, ImageSpanCoversExactlyTheVisibleCells) {
     EXPECT_EQ(ImageSpanFor(g, {800, 0, 10, 10}), PixelRect{});
     EXPECT_EQ(ImageSpanFor(g, {-20, 0, 20, 10}), PixelRect{});
     EXPECT_EQ(ImageSpanFor(g, {0, 0, 0, 10}), PixelRect{});
+    // painted back at the zoom, a span covers the exposed pixels that lie on the canvas
+    const PixelRect exposed[] = {{7, 8, 2, 1}, {-50, -50, 60, 60}, {790, 390, 100, 100}};
+    for (const PixelRect& e : exposed) {
+        const PixelRect painted = g.canvasRectOfImage(ImageSpanFor(g, e));
+        EXPECT_LE(painted.x, std::max<int64_t>(e.x, 0)) << e;
+        EXPECT_LE(painted.y, std::max<int64_t>(e.y, 0)) << e;
+        EXPECT_GE(painted.x + painted.w, std::min(e.x + e.w, g.widthPx())) << e;
+        EXPECT_GE(painted.y + painted.h, std::min(e.y + e.h, g.heightPx())) << e;
+    }
 }
 
 TEST(CanvasGeometry, ViewCentreIsLimitedXFirstThenY) {
