@@ -1,5 +1,7 @@
 #include "ui/overview_window.h"
 
+#include "ui/pixel_rect_qt.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -11,10 +13,6 @@
 
 namespace elev::ui {
 namespace {
-
-int CeilDiv(int a, int b) {
-    return (a + b - 1) / b;
-}
 
 constexpr int kMaxThreads = 8;
 
@@ -32,8 +30,7 @@ OverviewWindow::OverviewWindow(QWidget* parent)
 
 void OverviewWindow::clearMap() {
     reduced_ = QImage();
-    pictureSize_ = QSize();
-    cellsPerPixel_ = pixelsPerCell_ = 1;
+    scale_ = OverviewScale{};
     visible_ = QRect();
     setFixedSize(kMaxSide, kMaxSide);
     update();
@@ -44,32 +41,27 @@ void OverviewWindow::showMap(const QImage& picture) {
         clearMap();
         return;
     }
-    pictureSize_ = picture.size();
-    const int longer = std::max(picture.width(), picture.height());
-    cellsPerPixel_ = longer > kMaxSide ? CeilDiv(longer, kMaxSide) : 1;
-    pixelsPerCell_ = longer > kMaxSide ? 1 : kMaxSide / longer;
-    const QSize reducedSize(CeilDiv(picture.width(), cellsPerPixel_),
-                            CeilDiv(picture.height(), cellsPerPixel_));
+    scale_ = OverviewScale::ForPicture(picture.width(), picture.height(), kMaxSide);
+    const QSize reducedSize(int(scale_.reducedWidth()), int(scale_.reducedHeight()));
     if (reduced_.size() != reducedSize)
         reduced_ = QImage(reducedSize, QImage::Format_RGB32);
     reduceRows(picture, 0, reducedSize.height() - 1, 0, reducedSize.width() - 1);
-    setFixedSize(reducedSize * pixelsPerCell_);
+    setFixedSize(int(scale_.windowWidth()), int(scale_.windowHeight()));
     update();
 }
 
 void OverviewWindow::updatePart(const QImage& picture, const QRect& changed) {
-    if (reduced_.isNull() || picture.size() != pictureSize_) {
+    if (reduced_.isNull() || picture.width() != scale_.pictureWidth ||
+        picture.height() != scale_.pictureHeight) {
         showMap(picture);
         return;
     }
-    const QRect part = changed.intersected(QRect(QPoint(0, 0), pictureSize_));
-    if (part.isEmpty())
+    const PixelRect blocks = scale_.blocksMeeting(PixelRectOf(changed));
+    if (blocks.w <= 0 || blocks.h <= 0)
         return;
-    const int s = cellsPerPixel_;
-    const QRect blocks(QPoint(part.left() / s, part.top() / s),
-                       QPoint(part.right() / s, part.bottom() / s));
-    reduceRows(picture, blocks.top(), blocks.bottom(), blocks.left(), blocks.right());
-    update(windowRectOf(blocks));
+    reduceRows(picture, int(blocks.y), int(blocks.y + blocks.h - 1), int(blocks.x),
+               int(blocks.x + blocks.w - 1));
+    update(QRectOf(scale_.windowRectOf(blocks)));
 }
 
 // Each reduced pixel in the given rows and columns becomes the mean colour of its block of the
@@ -117,7 +109,7 @@ static void ReduceRows(const QImage& picture, uchar* out, qsizetype stride, int 
 // large map); each thread writes rows of its own.
 void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow, int firstColumn,
                                 int lastColumn) {
-    const int s = cellsPerPixel_;
+    const int s = cellsPerPixel();
     const int64_t pixels = int64_t(lastRow - firstRow + 1) * s * (lastColumn - firstColumn + 1) * s;
     const int rows = lastRow - firstRow + 1;
     const int threads =
@@ -152,33 +144,20 @@ void OverviewWindow::setVisiblePart(const QRect& picturePixels) {
     update(visibleFrame().adjusted(-1, -1, 1, 1));
 }
 
-QRect OverviewWindow::windowRectOf(const QRect& reducedPixels) const {
-    const int m = pixelsPerCell_;
-    return QRect(reducedPixels.left() * m, reducedPixels.top() * m, reducedPixels.width() * m,
-                 reducedPixels.height() * m);
-}
-
 QPoint OverviewWindow::windowPixelOf(QPoint p) const {
-    return QPoint(p.x() / cellsPerPixel_ * pixelsPerCell_, p.y() / cellsPerPixel_ * pixelsPerCell_);
+    return QPointOf(scale_.windowPixelOf(PixelPointOf(p)));
 }
 
 QPoint OverviewWindow::picturePixelAt(QPoint w) const {
-    const int s = cellsPerPixel_, m = pixelsPerCell_;
-    // the middle of the block the window pixel shows, kept on the map
-    const int x = w.x() / m * s + s / 2, y = w.y() / m * s + s / 2;
-    return QPoint(std::clamp(x, 0, std::max(0, pictureSize_.width() - 1)),
-                  std::clamp(y, 0, std::max(0, pictureSize_.height() - 1)));
+    return QPointOf(scale_.picturePixelAt(PixelPointOf(w)));
 }
 
 // The visible part drawn on the window: from the block of its first pixel to the block of its
 // last, clipped to the map, so that it is never smaller than one overview pixel.
 QRect OverviewWindow::visibleFrame() const {
-    const QRect part = visible_.intersected(QRect(QPoint(0, 0), pictureSize_));
-    if (part.isEmpty() || reduced_.isNull())
+    if (reduced_.isNull())
         return QRect();
-    const int s = cellsPerPixel_;
-    return windowRectOf(QRect(QPoint(part.left() / s, part.top() / s),
-                              QPoint(part.right() / s, part.bottom() / s)));
+    return QRectOf(scale_.windowRectOf(scale_.blocksMeeting(PixelRectOf(visible_))));
 }
 
 void OverviewWindow::paintEvent(QPaintEvent* event) {
@@ -206,9 +185,7 @@ void OverviewWindow::paintEvent(QPaintEvent* event) {
 void OverviewWindow::centreOnPointer(QPoint windowPixel) {
     if (reduced_.isNull() || !onCentreOn)
         return;
-    const QPoint inside(std::clamp(windowPixel.x(), 0, width() - 1),
-                        std::clamp(windowPixel.y(), 0, height() - 1));
-    onCentreOn(picturePixelAt(inside));
+    onCentreOn(picturePixelAt(windowPixel)); // held to the window, then to the map
 }
 
 void OverviewWindow::mousePressEvent(QMouseEvent* event) {

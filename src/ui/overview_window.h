@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/overview_scale.h"
+
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -15,6 +17,7 @@ namespace elev::ui {
 // A map longer than kMaxSide cells is reduced: each overview pixel is the mean colour of a
 // square block of cellsPerPixel() x cellsPerPixel() cells, so that a changed cell tints its
 // pixel instead of vanishing between samples. A shorter map is enlarged by a whole factor.
+// The sizes and the pixel conversions both ways are the OverviewScale's.
 class OverviewWindow : public QWidget {
     Q_OBJECT
   public:
@@ -37,8 +40,8 @@ class OverviewWindow : public QWidget {
     // The user closed the window with its close box.
     std::function<void()> onClosedByUser;
 
-    int cellsPerPixel() const { return cellsPerPixel_; }
-    int pixelsPerCell() const { return pixelsPerCell_; }
+    int cellsPerPixel() const { return int(scale_.cellsPerPixel); }
+    int pixelsPerCell() const { return int(scale_.pixelsPerCell); }
     const QImage& reduced() const { return reduced_; }
     // The visible part's rectangle in the window's pixels, as drawn (empty when off the map).
     QRect visibleFrame() const;
@@ -55,13 +58,10 @@ class OverviewWindow : public QWidget {
   private:
     void reduceRows(const QImage& picture, int firstRow, int lastRow, int firstColumn,
                     int lastColumn);
-    QRect windowRectOf(const QRect& reducedPixels) const;
     void centreOnPointer(QPoint windowPixel);
 
-    QImage reduced_; // one pixel per block of cellsPerPixel_ cells
-    QSize pictureSize_;
-    int cellsPerPixel_ = 1;
-    int pixelsPerCell_ = 1;
+    QImage reduced_; // one pixel per block of cellsPerPixel() cells
+    OverviewScale scale_;
     QRect visible_; // in picture pixels
 };
 
