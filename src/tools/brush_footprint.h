@@ -33,6 +33,8 @@ struct Brush {
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
+// A cell of a grid. 32-bit like the grids' own coordinates, unlike the 64-bit CellPoint of the
+// canvas (which also reaches places off the map), so that a Footprint stays small.
 struct CellPos {
     int32_t x = 0;
     int32_t y = 0;
