@@ -87,6 +87,74 @@ std::string JoinLines(std::string raw) {
 
 std::atomic<unsigned> tempCounter{0};
 
+// Hands the pieces to fd in order, every write checked: one large write can succeed short
+// without an error. Returns 0 when all were written, else the error number (ENOMEM when the
+// text could not be made). startDisk starts the disk on each piece while the next is made.
+int WritePieces(int fd, const TextPieces& pieces, bool startDisk) {
+    int writeError = 0;
+    off_t offset = 0;
+    const TextPieceWriter writeAll = [&](std::string_view piece) {
+        const char* p = piece.data();
+        size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                writeError = errno;
+                return false;
+            }
+            if (n == 0) {
+                writeError = EIO;
+                return false;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        // The fsync after the last piece waits for all of it and reports any failure.
+        if (startDisk)
+            ::sync_file_range(fd, offset, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
+        offset += off_t(piece.size());
+        return true;
+    };
+    try {
+        if (pieces(writeAll))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    return writeError != 0 ? writeError : EIO;
+}
+
+// Writes the text straight into a target that is no plain file: a device or a fifo cannot be
+// replaced by a rename, nor would a reader at its other end see the new file. The open
+// neither creates nor truncates; on a fifo it waits for a reader, as any writer's open does.
+SaveOutcome SaveInPlace(const std::string& path, const TextPieces& pieces, SaveOutcome out) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        out.errorNumber = errno;
+        return out;
+    }
+    struct stat st {};
+    const bool plain = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+    int error = WritePieces(fd.get(), pieces, false);
+    // A plain file after all (put there since the path was looked at): what is left of the
+    // old text beyond the new goes.
+    if (error == 0 && plain) {
+        const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd.get(), end) != 0)
+            error = errno;
+    }
+    // A fifo or a character device has nothing to flush and says so; a block device has.
+    if (error == 0 && ::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (fd.close() != 0 && error == 0)
+        error = errno;
+    out.ok = error == 0;
+    out.errorNumber = error;
+    return out;
+}
+
 } // namespace
 
 FileTextResult ReadFileText(const std::string& path) {
@@ -177,6 +245,8 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
         out.errorNumber = target.error;
         return out;
     }
+    if (target.inPlace)
+        return SaveInPlace(target.path, pieces, std::move(out));
 
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;
@@ -212,41 +282,8 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
     if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.get(), old.st_mode & 07777);
 
-    // Every write is checked: one large write can succeed short without an error.
-    int writeError = 0;
-    off_t offset = 0;
-    const TextPieceWriter writeAll = [&](std::string_view piece) {
-        const char* p = piece.data();
-        size_t left = piece.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd.get(), p, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                writeError = errno;
-                return false;
-            }
-            if (n == 0) {
-                writeError = EIO;
-                return false;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        // The disk starts on this piece while the next is made; fsync below waits for all
-        // of it and reports any failure.
-        ::sync_file_range(fd.get(), offset, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
-        offset += off_t(piece.size());
-        return true;
-    };
-    bool written = false;
-    try {
-        written = pieces(writeAll);
-    } catch (const std::bad_alloc&) {
-        return fail(ENOMEM); // the text could not be made: nothing is left behind
-    }
-    if (!written)
-        return fail(writeError != 0 ? writeError : EIO);
+    if (const int error = WritePieces(fd.get(), pieces, true); error != 0)
+        return fail(error); // nothing is replaced and nothing is left behind
     if (::fsync(fd.get()) != 0)
         return fail(errno);
     if (fd.close() != 0)

@@ -5,7 +5,10 @@
 #include "formats/text_file.h"
 #include "tool_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace elev::clitest {
@@ -119,6 +122,48 @@ TEST_F(WriteCommands, ResaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) 
     EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "link.txt"));
     EXPECT_EQ(std::filesystem::read_symlink(dir_.path() / "link.txt"), "maps/real.txt");
     EXPECT_EQ(ReadBytes(dir_.file("maps/real.txt")), WriteElevdump(NumberedMap()));
+}
+
+// Standard output named by its device path: the map arrives there whether it is a file or a
+// fifo, and a fifo is written into, not replaced by a file.
+TEST_F(WriteCommands, ResaveToDevStdoutWritesStandardOutput) {
+    if (::access("/dev/stdout", F_OK) != 0)
+        GTEST_SKIP() << "no /dev/stdout here";
+    const std::string text = WriteElevdump(NumberedMap());
+    const ToolRun toFile = run({"resave", map_, "/dev/stdout"});
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, text);
+
+    // The test holds a writing end of the fifo too, so that its reader ends whatever the
+    // tool does.
+    const std::string fifo = dir_.file("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0);
+    const int keeper = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(keeper, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
+    std::string received;
+    std::thread reader([&received, readEnd] {
+        char chunk[8192];
+        for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            received.append(chunk, size_t(n));
+        }
+        ::close(readEnd);
+    });
+    const ToolRun toFifo = RunTool({"resave", map_, "/dev/stdout"}, dir_.path(), {"", fifo});
+    ::close(keeper);
+    reader.join();
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
+    EXPECT_EQ(toFifo.err, "");
+    EXPECT_EQ(received, text);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // The folder belongs to the user running the tool, so only the file's own permission stands

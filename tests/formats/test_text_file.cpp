@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
@@ -12,6 +13,8 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -357,6 +360,137 @@ TEST(SaveTextFile, LinkLoopIsRefused) {
     EXPECT_EQ(r.errorNumber, ELOOP);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "a.txt"));
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+// Everything that comes out of the reading end of a pipe or fifo, read on a thread of its
+// own until the last writer is gone; the reader closes the end.
+class FarEndReader {
+  public:
+    explicit FarEndReader(int fd)
+        : thread_([this, fd] {
+              char chunk[8192];
+              for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+                  if (n < 0 && errno == EINTR)
+                      continue;
+                  if (n < 0)
+                      break;
+                  bytes_.append(chunk, size_t(n));
+              }
+              ::close(fd);
+          }) {}
+    ~FarEndReader() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::string take() {
+        thread_.join();
+        return bytes_;
+    }
+
+  private:
+    std::string bytes_;
+    std::thread thread_;
+};
+
+// A fifo, or a pipe reached through its link in /proc (as /dev/stdout reaches a pipe), is
+// written into: its reader gets every byte, and no file takes its place.
+TEST(SaveTextFile, FifosAndPipesAreWrittenInPlace) {
+    enum class FarEnd { Fifo, Pipe };
+    struct Case {
+        const char* name;
+        FarEnd end;
+        std::string link; // a link in the folder that the save goes through; empty: none
+    } cases[] = {
+        {"fifo", FarEnd::Fifo, ""},
+        {"link to a fifo", FarEnd::Fifo, "link.txt"},
+        {"pipe by its link in /proc", FarEnd::Pipe, ""},
+        {"link to that link, as /dev/stdout is", FarEnd::Pipe, "out.txt"},
+    };
+    const std::string big(300000, 'x'); // more than a pipe holds
+    const auto pieces = [&big](const TextPieceWriter& write) {
+        return write("one ") && write(big) && write(" two");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        // The test holds a writing end of its own, so that the reader cannot wait forever
+        // whatever the save does, and closes it once the save is over.
+        std::string farEnd;
+        int ends[2] = {-1, -1};
+        if (c.end == FarEnd::Fifo) {
+            farEnd = dir.file("out.fifo");
+            ASSERT_EQ(::mkfifo(farEnd.c_str(), 0600), 0);
+            ends[0] = ::open(farEnd.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(ends[0], 0);
+            ends[1] = ::open(farEnd.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(ends[1], 0);
+            ASSERT_EQ(::fcntl(ends[0], F_SETFL, 0), 0);
+        } else {
+            ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            farEnd = "/proc/self/fd/" + std::to_string(ends[1]);
+        }
+        if (!c.link.empty())
+            fs::create_symlink(farEnd, dir.path() / c.link);
+        FarEndReader reader(ends[0]);
+
+        const SaveOutcome r = SaveTextFileFrom(c.link.empty() ? farEnd : dir.file(c.link), pieces);
+        ::close(ends[1]);
+        const std::string received = reader.take();
+
+        EXPECT_TRUE(r.ok) << r.errorNumber;
+        EXPECT_EQ(r.errorNumber, 0);
+        EXPECT_TRUE(received == "one " + big + " two") << received.size() << " bytes arrived";
+        if (c.end == FarEnd::Fifo) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(farEnd.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (!c.link.empty()) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() / c.link));
+            EXPECT_EQ(fs::read_symlink(dir.path() / c.link), farEnd);
+        }
+        EXPECT_EQ(EntriesIn(dir.path()),
+                  (c.end == FarEnd::Fifo ? 1u : 0u) + (c.link.empty() ? 0u : 1u));
+    }
+}
+
+// Nodes of the system's null and full devices, made in a temporary folder so that a save
+// that replaced them could harm nothing: the bytes go into the device and its node stays.
+TEST(SaveTextFile, CharacterDevicesAreWrittenInPlaceAndTheirErrorsReported) {
+    struct Case {
+        const char* name;
+        unsigned major, minor;
+        int errorNumber;
+    } cases[] = {
+        {"null", 1, 3, 0},
+        {"full", 1, 7, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir.file(c.name);
+        const dev_t device = ::makedev(c.major, c.minor);
+        if (::mknod(path.c_str(), S_IFCHR | 0666, device) != 0)
+            GTEST_SKIP() << "cannot make device nodes here (needs the superuser)";
+        if (const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
+            ::close(fd);
+        else
+            GTEST_SKIP() << "device nodes do not work in the temporary folder";
+
+        const SaveOutcome r = SaveTextFile(path, std::string(100000, '7'));
+        EXPECT_EQ(r.ok, c.errorNumber == 0);
+        EXPECT_FALSE(r.wrongPath);
+        EXPECT_EQ(r.errorNumber, c.errorNumber);
+        if (c.errorNumber != 0) {
+            EXPECT_EQ(SaveFailureMessage(r),
+                      "Can't save file\r\n\r\n" + std::to_string(c.errorNumber));
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, device);
+        EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    }
 }
 
 TEST(SaveTextFileFrom, PiecesLandInOrderAndAStoppedSaveKeepsTheOldFile) {
