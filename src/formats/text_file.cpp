@@ -277,10 +277,17 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
         return out;
     };
 
-    // A replaced file keeps its permissions.
+    // A replaced file keeps its owner, group and permissions, as far as this process may
+    // give them: another owner takes the superuser, another group membership of it. The
+    // mode comes last, since a change of owner clears the set-id bits.
     struct stat old {};
-    if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(fd.get(), uid_t(-1), old.st_gid) != 0) {
+            // Then the file is the saving user's, as a new one would be.
+        }
         ::fchmod(fd.get(), old.st_mode & 07777);
+    }
 
     if (const int error = WritePieces(fd.get(), pieces, true); error != 0)
         return fail(error); // nothing is replaced and nothing is left behind

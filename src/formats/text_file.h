@@ -56,7 +56,8 @@ std::string FolderPartOf(std::string_view path);
 // errorNumber 0) and nothing is written; a missing folder gives wrongPath and errorNumber 76.
 // A symbolic link is followed: its target is replaced in the target's folder and the link
 // kept. An existing file this process may not write is refused with the system's error.
-// A target that is no plain file nor a folder (a device, a fifo, a pipe reached through
+// A replaced file keeps its permissions, and its owner and group where this process may set
+// them. A target that is no plain file nor a folder (a device, a fifo, a pipe reached through
 // /proc) is not replaced: the text is written straight into it, and a fifo's open waits for
 // its reader.
 SaveOutcome SaveTextFile(const std::string& path, std::string_view text);

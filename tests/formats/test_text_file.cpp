@@ -493,6 +493,38 @@ TEST(SaveTextFile, CharacterDevicesAreWrittenInPlaceAndTheirErrorsReported) {
     }
 }
 
+// The new file is made by whoever saves; the file it replaces keeps its owner and group and
+// every mode bit, set-id bits too, which a change of owner would clear.
+TEST(SaveTextFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const unsigned nobody = testing::kNobodyId;
+    struct Case {
+        unsigned uid, gid;
+        mode_t mode;
+    } cases[] = {
+        {nobody, nobody, 0640},  {0, nobody, 0660},       {nobody, 0, 0604},
+        {nobody, nobody, 04755}, {nobody, nobody, 02750},
+    };
+    TempFolder dir;
+    const std::string path = dir.file("map.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.uid << ":" << c.gid << " " << std::oct << c.mode);
+        WriteBytes(path, "old\r\n");
+        ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const SaveOutcome r = SaveTextFile(path, "new\r\n");
+        ASSERT_TRUE(r.ok) << r.errorNumber;
+        EXPECT_EQ(ReadBytes(path), "new\r\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    }
+}
+
 TEST(SaveTextFileFrom, PiecesLandInOrderAndAStoppedSaveKeepsTheOldFile) {
     TempFolder dir;
     const std::string path = dir.file("map.txt");
