@@ -20,6 +20,9 @@ class ShortcutsWindow;
 // keyboard shortcuts and their F1 list, the grid over the canvas, Go to cell and the overview.
 // None of it changes what the controls do; it works through them and through the window's
 // public operations, and keeps its settings under keys of its own.
+//
+// Each feature has a file of its own: editor_conveniences_open_files.cpp, _grid.cpp,
+// _go_to_cell.cpp, _overview.cpp and _shortcuts.cpp; this file's .cpp holds what they share.
 class EditorConveniences : public QObject {
     Q_OBJECT
   public:
@@ -53,10 +56,20 @@ class EditorConveniences : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void showVisiblePart();
-    void refreshOverview();
+    // Shared by the features.
+    bool storedFlag(const QString& key) const;
     void storeFlag(const QString& key, bool on);
     void placeBesideWindow(QWidget* w);
+    static void showOnTop(QWidget* w);
+
+    // Each feature's part of the constructor.
+    void setUpGrid();
+    void setUpOverview();
+    void setUpGoToCell();
+    void installShortcuts();
+
+    void showVisiblePart();
+    void refreshOverview();
 
     MainWindow& window_;
     // A store of its own on the same settings file: a failed write of these keys must not
