@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
+#include "ui/pixel_rect_qt.h"
 #include "ui/tool_info.h"
 
 #include <QEvent>
@@ -174,18 +175,12 @@ void MainWindow::selectBrush(BrushShape shape, uint8_t size) {
 
 // --- pen outlines ---
 
-namespace {
-QRect ToQRect(const PixelRect& r) {
-    return QRect(int(r.x), int(r.y), int(r.w), int(r.h));
-}
-} // namespace
-
 QRect MainWindow::canvasOutlinePixels(const OutlineBox& b) const {
-    return ToQRect(view_.outlineRect(b.left, b.top, b.width, b.height));
+    return QRectOf(view_.outlineRect(b.left, b.top, b.width, b.height));
 }
 
 QRect MainWindow::layerOutlinePixels(const OutlineBox& b) const {
-    return ToQRect(layerGeometry().outlineRect(b.left, b.top, b.width, b.height));
+    return QRectOf(layerGeometry().outlineRect(b.left, b.top, b.width, b.height));
 }
 
 namespace {

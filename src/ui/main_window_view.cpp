@@ -4,6 +4,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
+#include "ui/pixel_rect_qt.h"
 #include "ui/viewport.h"
 
 #include <QLabel>
@@ -78,8 +79,7 @@ void MainWindow::recolourCells(MapCanvas& target, const CellGrid& grid, const Ca
     cellPixels_.setColouring(mapMode(), zeroLevel());
     ColourGridPart(grid, *o, cellPixels_, reinterpret_cast<uint32_t*>(picture.bits()),
                    picture.bytesPerLine() / 4);
-    const PixelRect r = g.cellsRect(*o);
-    target.update(QRect(int(r.x), int(r.y), int(r.w), int(r.h)));
+    target.update(QRectOf(g.cellsRect(*o)));
 }
 
 // Recolours every cell at the current zoom without moving the view. Going through zoom 1
