@@ -43,9 +43,14 @@ GoToCellDialog::GoToCellDialog(MessageBoxes& boxes, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(cell_, 0, 0);
     grid->addWidget(page_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 0);
+    // The labels are the boxes' buddies, which also gives the boxes their accessible names.
+    auto* xLabel = new QLabel(QStringLiteral("X"), this);
+    xLabel->setBuddy(x_);
+    auto* yLabel = new QLabel(QStringLiteral("Y"), this);
+    yLabel->setBuddy(y_);
+    grid->addWidget(xLabel, 1, 0);
     grid->addWidget(x_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Y"), this), 2, 0);
+    grid->addWidget(yLabel, 2, 0);
     grid->addWidget(y_, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -23,6 +23,10 @@ OverviewWindow::OverviewWindow(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Overview"));
     setWindowTitle(QStringLiteral("Overview"));
+    // The window is one picture: assistive technology gets its name and what a click does.
+    setAccessibleName(QStringLiteral("Overview"));
+    setAccessibleDescription(
+        QStringLiteral("The whole map; a click or a drag moves the view there"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     clearMap();

@@ -20,6 +20,7 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent)
     const auto lines = ShortcutLines();
     table_ = new QTableWidget(int(lines.size()), 2, this);
     table_->setObjectName(QStringLiteral("ShortcutList"));
+    table_->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
     table_->setHorizontalHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Does")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
