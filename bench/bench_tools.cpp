@@ -1,4 +1,7 @@
+// The tools' cells on a map of 16 x 16 pages; a pen press and the size change with the undo as
+// the editor keeps it, page by page, beside the whole-map snapshot it is checked against.
 #include "model/map_size_change.h"
+#include "model/page_undo.h"
 #include "support/undo_snapshot.h"
 #include "tools/brush_footprint.h"
 #include "tools/height_tools.h"
@@ -8,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -26,9 +30,17 @@ CellGrid PagedMap(int32_t pages) {
     return g;
 }
 
+// The maps, made once each (the 64 x 64-page one holds 67 M cells, 512 MiB).
+CellGrid& MapOf(int64_t pages) {
+    static std::map<int64_t, CellGrid> maps;
+    auto it = maps.find(pages);
+    if (it == maps.end())
+        it = maps.emplace(pages, PagedMap(int32_t(pages))).first;
+    return it->second;
+}
+
 CellGrid& Map16() {
-    static CellGrid map = PagedMap(16);
-    return map;
+    return MapOf(16);
 }
 
 // The pointer cell of dab number i: a stroke that wanders over the whole map, one cell per dab.
@@ -72,8 +84,29 @@ BENCHMARK(BM_PencilDab11)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeightPenDab11)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmoothPenDab11)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A press of a pen on the map: the undo snapshot of the whole map, then the first dab.
-void PenPress(benchmark::State& state, CellGrid& map) {
+// A press of a pen on the map as the editing session does it: the undo begun (the previous
+// stroke's pages dropped), the pages under the dab kept, then the first dab. The argument is
+// the map's side in pages.
+void BM_PenPressWithPageUndo(benchmark::State& state) {
+    CellGrid& map = MapOf(state.range(0));
+    PageUndo undo;
+    undo.reset(map.bounds());
+    const Brush brush{BrushShape::Disc, 11};
+    const int32_t r = brush.radius();
+    int64_t i = 0;
+    for (auto _ : state) {
+        const CellPos p = StrokeCell(map, i++);
+        undo.begin();
+        undo.keep(map, {p.x - r, p.x + r, p.y - r, p.y + r});
+        benchmark::DoNotOptimize(HeightPenDab(map, brush, p.x, p.y, 100).size());
+        benchmark::ClobberMemory();
+    }
+    state.counters["kept_cells"] = double(undo.keptCells());
+}
+BENCHMARK(BM_PenPressWithPageUndo)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The whole-map reference: the same press with a snapshot of every cell.
+void PenPressWholeMap(benchmark::State& state, CellGrid& map) {
     UndoSnapshot undo;
     undo.reset(map.bounds());
     const Brush brush{BrushShape::Disc, 11};
@@ -85,15 +118,14 @@ void PenPress(benchmark::State& state, CellGrid& map) {
         benchmark::ClobberMemory();
     }
 }
-void BM_PenPressWithSnapshot16(benchmark::State& state) {
-    PenPress(state, Map16());
+void BM_PenPressWholeMapReference16(benchmark::State& state) {
+    PenPressWholeMap(state, Map16());
 }
-void BM_PenPressWithSnapshot64(benchmark::State& state) {
-    static CellGrid map = PagedMap(64);
-    PenPress(state, map);
+void BM_PenPressWholeMapReference64(benchmark::State& state) {
+    PenPressWholeMap(state, MapOf(64));
 }
-BENCHMARK(BM_PenPressWithSnapshot16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PenPressWithSnapshot64)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PenPressWholeMapReference16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenPressWholeMapReference64)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Rectangle tools over one whole page (128 x 128 cells) of the 16 x 16-page map.
 constexpr GridBounds kOnePage{-64, 63, -64, 63};
@@ -130,9 +162,27 @@ BENCHMARK(BM_SmoothRectanglePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiplierPage)->Unit(benchmark::kMillisecond);
 
 // The size change adding a page on each side of the 16 x 16-page map, with everything "OK" does
-// to the data: the snapshot of the old map, the resized map with the selection and the layer
-// pulled onto it, and the new all-zero undo grid.
+// to the data in the editing session: the resized map with the selection and the layer pulled
+// onto it, and a fresh page undo for the new bounds (its page table only; no cell is copied).
 void BM_SizeChangeAddPageEachSide(benchmark::State& state) {
+    const CellGrid& map = Map16();
+    GridBounds pending = map.bounds();
+    for (MapSide side : {MapSide::North, MapSide::West, MapSide::East, MapSide::South})
+        AddPage(pending, side);
+    for (auto _ : state) {
+        auto change = ChangeMapSize(map, pending, {0, 10, 0, 10}, {5, 5, 2, 2});
+        PageUndo undo;
+        undo.reset(change->map.bounds());
+        benchmark::DoNotOptimize(change->map.data());
+        benchmark::DoNotOptimize(undo.bounds());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SizeChangeAddPageEachSide)->Unit(benchmark::kMillisecond);
+
+// The whole-map reference of the same change: the snapshot of the old map taken first and an
+// all-zero snapshot grid of the new size made after.
+void BM_SizeChangeWholeMapReference(benchmark::State& state) {
     const CellGrid& map = Map16();
     GridBounds pending = map.bounds();
     for (MapSide side : {MapSide::North, MapSide::West, MapSide::East, MapSide::South})
@@ -149,7 +199,7 @@ void BM_SizeChangeAddPageEachSide(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SizeChangeAddPageEachSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizeChangeWholeMapReference)->Unit(benchmark::kMillisecond);
 
 // The resize alone: the new map with the old cells carried over.
 void BM_ResizedMapAddPageEachSide(benchmark::State& state) {
