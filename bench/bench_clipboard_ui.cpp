@@ -1,7 +1,7 @@
 // The clipboard in the editor window on a 16 x 16 page map, each measured from the event to
 // the painted viewport: a one-page paste layer moved by one cell with the right button, Copy
-// of the whole map with the layer drawn, Paste of a one-page block (its undo snapshot of the
-// whole map included), and Undo of the whole map with its full redraw. Runs offscreen.
+// of the whole map with the layer drawn, Paste of a one-page block (the undo's copy of the pages
+// it covers included), and Undo of the whole map with its full redraw. Runs offscreen.
 
 #include "big_map.h"
 #include "ui/main_window.h"
@@ -65,7 +65,7 @@ void BM_CopyWholeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyWholeMap)->Unit(benchmark::kMillisecond);
 
-// Paste of a one-page block: the undo snapshot of the whole map, the block written and its
+// Paste of a one-page block: the undo's copy of the pages it covers, the block written and its
 // cells painted.
 void BM_PasteOnePageBlock(benchmark::State& state) {
     MapWindow w;

@@ -50,7 +50,8 @@ void ChoosePen(Window& w, int pages) {
     Painted();
 }
 
-// A press of the height pen: its undo snapshot and its first dab, until painted.
+// A press of the height pen: its undo begun with the pages under the dab kept, and its first
+// dab, until painted.
 void BM_PenPress(benchmark::State& state) {
     Window w;
     ChoosePen(w, int(state.range(0)));

@@ -38,7 +38,8 @@ void ChooseBigPen(Window& w, const CellGrid& map) {
     Painted();
 }
 
-// A press of the height pen: the snapshot of the whole map and the first dab, until painted.
+// A press of the height pen: the undo begun with the pages under the dab kept, and the first
+// dab, until painted (the names keep their old "Snapshot" for comparison with earlier runs).
 void PenPress(benchmark::State& state, const CellGrid& map) {
     Window w;
     ChooseBigPen(w, map);
@@ -149,8 +150,8 @@ void BM_RectangleToolOnAPageLayer16(benchmark::State& state) {
 BENCHMARK(BM_RectangleToolOnAPageLayer16)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // "OK" of the size dialog after a page was added on each side, until the canvas is painted:
-// the snapshot, the new map with the old cells, the selection and the layer pulled onto it,
-// the whole-map redraw and the new undo grid.
+// the new map with the old cells, the selection and the layer pulled onto it, the whole-map
+// redraw and a fresh page undo for the new bounds (no cell copied for it).
 void BM_SizeChangeAddPageEachSide16(benchmark::State& state) {
     Window w;
     ui::SizeDialog* dialog = w.form->sizeDialog();
