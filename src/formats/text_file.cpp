@@ -129,9 +129,20 @@ int WritePieces(int fd, const TextPieces& pieces, bool startDisk) {
 // Writes the text straight into a target that is no plain file: a device or a fifo cannot be
 // replaced by a rename, nor would a reader at its other end see the new file. The open
 // neither creates nor truncates; on a fifo it waits for a reader, as any writer's open does.
-SaveOutcome SaveInPlace(const std::string& path, const TextPieces& pieces, SaveOutcome out) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+SaveOutcome SaveInPlace(const std::string& path, const TextPieces& pieces, FifoReader fifo,
+                        SaveOutcome out) {
+    // Opened without waiting first: a fifo without a reader answers ENXIO at once.
+    int fdNumber = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fdNumber < 0 && errno == ENXIO && fifo == FifoReader::WaitForOne)
+        fdNumber = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    FileDescriptor fd(fdNumber);
     if (fd.get() < 0) {
+        out.errorNumber = errno;
+        return out;
+    }
+    // The writes themselves wait for a slow reader, as they would into a plain file's disk.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         out.errorNumber = errno;
         return out;
     }
@@ -225,11 +236,13 @@ std::string FolderPartOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-SaveOutcome SaveTextFile(const std::string& path, std::string_view text) {
-    return SaveTextFileFrom(path, [text](const TextPieceWriter& write) { return write(text); });
+SaveOutcome SaveTextFile(const std::string& path, std::string_view text, FifoReader fifo) {
+    return SaveTextFileFrom(
+        path, [text](const TextPieceWriter& write) { return write(text); }, fifo);
 }
 
-SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) {
+SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
+                             FifoReader fifo) {
     SaveOutcome out;
     out.folder = FolderPartOf(path);
     if (out.folder.empty() || out.folder == "/") {
@@ -246,7 +259,7 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces) 
         return out;
     }
     if (target.inPlace)
-        return SaveInPlace(target.path, pieces, std::move(out));
+        return SaveInPlace(target.path, pieces, fifo, std::move(out));
 
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;

@@ -58,9 +58,13 @@ std::string FolderPartOf(std::string_view path);
 // kept. An existing file this process may not write is refused with the system's error.
 // A replaced file keeps its permissions, and its owner and group where this process may set
 // them. A target that is no plain file nor a folder (a device, a fifo, a pipe reached through
-// /proc) is not replaced: the text is written straight into it, and a fifo's open waits for
-// its reader.
-SaveOutcome SaveTextFile(const std::string& path, std::string_view text);
+// /proc) is not replaced: the text is written straight into it.
+//
+// A fifo that no process reads either makes the save wait for a reader, as a shell's
+// redirection does, or refuses it at once with ENXIO, so that a window never hangs on it.
+enum class FifoReader : uint8_t { WaitForOne, MustBeThere };
+SaveOutcome SaveTextFile(const std::string& path, std::string_view text,
+                         FifoReader fifo = FifoReader::WaitForOne);
 
 // Writes one piece of a text to the file being saved; false when the write failed.
 using TextPieceWriter = std::function<bool(std::string_view)>;
@@ -70,7 +74,8 @@ using TextPieces = std::function<bool(const TextPieceWriter& write)>;
 // SaveTextFile for a text that is made while it is written, so that it never exists whole:
 // the same checks and the same atomic replacement. When a piece cannot be written, or the
 // pieces stop, nothing is replaced.
-SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces);
+SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
+                             FifoReader fifo = FifoReader::WaitForOne);
 
 // "Can't save file", "Wrong Path" or an empty line, and the error number, joined by CR LF.
 std::string SaveFailureMessage(const SaveOutcome& outcome);

@@ -97,7 +97,8 @@ void SaveDialog::saveFragmentClicked() {
 bool SaveDialog::save(const std::string& outputText) {
     BusyCursor busy;
     const std::string path = QFile::encodeName(path_->text()).toStdString();
-    SaveOutcome outcome = SaveTextFile(path, outputText);
+    // A fifo nobody reads is refused rather than left to hang the window.
+    SaveOutcome outcome = SaveTextFile(path, outputText, FifoReader::MustBeThere);
     if (outcome.ok &&
         !settings_.setValue(SettingsStore::kSavePath, QFile::decodeName(outcome.folder.c_str()))) {
         // the file is written, but the folder could not be remembered

@@ -2,6 +2,7 @@
 #include "support/unprivileged_user.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -452,6 +453,41 @@ TEST(SaveTextFile, FifosAndPipesAreWrittenInPlace) {
         EXPECT_EQ(EntriesIn(dir.path()),
                   (c.end == FarEnd::Fifo ? 1u : 0u) + (c.link.empty() ? 0u : 1u));
     }
+}
+
+// A fifo that nobody reads: a save that must not hang (the editor's) is refused at once and
+// writes nothing; a save that may wait (the tool's, like a shell's redirection) waits for the
+// reader that comes later and gives it every byte.
+TEST(SaveTextFile, AFifoWithoutAReaderIsRefusedOrWaitedFor) {
+    TempFolder dir;
+    const std::string fifo = dir.file("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const SaveOutcome refused = SaveTextFile(fifo, "text", FifoReader::MustBeThere);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.errorNumber, ENXIO);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+    // The reader opens without waiting for a writer, so that it finds the end of the data
+    // even when the save gave up instead of waiting.
+    std::string received;
+    std::thread lateReader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || ::fcntl(fd, F_SETFL, 0) != 0)
+            return;
+        char chunk[256];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            received.append(chunk, size_t(n));
+        ::close(fd);
+    });
+    const SaveOutcome waited = SaveTextFile(fifo, "text", FifoReader::WaitForOne);
+    lateReader.join();
+    EXPECT_TRUE(waited.ok) << waited.errorNumber;
+    EXPECT_EQ(received, "text");
 }
 
 // Nodes of the system's null and full devices, made in a temporary folder so that a save
