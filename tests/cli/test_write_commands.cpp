@@ -3,6 +3,7 @@
 #include "formats/fragment_reader.h"
 #include "formats/fragment_writer.h"
 #include "formats/text_file.h"
+#include "support/far_end_reader.h"
 #include "tool_runner.h"
 
 #include <fcntl.h>
@@ -143,21 +144,10 @@ TEST_F(WriteCommands, ResaveToDevStdoutWritesStandardOutput) {
     const int keeper = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(keeper, 0);
     ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
-    std::string received;
-    std::thread reader([&received, readEnd] {
-        char chunk[8192];
-        for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            received.append(chunk, size_t(n));
-        }
-        ::close(readEnd);
-    });
+    FarEndReader reader(readEnd);
     const ToolRun toFifo = RunTool({"resave", map_, "/dev/stdout"}, dir_.path(), {"", fifo});
     ::close(keeper);
-    reader.join();
+    const std::string received = reader.take();
     EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
     EXPECT_EQ(toFifo.err, "");
     EXPECT_EQ(received, text);

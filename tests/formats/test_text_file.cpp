@@ -1,4 +1,5 @@
 #include "formats/text_file.h"
+#include "support/far_end_reader.h"
 #include "support/unprivileged_user.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/mount.h>
@@ -363,36 +365,6 @@ TEST(SaveTextFile, LinkLoopIsRefused) {
     EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
-// Everything that comes out of the reading end of a pipe or fifo, read on a thread of its
-// own until the last writer is gone; the reader closes the end.
-class FarEndReader {
-  public:
-    explicit FarEndReader(int fd)
-        : thread_([this, fd] {
-              char chunk[8192];
-              for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
-                  if (n < 0 && errno == EINTR)
-                      continue;
-                  if (n < 0)
-                      break;
-                  bytes_.append(chunk, size_t(n));
-              }
-              ::close(fd);
-          }) {}
-    ~FarEndReader() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    std::string take() {
-        thread_.join();
-        return bytes_;
-    }
-
-  private:
-    std::string bytes_;
-    std::thread thread_;
-};
-
 // A fifo, or a pipe reached through its link in /proc (as /dev/stdout reaches a pipe), is
 // written into: its reader gets every byte, and no file takes its place.
 TEST(SaveTextFile, FifosAndPipesAreWrittenInPlace) {
@@ -473,19 +445,17 @@ TEST(SaveTextFile, AFifoWithoutAReaderIsRefusedOrWaitedFor) {
 
     // The reader opens without waiting for a writer, so that it finds the end of the data
     // even when the save gave up instead of waiting.
-    std::string received;
+    std::optional<FarEndReader> reader;
     std::thread lateReader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 || ::fcntl(fd, F_SETFL, 0) != 0)
-            return;
-        char chunk[256];
-        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-            received.append(chunk, size_t(n));
-        ::close(fd);
+        if (fd >= 0 && ::fcntl(fd, F_SETFL, 0) == 0)
+            reader.emplace(fd);
     });
     const SaveOutcome waited = SaveTextFile(fifo, "text", FifoReader::WaitForOne);
     lateReader.join();
+    ASSERT_TRUE(reader.has_value());
+    const std::string received = reader->take();
     EXPECT_TRUE(waited.ok) << waited.errorNumber;
     EXPECT_EQ(received, "text");
 }
