@@ -4,9 +4,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
+
 // elevdump-editor [FILE...]: opens the editor; each file is taken as if it had been dropped
 // on the window, in order.
 int main(int argc, char** argv) {
+    // A reader of a fifo that leaves before the end of a save must not end the editor with
+    // the edits unsaved: the write then fails with EPIPE and the save reports it.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("elevdump-editor"));
     QApplication::setApplicationDisplayName(QString());

@@ -3,6 +3,7 @@
 #include "support/unprivileged_user.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -458,6 +459,45 @@ TEST(SaveTextFile, AFifoWithoutAReaderIsRefusedOrWaitedFor) {
     const std::string received = reader->take();
     EXPECT_TRUE(waited.ok) << waited.errorNumber;
     EXPECT_EQ(received, "text");
+}
+
+// A reader that goes away before the end: with SIGPIPE ignored, as the editor ignores it so
+// that such a save cannot end the program, the save fails with EPIPE and the fifo stays.
+TEST(SaveTextFile, AFifoWhoseReaderLeavesEarlyGivesABrokenPipe) {
+    const auto oldHandler = ::signal(SIGPIPE, SIG_IGN);
+    TempFolder dir;
+    const std::string fifo = dir.file("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0);
+    // A writing end of the test's own keeps the reader from seeing the end before the save
+    // has begun; it writes nothing.
+    const int keeper = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(keeper, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
+    std::thread reader([readEnd] {
+        char head[100];
+        for (size_t got = 0; got < sizeof head;) {
+            const ssize_t n = ::read(readEnd, head + got, sizeof head - got);
+            if (n <= 0 && !(n < 0 && errno == EINTR))
+                break;
+            got += n > 0 ? size_t(n) : 0;
+        }
+        ::close(readEnd);
+    });
+    // Far more than the fifo holds, so that the save is still writing when the reader goes.
+    const SaveOutcome r =
+        SaveTextFile(fifo, std::string(4 << 20, 'x'), FifoReader::MustBeThere);
+    reader.join();
+    ::close(keeper);
+    ::signal(SIGPIPE, oldHandler);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorNumber, EPIPE);
+    EXPECT_EQ(SaveFailureMessage(r), "Can't save file\r\n\r\n" + std::to_string(EPIPE));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 // Nodes of the system's null and full devices, made in a temporary folder so that a save
