@@ -33,6 +33,14 @@ bool WriteStandardOutput(std::string_view bytes) {
     return true;
 }
 
+// "-" and the names the system gives standard output. Those names lead to whatever the
+// descriptor holds, and a save would replace a file there, losing what the shell had
+// written to it or opened it to append to: the tool writes its own descriptor instead.
+bool NamesStandardOutput(const std::string& path) {
+    return IsStandardStream(path) || path == "/dev/stdout" || path == "/dev/fd/1" ||
+           path == "/proc/self/fd/1";
+}
+
 std::string SaveFailureReason(const SaveOutcome& outcome) {
     if (outcome.wrongPath && outcome.errorNumber == 0)
         return "a file is not saved straight into the root folder";
@@ -48,7 +56,7 @@ bool SaveOutput(const std::string& path, std::string_view text) {
 }
 
 bool SaveOutputFrom(const std::string& path, const TextPieces& pieces) {
-    if (IsStandardStream(path)) {
+    if (NamesStandardOutput(path)) {
         int error = 0;
         const bool written = std::fflush(stdout) == 0 && pieces([&error](std::string_view piece) {
             if (WriteStandardOutput(piece))

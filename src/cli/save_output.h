@@ -8,8 +8,9 @@
 namespace elev::cli {
 
 // Writes a file through the editor's save, after making the path absolute so that a bare
-// name lands in the current folder; "-" writes to standard output. On failure prints
-// "elevdump: PATH: reason" with the system's reason and returns false.
+// name lands in the current folder; "-", "/dev/stdout", "/dev/fd/1" and "/proc/self/fd/1"
+// write to standard output. On failure prints "elevdump: PATH: reason" with the system's
+// reason and returns false.
 bool SaveOutput(const std::string& path, std::string_view bytes);
 
 // Prints the reason when standard output could not take everything written to it; false

@@ -156,6 +156,30 @@ TEST_F(WriteCommands, ResaveToDevStdoutWritesStandardOutput) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// Every name of standard output is written as "-" is, through the tool's own descriptor: a
+// log that the shell opened for appending keeps what it held and gets the map after it, and
+// no file takes its place.
+TEST_F(WriteCommands, StandardOutputByAnyNameAppendsToWhatItIs) {
+    const std::string text = WriteElevdump(NumberedMap());
+    for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) != "-" && ::access(name, F_OK) != 0)
+            continue; // no such name on this system
+        const std::string log = dir_.file("log.txt");
+        WriteBytes(log, "a\n");
+        struct stat before {};
+        ASSERT_EQ(::stat(log.c_str(), &before), 0);
+        const ToolRun r =
+            RunTool({"resave", map_, name}, dir_.path(), {"", log, /*appendOutput=*/true});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(ReadBytes(log) == "a\n" + text) << ReadBytes(log).substr(0, 40);
+        struct stat after {};
+        ASSERT_EQ(::stat(log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino); // the same file, not one put in its place
+    }
+}
+
 // The folder belongs to the user running the tool, so only the file's own permission stands
 // in the way.
 TEST_F(WriteCommands, ResaveOverAWriteProtectedFileIsRefusedAndKeepsIt) {

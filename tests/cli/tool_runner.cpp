@@ -73,7 +73,9 @@ ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::pa
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                     O_WRONLY | O_CREAT |
+                                         (streams.appendOutput ? O_APPEND : O_TRUNC),
                                      0600);
     if (!streams.input.empty())
         posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);

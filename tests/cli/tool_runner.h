@@ -35,10 +35,12 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder);
 
 // Where the tool's standard input comes from and its standard output goes; empty: no
-// input of its own, and output captured in ToolRun::out.
+// input of its own, and output captured in ToolRun::out. An output file is emptied first,
+// or with appendOutput opened for appending as a shell's ">>" opens it.
 struct StandardStreams {
     std::string input;
     std::string output;
+    bool appendOutput = false;
 };
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder,
                 const StandardStreams& streams);
