@@ -40,12 +40,10 @@ SaveTarget ResolveSaveTarget(const std::string& path) {
         target.inPlace = true;
         return target;
     };
-    // What the path finally names, every link followed by the system: a device or a fifo is
-    // written into, not replaced.
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    // What the path finally names, every link followed by the system: a device, a fifo, or a
+    // pipe or socket that a link of /proc names ("pipe:[123]"), is written into, not replaced.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         return inPlace();
-    const bool isFolder = exists && S_ISDIR(st.st_mode);
     for (int hops = 0;; ++hops) {
         if (::lstat(target.path.c_str(), &st) != 0) {
             // A new file, or a folder that is missing: creating the temporary file tells.
@@ -63,10 +61,6 @@ SaveTarget ResolveSaveTarget(const std::string& path) {
             target.error = errno ? errno : EINVAL;
             return target;
         }
-        // A link of /proc that names an open file without a path ("pipe:[123]") is no
-        // relative link: only the system can follow it.
-        if (!isFolder && link.front() != '/' && target.path.starts_with("/proc/"))
-            return inPlace();
         // A relative link is relative to the folder that holds it.
         target.path = link.front() == '/' ? link : FolderPartOf(target.path) + link;
     }

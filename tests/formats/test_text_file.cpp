@@ -377,7 +377,7 @@ TEST(SaveTextFile, FifosAndPipesAreWrittenInPlace) {
     } cases[] = {
         {"fifo", FarEnd::Fifo, ""},
         {"link to a fifo", FarEnd::Fifo, "link.txt"},
-        {"pipe by its link in /proc", FarEnd::Pipe, ""},
+        {"pipe, which its link in /proc leads to", FarEnd::Pipe, ""},
         {"link to that link, as /dev/stdout is", FarEnd::Pipe, "out.txt"},
     };
     const std::string big(300000, 'x'); // more than a pipe holds
