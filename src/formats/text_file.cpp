@@ -292,14 +292,18 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
 
     // A replaced file keeps its owner, group and permissions, as far as this process may
     // give them: another owner takes the superuser, another group membership of it. The
-    // mode comes last, since a change of owner clears the set-id bits.
+    // mode comes last, since a change of owner clears the set-id bits. Where the owner or
+    // the group could not be kept, the set-id bits are not given to the file the saving
+    // user now owns: they would run it as that user or group, not as the old one.
     struct stat old {};
     if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 &&
-            ::fchown(fd.get(), uid_t(-1), old.st_gid) != 0) {
-            // Then the file is the saving user's, as a new one would be.
+        mode_t mode = old.st_mode & 07777;
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            mode &= ~mode_t(S_ISUID | S_ISGID);
+            // The group alone, else the file is the saving user's, as a new one would be.
+            ::fchown(fd.get(), uid_t(-1), old.st_gid);
         }
-        ::fchmod(fd.get(), old.st_mode & 07777);
+        ::fchmod(fd.get(), mode);
     }
 
     if (const int error = WritePieces(fd.get(), pieces, true); error != 0)

@@ -17,7 +17,9 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -567,6 +569,63 @@ TEST(SaveTextFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
         EXPECT_EQ(st.st_uid, c.uid);
         EXPECT_EQ(st.st_gid, c.gid);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    }
+}
+
+// A user who may not give the new file the old owner: as nobody, a member of group 4242 as
+// well, saving over files of the superuser in a folder open to all. The group stays where
+// nobody belongs to it, and the set-id bits do not pass to a file that nobody now owns.
+// The system itself clears them when such a user writes into the file, so the set-id cases
+// save an empty text, with nothing to write.
+TEST(SaveTextFile, AReplacedFileOfAnotherOwnerKeepsWhatTheSaverMayKeep) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make files of another user and become nobody";
+    const unsigned nobody = testing::kNobodyId;
+    constexpr gid_t kSaversGroup = 4242, kOtherGroup = 4243;
+    struct Case {
+        gid_t gid;
+        mode_t mode;
+        std::string text;
+        unsigned newGid;
+        mode_t newMode;
+    } cases[] = {
+        {kSaversGroup, 0666, "new\r\n", kSaversGroup, 0666},
+        {kSaversGroup, 06777, "", kSaversGroup, 0777},
+        {kSaversGroup, 06777, "new\r\n", kSaversGroup, 0777},
+        {kOtherGroup, 0666, "new\r\n", nobody, 0666},
+        {kOtherGroup, 06777, "", nobody, 0777},
+    };
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.file("map.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "0:" << c.gid << " " << std::oct << c.mode << " "
+                                          << c.text.size() << " bytes");
+        WriteBytes(path, "old\r\n");
+        ASSERT_EQ(::chown(path.c_str(), 0, c.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        // The whole process must change user, so the save runs in a child of its own.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const gid_t groups[] = {kSaversGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+            ::_exit(SaveTextFile(path, c.text).ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3)
+            GTEST_SKIP() << "cannot become the user nobody here";
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+        EXPECT_EQ(ReadBytes(path), c.text);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody);
+        EXPECT_EQ(st.st_gid, c.newGid);
+        EXPECT_EQ(st.st_mode & 07777, c.newMode);
         EXPECT_EQ(EntriesIn(dir.path()), 1u);
     }
 }
