@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace elev {
@@ -35,6 +36,13 @@ class CellGrid {
     int32_t height() const { return static_cast<int32_t>(bounds_.height()); }
     bool empty() const { return cells_.empty(); }
     bool contains(int64_t x, int64_t y) const { return !empty() && bounds_.contains(x, y); }
+    // The part of rect that lies on this grid's cells; nothing when they do not meet. An empty
+    // grid has no cells although its default bounds name one.
+    std::optional<GridBounds> cellsIn(const GridBounds& rect) const {
+        if (empty())
+            return std::nullopt;
+        return Overlap(rect, bounds_);
+    }
 
     Cell& at(int32_t x, int32_t y) { return cells_[index(x, y)]; }
     const Cell& at(int32_t x, int32_t y) const { return cells_[index(x, y)]; }

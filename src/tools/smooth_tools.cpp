@@ -70,9 +70,7 @@ Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t 
 
 std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
                                           CellGrid& scratch) {
-    if (target.empty())
-        return std::nullopt;
-    const std::optional<GridBounds> area = Overlap(rect, target.bounds());
+    const std::optional<GridBounds> area = target.cellsIn(rect);
     if (!area)
         return std::nullopt;
     if (area->width() < 3 || area->height() < 3)

@@ -30,9 +30,7 @@ bool RectangleToolActs(bool selectionExists, const GridBounds& selection, int32_
 template <typename ChangeCell>
 std::optional<GridBounds> ChangeCellsInRectangle(CellGrid& target, const GridBounds& rect,
                                                  ChangeCell change) {
-    if (target.empty())
-        return std::nullopt;
-    const std::optional<GridBounds> area = Overlap(rect, target.bounds());
+    const std::optional<GridBounds> area = target.cellsIn(rect);
     if (!area)
         return std::nullopt;
     // 64-bit row counter: a map's north row may be the last 32-bit coordinate.

@@ -6,6 +6,9 @@
 #include "tools/tool_area.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -181,6 +184,26 @@ TEST(RectangleTools, WholeMapAtTheEndsOfTheCoordinateRange) {
     ASSERT_EQ(SmoothRectangle(g, map, scratch), map);
     EXPECT_EQ(g.at(lo + 1, hi - 1).height, -174); // (2000 - 8 * 468) / 10 = -174.4
     EXPECT_EQ(g.at(lo, hi).height, -468);         // the edge keeps its height
+}
+
+// An empty grid has no cells, although its default bounds name the cell (0, 0): no rectangle
+// tool writes there or names anything to repaint, even for a rectangle over that cell.
+TEST(RectangleTools, LeaveAnEmptyGridAloneAndNameNothing) {
+    const GridBounds overTheOrigin{-2, 2, -2, 2};
+    CellGrid scratch;
+    const std::pair<const char*, std::function<std::optional<GridBounds>(CellGrid&)>> tools[] = {
+        {"fill", [&](CellGrid& g) { return FillRectangle(g, overTheOrigin, {500, 1, 1, true}, {}); }},
+        {"height", [&](CellGrid& g) { return HeightRectangle(g, overTheOrigin, 100); }},
+        {"multiplier", [&](CellGrid& g) { return MultiplyRectangle(g, overTheOrigin, 0, 2.0f); }},
+        {"smooth", [&](CellGrid& g) { return SmoothRectangle(g, overTheOrigin, scratch); }},
+    };
+    for (const auto& [name, tool] : tools) {
+        CellGrid empty;
+        EXPECT_EQ(tool(empty), std::nullopt) << name;
+        EXPECT_TRUE(empty.empty()) << name;
+    }
+    EXPECT_EQ(CellGrid().cellsIn(overTheOrigin), std::nullopt);
+    EXPECT_EQ(CellGrid(GridBounds{0, 3, 0, 3}).cellsIn(overTheOrigin), (GridBounds{0, 2, 0, 2}));
 }
 
 } // namespace
