@@ -2,7 +2,6 @@
 
 #include "clipboard/corner_text.h"
 #include "model/map_size_change.h"
-#include "model/number_text.h"
 #include "model/rounding.h"
 
 #include <algorithm>
@@ -174,12 +173,6 @@ std::string TextForShift(const PasteLayer& layer) {
     const int64_t dx = layer.left() - layer.origin().x;
     return (dy >= 0 ? "N " + std::to_string(dy) : "S " + std::to_string(-dy)) +
            (dx >= 0 ? "  W " + std::to_string(dx) : "  E " + std::to_string(-dx));
-}
-
-std::string LayerCellInfoText(const Cell& c, std::string_view sep) {
-    return "              H " + FormatHundredths(c.height, sep) + "    T " +
-           std::to_string(c.texture) + "    R " + std::to_string(c.rotation) + "     " +
-           (c.hole ? "Hole" : "No Hole");
 }
 
 PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom) {

@@ -29,7 +29,7 @@ struct ElementPos {
 // What a press on the layer did, for the window to apply in this order: the tools' left press
 // on element (i, j) (PenStroke and the tools), then, when grabbed, "Shift info" =
 // TextForShift, the grab-hand pointer and both footprint outlines hidden; then "Cell info" =
-// LayerCellInfoText of the element (whatever the button).
+// the layer element's text (whatever the button).
 struct LayerPress {
     bool overElement = false; // false: the rest of the event is ignored
     ElementPos element{};
@@ -164,10 +164,6 @@ std::string TextForPaste(const PasteLayer& layer);
 // The text of "Shift info": empty for a fragment, else the shift from PasteOrigin, "N 3  E 2"
 // style.
 std::string TextForShift(const PasteLayer& layer);
-
-// "Cell info" over the layer: "              H " height/100 "    T " texture "    R " rotation
-// "     " and "Hole" or "No Hole"; no coordinates.
-std::string LayerCellInfoText(const Cell& element, std::string_view decimalSeparator);
 
 // The layer's place on the canvas in pixels: left (MaxX + 1 - L)·Z, top (MaxY + 1 - T)·Z,
 // W·Z by H·Z.

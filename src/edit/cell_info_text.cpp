@@ -12,11 +12,24 @@ std::string CellPlaceText(int64_t x, int64_t y) {
     return (y >= 0 ? " N " : " S ") + magnitude(y) + (x >= 0 ? " - W " : " - E ") + magnitude(x);
 }
 
+namespace {
+
+// The fields part shared by the map's and the layer's texts.
+std::string FieldsText(const Cell& cell, std::string_view decimalSeparator) {
+    return "    H " + FormatHundredths(cell.height, decimalSeparator) + "    T " +
+           std::to_string(cell.texture) + "    R " + std::to_string(cell.rotation) + "     " +
+           (cell.hole ? "Hole" : "No Hole");
+}
+
+} // namespace
+
 std::string MapCellInfoText(int64_t x, int64_t y, const Cell& cell,
                             std::string_view decimalSeparator) {
-    return CellPlaceText(x, y) + "    H " + FormatHundredths(cell.height, decimalSeparator) +
-           "    T " + std::to_string(cell.texture) + "    R " + std::to_string(cell.rotation) +
-           "     " + (cell.hole ? "Hole" : "No Hole");
+    return CellPlaceText(x, y) + FieldsText(cell, decimalSeparator);
+}
+
+std::string LayerCellInfoText(const Cell& element, std::string_view decimalSeparator) {
+    return "          " + FieldsText(element, decimalSeparator);
 }
 
 } // namespace elev

@@ -17,4 +17,8 @@ std::string CellPlaceText(int64_t x, int64_t y);
 std::string MapCellInfoText(int64_t x, int64_t y, const Cell& cell,
                             std::string_view decimalSeparator);
 
+// The same box over an element of the paste block: the fields alone, behind blanks as wide as
+// a place's text usually is.
+std::string LayerCellInfoText(const Cell& element, std::string_view decimalSeparator);
+
 } // namespace elev

@@ -273,13 +273,6 @@ TEST(PasteLayer, PixelGeometry) {
     EXPECT_EQ(layer.press(u2, v2, MouseButtons::Left()).element, (ElementPos{2, 1}));
 }
 
-TEST(PasteLayer, CellInfoText) {
-    EXPECT_EQ(LayerCellInfoText(Cell{1250, 3, 0, false}, "."),
-              "              H 12.5    T 3    R 0     No Hole");
-    EXPECT_EQ(LayerCellInfoText(Cell{-32768, 200, 7, true}, ","),
-              "              H -327,68    T 200    R 7     Hole");
-}
-
 TEST(PasteLayer, FragmentPlacementAndItsClamps) {
     const GridBounds b{-64, 63, -64, 63}; // 128 x 128
     // Canvas at zoom 1 centred in a 530 x 449 viewport: left 201, top 160.

@@ -1,5 +1,5 @@
-// The status texts that name a map cell: north before west, south and east for negative
-// coordinates, and the cell's fields after its place.
+// The Cell info texts: for a map cell north before west, south and east for negative
+// coordinates, and the cell's fields after its place; for a layer element the fields alone.
 
 #include "edit/cell_info_text.h"
 
@@ -30,6 +30,13 @@ TEST(MapCellInfoText, FollowsThePlaceWithTheCellsFields) {
               " S 1 - W 2    H -12.5    T 17    R 3     Hole");
     EXPECT_EQ(MapCellInfoText(0, 0, Cell{100, 255, 0, false}, ","),
               " N 0 - W 0    H 1    T 255    R 0     No Hole");
+}
+
+TEST(LayerCellInfoText, HasTheFieldsWithoutAPlace) {
+    EXPECT_EQ(LayerCellInfoText(Cell{1250, 3, 0, false}, "."),
+              "              H 12.5    T 3    R 0     No Hole");
+    EXPECT_EQ(LayerCellInfoText(Cell{-32768, 200, 7, true}, ","),
+              "              H -327,68    T 200    R 7     Hole");
 }
 
 } // namespace
