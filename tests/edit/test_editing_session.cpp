@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace elev {
 namespace {
 
@@ -204,9 +207,19 @@ TEST_F(Session, UndoRecoloursTheWholeMapOnlyAfterAModeChosenButNotApplied) {
     EXPECT_TRUE(undone.mapCells.empty());
     EXPECT_FALSE(dabAndUndo().wholeMap); // that undo coloured the map in the chosen mode
 
-    s.setMapMode(MapMode::GrayHeight);
-    s.setColouring(MapMode::GrayHeight, 0); // applied: the whole map is coloured anyway
-    EXPECT_FALSE(dabAndUndo().wholeMap);
+    // Whatever colours the whole map anew records the mode it is coloured in: an applied
+    // colouring, a new map, a size change; each in a mode other than the one before, so that
+    // a step that failed to record it would show.
+    const std::pair<MapMode, std::function<void()>> recolouringEverything[] = {
+        {MapMode::GrayHeight, [this] { s.setColouring(MapMode::GrayHeight, 0); }},
+        {MapMode::ColourHeight, [this] { s.loadMap(Patterned()); }},
+        {MapMode::Texture, [this] { s.changeSize(GridBounds{-64, 319, -64, 191}, nullptr); }},
+    };
+    for (const auto& [mode, recolourEverything] : recolouringEverything) {
+        s.setMapMode(mode);
+        recolourEverything();
+        EXPECT_FALSE(dabAndUndo().wholeMap);
+    }
 }
 
 TEST_F(Session, TheMultiplierReadsItsBoxesAsTheyReadAtThePress) {
