@@ -85,7 +85,9 @@ class MainWindow : public QWidget {
     // --- read access for the tools and for tests ---
     const EditingSession& session() const { return session_; }
     const CellGrid* map() const { return session_.map(); }
-    CellGrid* map() { return session_.mutableMap(); } // for tests: cells changed behind the view
+    // The same map, changeable: tests change cells behind the view to see what a redraw picks
+    // up; the window's own members only read through it.
+    CellGrid* map() { return session_.mutableMap(); }
     const std::string& mapFileName() const { return mapFileName_; }
     const CanvasGeometry& canvasGeometry() const { return view_; }
     int32_t zoomFactor() const { return view_.zoom; }
