@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,9 @@ std::string JoinLines(std::string raw) {
 
 std::atomic<unsigned> tempCounter{0};
 
+// How often a save looks at a path whose node keeps turning into a plain file when opened.
+constexpr int kMaxLooksAtASwappedNode = 3;
+
 // Hands the pieces to fd in order, every write checked: one large write can succeed short
 // without an error. Returns 0 when all were written, else the error number (ENOMEM when the
 // text could not be made). startDisk starts the disk on each piece while the next is made.
@@ -129,8 +133,10 @@ int WritePieces(int fd, const TextPieces& pieces, bool startDisk) {
 // Writes the text straight into a target that is no plain file: a device or a fifo cannot be
 // replaced by a rename, nor would a reader at its other end see the new file. The open
 // neither creates nor truncates; on a fifo it waits for a reader, as any writer's open does.
-SaveOutcome SaveInPlace(const std::string& path, const TextPieces& pieces, FifoReader fifo,
-                        SaveOutcome out) {
+// Nothing, and nothing written, when the path names a plain file by the time it is opened
+// (one put in the node's place since the path was looked at): that one is to be replaced.
+std::optional<SaveOutcome> SaveInPlace(const std::string& path, const TextPieces& pieces,
+                                       FifoReader fifo, SaveOutcome out) {
     // Opened without waiting first: a fifo without a reader answers ENXIO at once.
     int fdNumber = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fdNumber < 0 && errno == ENXIO && fifo == FifoReader::WaitForOne)
@@ -140,22 +146,20 @@ SaveOutcome SaveInPlace(const std::string& path, const TextPieces& pieces, FifoR
         out.errorNumber = errno;
         return out;
     }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        out.errorNumber = errno;
+        return out;
+    }
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
     // The writes themselves wait for a slow reader, as they would into a plain file's disk.
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         out.errorNumber = errno;
         return out;
     }
-    struct stat st {};
-    const bool plain = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     int error = WritePieces(fd.get(), pieces, false);
-    // A plain file after all (put there since the path was looked at): what is left of the
-    // old text beyond the new goes.
-    if (error == 0 && plain) {
-        const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
-        if (end < 0 || ::ftruncate(fd.get(), end) != 0)
-            error = errno;
-    }
     // A fifo or a character device has nothing to flush and says so; a block device has.
     if (error == 0 && ::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
         error = errno;
@@ -253,13 +257,19 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
 
     // A write-protected file is refused as a plain write would refuse it, although the
     // rename below needs only the folder's permission.
-    const SaveTarget target = ResolveSaveTarget(path);
+    SaveTarget target = ResolveSaveTarget(path);
+    // A node swapped for a plain file before it was opened: the path is looked at again.
+    for (int look = 1; target.error == 0 && target.inPlace; ++look) {
+        if (std::optional<SaveOutcome> written = SaveInPlace(target.path, pieces, fifo, out))
+            return *std::move(written);
+        target = ResolveSaveTarget(path);
+        if (look == kMaxLooksAtASwappedNode && target.inPlace)
+            target.error = EAGAIN; // it keeps changing under the save
+    }
     if (target.error != 0) {
         out.errorNumber = target.error;
         return out;
     }
-    if (target.inPlace)
-        return SaveInPlace(target.path, pieces, fifo, std::move(out));
 
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;

@@ -1,5 +1,6 @@
 #include "formats/text_file.h"
 #include "support/far_end_reader.h"
+#include "support/held_open.h"
 #include "support/unprivileged_user.h"
 
 #include <cerrno>
@@ -500,6 +501,28 @@ TEST(SaveTextFile, AFifoWhoseReaderLeavesEarlyGivesABrokenPipe) {
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A fifo swapped for a plain file between the save's look at the path and its open: the
+// plain file is then replaced as any other is, by a rename, and not written into.
+TEST(SaveTextFile, ANodeSwappedForAPlainFileBeforeTheOpenIsReplacedNotWrittenInto) {
+    TempFolder dir;
+    const std::string path = dir.file("out");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string old = "old text, longer than the new one\r\n";
+    WriteBytes(dir.file("plain.txt"), old);
+    // A second name of the plain file shows whether that file itself was written into.
+    ASSERT_EQ(::link(dir.file("plain.txt").c_str(), dir.file("kept.txt").c_str()), 0);
+    SaveOutcome r;
+    const bool held = testing::RunHoldingTheFirstOpen(
+        [&] { r = SaveTextFile(path, "new\r\n", FifoReader::MustBeThere); },
+        [&] { EXPECT_EQ(::rename(dir.file("plain.txt").c_str(), path.c_str()), 0); });
+    if (!held)
+        GTEST_SKIP() << "the system cannot hold an open here";
+    EXPECT_TRUE(r.ok) << r.errorNumber;
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(ReadBytes(dir.file("kept.txt")), old);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 // Nodes of the system's null and full devices, made in a temporary folder so that a save
