@@ -1,5 +1,5 @@
-// The grid over the canvas (G): page and cell borders painted over the map, remembered for the
-// next start.
+// The grid over the canvas (G): page and cell borders painted over the map and the floating
+// block, remembered for the next start.
 
 #include "ui/editor_conveniences.h"
 #include "ui/grid_overlay.h"
@@ -20,12 +20,28 @@ void EditorConveniences::setUpGrid() {
         if (outlines)
             outlines(p, exposed);
     };
+    // The floating block lies on the map's cells, so the map's grid goes on over it: a block
+    // can be lined up with the page borders before it is pasted. The layer is a child of the
+    // canvas, so its pixels are canvas pixels shifted by its place.
+    MapCanvas* layer = window_.layerView();
+    layer->overlayPainter = [this, layer, outlines = layer->overlayPainter](QPainter& p,
+                                                                            const QRect& exposed) {
+        if (gridShown_ && window_.map()) {
+            p.save();
+            p.translate(-layer->pos());
+            PaintGrid(p, window_.canvasGeometry(), exposed.translated(layer->pos()));
+            p.restore();
+        }
+        if (outlines)
+            outlines(p, exposed);
+    };
 }
 
 void EditorConveniences::setGridShown(bool shown) {
     gridShown_ = shown;
     storeFlag(kShowGrid, shown);
     window_.canvas()->update();
+    window_.layerView()->update();
 }
 
 } // namespace elev::ui

@@ -58,6 +58,7 @@ class GridTest : public QObject {
     void linesShowOverEveryColouring_data();
     void linesShowOverEveryColouring();
     void pageBordersFollowTheFileFormatNotTheMapCorner();
+    void linesGoOnOverTheFloatingBlock();
 };
 
 void GridTest::offByDefaultAndToggledByGAndRemembered() {
@@ -115,6 +116,26 @@ void GridTest::zoom8DrawsPageAndCellBorders() {
     ed.click("Command6");
     QCOMPARE(ed.canvasPixel({8, 3}), CellAt(ed, {8, 3}));
     QCOMPARE(ed.canvasPixel({512, 3}), Dash(kPageDash, {512, 3}));
+}
+
+void GridTest::linesGoOnOverTheFloatingBlock() {
+    TestFolder folder;
+    Editor ed(folder);
+    Load(ed, folder);
+    ed.window().conveniences()->setGridShown(true);
+    ZoomTo(ed, 8);
+    ed.click("Command_SelALL");
+    ed.click("Command2"); // the whole map floats over itself
+    QVERIFY(ed.window().layerView()->isVisible());
+    // the layer's own outline runs along its edges; inside it the map's lines go on
+    for (QPoint p : {QPoint(1024, 40), QPoint(1024, 1500), QPoint(300, 1024)})
+        QCOMPARE(ed.canvasPixel(p), Dash(kPageDash, p));
+    for (QPoint p : {QPoint(1032, 40), QPoint(40, 1016)})
+        QCOMPARE(ed.canvasPixel(p), Dash(kCellDash, p));
+    QCOMPARE(ed.canvasPixel({1025, 41}), CellAt(ed, {1025, 41}));
+    // G off takes them off the block too
+    ed.window().conveniences()->setGridShown(false);
+    QCOMPARE(ed.canvasPixel({1024, 40}), CellAt(ed, {1024, 40}));
 }
 
 void GridTest::zoom1DrawsOnlyPageBorders() {
