@@ -1,5 +1,7 @@
 #include "render/map_image.h"
 
+#include "model/parallel_parts.h"
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -100,18 +102,12 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
     }
     colours.table(false);
     colours.table(true);
-    std::vector<std::thread> others;
-    for (int64_t b = 0; b < bands; ++b) {
+    RunParts(size_t(bands), [&](size_t b) {
         GridBounds band = o;
-        band.minY = int32_t(o.minY + o.height() * b / bands);
-        band.maxY = int32_t(o.minY + o.height() * (b + 1) / bands - 1);
-        if (b + 1 < bands)
-            others.emplace_back(colourBand, band);
-        else
-            colourBand(band);
-    }
-    for (std::thread& t : others)
-        t.join();
+        band.minY = int32_t(o.minY + o.height() * int64_t(b) / bands);
+        band.maxY = int32_t(o.minY + o.height() * (int64_t(b) + 1) / bands - 1);
+        colourBand(band);
+    });
 }
 
 void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,

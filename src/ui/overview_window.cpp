@@ -1,5 +1,7 @@
 #include "ui/overview_window.h"
 
+#include "model/parallel_parts.h"
+
 #include "ui/pixel_rect_qt.h"
 
 #include <QCloseEvent>
@@ -127,16 +129,11 @@ void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow
         ReduceRows(picture, out, stride, s, firstRow, lastRow, firstColumn, lastColumn);
         return;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads - 1));
     const auto part = [&](int k) { return firstRow + int(int64_t(rows) * k / threads); };
-    for (int k = 1; k < threads; ++k)
-        workers.emplace_back([&, k] {
-            ReduceRows(picture, out, stride, s, part(k), part(k + 1) - 1, firstColumn, lastColumn);
-        });
-    ReduceRows(picture, out, stride, s, part(0), part(1) - 1, firstColumn, lastColumn);
-    for (std::thread& t : workers)
-        t.join();
+    RunParts(size_t(threads), [&](size_t k) {
+        ReduceRows(picture, out, stride, s, part(int(k)), part(int(k) + 1) - 1, firstColumn,
+                   lastColumn);
+    });
 }
 
 void OverviewWindow::setVisiblePart(const QRect& picturePixels) {

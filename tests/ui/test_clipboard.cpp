@@ -40,6 +40,7 @@ class ClipboardTest : public QObject {
     void everyCommandOnThinMapsAndAtTheEndsOfTheRange_data();
     void everyCommandOnThinMapsAndAtTheEndsOfTheRange();
     void copyAndSmoothingShortOfMemoryChangeNothing();
+    void anEditWhoseUndoDoesNotFitGoesAheadWithoutIt();
 };
 
 namespace {
@@ -706,6 +707,38 @@ void ClipboardTest::copyAndSmoothingShortOfMemoryChangeNothing() {
     QCOMPARE(w.pasteLayer().left(), left);
     QCOMPARE(w.pasteLayer().top(), top);
     QVERIFY(*w.map() == before);
+}
+
+// An edit whose undo copy of the cells it writes does not fit in the free memory still takes
+// place, as the user asked; only the undo is given up: Undo is disabled and no message stops
+// the work. The next edit, with memory again, has its undo.
+void ClipboardTest::anEditWhoseUndoDoesNotFitGoesAheadWithoutIt() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
+    TestFolder folder;
+    Editor ed(folder);
+    MainWindow& w = ed.window();
+    w.showNewMap(PatternMap(0, 0, 4096, 4096), "m.txt"); // 128 MiB of cells
+    ed.click("Command_SelALL");
+    ed.click("Command_FillRec");
+    const QPoint inside = ed.cellPixel(2000, 2000);
+    ed.move(inside);
+    {
+        AddressSpaceCap cap(uint64_t(64) << 20);
+        ed.press(inside);
+        ed.release(inside);
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(0));
+    QCOMPARE(w.map()->at(0, 0), Cell{});
+    QCOMPARE(w.map()->at(4095, 4095), Cell{});
+    QVERIFY(!ed.find<QAbstractButton>("Command_Undo")->isEnabled());
+
+    ed.click("Command_HgtPlus");
+    ed.press(inside);
+    ed.release(inside);
+    QVERIFY(ed.find<QAbstractButton>("Command_Undo")->isEnabled());
+    ed.click("Command_Undo");
+    QCOMPARE(w.map()->at(0, 0), Cell{});
 }
 
 QTEST_MAIN(ClipboardTest)

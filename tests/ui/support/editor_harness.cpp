@@ -58,24 +58,6 @@ QString TestFolder::writeMap(const QString& name, const CellGrid& map) const {
     return write(name, QByteArray::fromStdString(WriteElevdump(map)));
 }
 
-AddressSpaceCap::AddressSpaceCap(uint64_t headroom) {
-    getrlimit(RLIMIT_AS, &old_);
-    uint64_t pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%" SCNu64, &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    rlimit cap = old_;
-    cap.rlim_cur = rlim_t(pages * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
-    if (old_.rlim_cur == RLIM_INFINITY || cap.rlim_cur < old_.rlim_cur)
-        setrlimit(RLIMIT_AS, &cap);
-}
-
-AddressSpaceCap::~AddressSpaceCap() {
-    setrlimit(RLIMIT_AS, &old_);
-}
-
 Editor::Editor(const TestFolder& folder) {
     folder.useForSettings();
     // The boxes read and write numbers with the user's decimal separator; the tests type and

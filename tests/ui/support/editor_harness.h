@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/cell_grid.h"
+#include "support/address_space_cap.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
@@ -54,34 +55,6 @@ class TestFolder {
 
   private:
     QTemporaryDir dir_;
-};
-
-// Whether this build runs under AddressSanitizer, whose allocator ends the process on an
-// allocation that fails instead of throwing std::bad_alloc.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-
-// Caps the address space a little above what the process uses now, so that the next large
-// allocation fails as it would on a machine short of memory; the old limit comes back after.
-// Tests that use it skip under AddressSanitizer.
-class AddressSpaceCap {
-  public:
-    explicit AddressSpaceCap(uint64_t headroom);
-    ~AddressSpaceCap();
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
-  private:
-    rlimit old_{};
 };
 
 // The editor window with its boxes recorded, shown offscreen at its minimum size.
