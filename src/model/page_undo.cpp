@@ -1,9 +1,12 @@
 #include "model/page_undo.h"
 
+#include "model/parallel_parts.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
+#include <sys/mman.h>
 
 namespace elev {
 namespace {
@@ -11,6 +14,30 @@ namespace {
 // Copying back this many cells or more is split over two threads: like the whole-map copy
 // it is bound by memory bandwidth, which one core does not fill.
 constexpr size_t kSplitCells = size_t(1) << 22;
+// The copy into a fresh store takes a thread per kSplitCells cells, up to this many.
+constexpr size_t kMaxCopyThreads = 4;
+
+// Stores of this size or more are aligned to and advised as huge pages: a whole-map copy of a
+// big map then faults in a few hundred pages instead of a hundred thousand.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+Cell* AllocateCells(size_t count) {
+    size_t bytes = count * sizeof(Cell);
+    void* p = nullptr;
+    if (bytes >= kHugePageBytes) {
+        bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        p = std::aligned_alloc(kHugePageBytes, bytes);
+#ifdef MADV_HUGEPAGE
+        if (p)
+            ::madvise(p, bytes, MADV_HUGEPAGE); // only advice: without it the copy still works
+#endif
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<Cell*>(p);
+}
 
 void CopyRows(Cell* to, size_t toStride, const Cell* from, size_t fromStride, size_t width,
               size_t rows) {
@@ -19,6 +46,10 @@ void CopyRows(Cell* to, size_t toStride, const Cell* from, size_t fromStride, si
 }
 
 } // namespace
+
+void PageUndo::FreeCells::operator()(Cell* p) const {
+    std::free(p);
+}
 
 void PageUndo::reset(const GridBounds& mapBounds) {
     dropPages();
@@ -39,6 +70,8 @@ void PageUndo::dropPages() {
         keptFlag_[size_t(p.row) * size_t(columns_) + size_t(p.column)] = false;
     kept_.clear();
     kept_.shrink_to_fit();
+    stores_.clear();
+    stores_.shrink_to_fit();
     keptCells_ = 0;
 }
 
@@ -63,29 +96,53 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
     const auto c1 = int32_t((maxX - bounds_.minX) / kPageSide);
     const auto r0 = int32_t((minY - bounds_.minY) / kPageSide);
     const auto r1 = int32_t((maxY - bounds_.minY) / kPageSide);
-    try {
-        for (int32_t row = r0; row <= r1; ++row)
-            for (int32_t column = c0; column <= c1; ++column) {
-                const size_t flag = size_t(row) * size_t(columns_) + size_t(column);
-                if (keptFlag_[flag])
-                    continue;
-                KeptPage page{column, row, pageCells(column, row), nullptr};
-                const auto width = size_t(page.cells.width());
-                const auto height = size_t(page.cells.height());
-                kept_.reserve(kept_.size() + 1);
-                // Every cell is written by the copy below, so the storage is left uninitialised.
-                page.copy.reset(static_cast<Cell*>(::operator new(width* height * sizeof(Cell))));
-                CopyRows(page.copy.get(), width, &map.at(page.cells.minX, page.cells.minY),
-                         size_t(map.width()), width, height);
-                kept_.push_back(std::move(page));
-                keptFlag_[flag] = true;
-                keptCells_ += width * height;
+    // First the pages this operation has not kept yet, so that they get one store together.
+    size_t newPages = 0, newCells = 0;
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t column = c0; column <= c1; ++column)
+            if (!keptFlag_[size_t(row) * size_t(columns_) + size_t(column)]) {
+                ++newPages;
+                newCells += size_t(pageCells(column, row).cellCount());
             }
+    if (newPages == 0)
+        return true;
+    try {
+        kept_.reserve(std::max(kept_.size() + newPages, 2 * kept_.size()));
+        stores_.reserve(stores_.size() + 1);
+        // Every cell is written by the copies below, so the store is left uninitialised.
+        stores_.emplace_back(AllocateCells(newCells));
     } catch (const std::bad_alloc&) {
         dropPages();
         waiting_ = false;
         return false;
     }
+    Cell* next = stores_.back().get();
+    const size_t firstNew = kept_.size();
+    for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t column = c0; column <= c1; ++column) {
+            const size_t flag = size_t(row) * size_t(columns_) + size_t(column);
+            if (keptFlag_[flag])
+                continue;
+            KeptPage page{column, row, pageCells(column, row), next};
+            next += size_t(page.cells.cellCount());
+            kept_.push_back(page);
+            keptFlag_[flag] = true;
+        }
+    keptCells_ += newCells;
+    const auto copy = [&map](const KeptPage* first, const KeptPage* last) {
+        for (const KeptPage* p = first; p != last; ++p) {
+            const auto width = size_t(p->cells.width());
+            CopyRows(p->copy, width, &map.at(p->cells.minX, p->cells.minY), size_t(map.width()),
+                     width, size_t(p->cells.height()));
+        }
+    };
+    const KeptPage* begin = kept_.data() + firstNew;
+    // Fresh memory is faulted in as it is first written, which parallelises as well as the
+    // copy itself does.
+    const size_t parts = std::min<size_t>({kMaxCopyThreads, newPages, newCells / kSplitCells + 1});
+    RunParts(parts, [&](size_t i) {
+        copy(begin + newPages * i / parts, begin + newPages * (i + 1) / parts);
+    });
     return true;
 }
 
@@ -113,7 +170,7 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
         for (const Job* j = first; j != last; ++j) {
             const GridBounds& page = j->page->cells;
             const auto stride = size_t(page.width());
-            const Cell* from = j->page->copy.get() +
+            const Cell* from = j->page->copy +
                                size_t(int64_t(j->cells.minY) - page.minY) * stride +
                                size_t(int64_t(j->cells.minX) - page.minX);
             CopyRows(&map.at(j->cells.minX, j->cells.minY), size_t(map.width()), from, stride,
@@ -121,15 +178,10 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
         }
     };
     const Job* begin = jobs.data();
-    const Job* end = begin + jobs.size();
-    if (keptCells_ >= kSplitCells && jobs.size() >= 2) {
-        const Job* middle = begin + jobs.size() / 2;
-        std::thread other(run, middle, end);
-        run(begin, middle);
-        other.join();
-    } else {
-        run(begin, end);
-    }
+    const size_t parts = keptCells_ >= kSplitCells && jobs.size() >= 2 ? 2 : 1;
+    RunParts(parts, [&](size_t i) {
+        run(begin + jobs.size() * i / parts, begin + jobs.size() * (i + 1) / parts);
+    });
 
     // The written pages merged into few rectangles: runs along each page row first, then
     // runs of equal spans in consecutive page rows.

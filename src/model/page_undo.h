@@ -63,12 +63,13 @@ class PageUndo {
 
   private:
     struct FreeCells {
-        void operator()(Cell* p) const { ::operator delete(p); }
+        void operator()(Cell* p) const;
     };
+    using CellStore = std::unique_ptr<Cell, FreeCells>;
     struct KeptPage {
         int32_t column = 0, row = 0; // the page's place in the page table
         GridBounds cells{};
-        std::unique_ptr<Cell, FreeCells> copy;
+        Cell* copy = nullptr; // in one of the stores
     };
 
     GridBounds pageCells(int32_t column, int32_t row) const;
@@ -79,6 +80,9 @@ class PageUndo {
     // Per page, whether the current operation has kept it.
     std::vector<bool> keptFlag_;
     std::vector<KeptPage> kept_;
+    // The pages one keep() copies share one allocation, so that an operation over the whole map
+    // allocates (and later frees) once rather than once per page.
+    std::vector<CellStore> stores_;
     size_t keptCells_ = 0;
     bool waiting_ = false;
 };
