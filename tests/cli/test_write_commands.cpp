@@ -138,13 +138,10 @@ TEST_F(WriteCommands, ResaveToDevStdoutWritesStandardOutput) {
     // The test holds a writing end of the fifo too, so that its reader ends whatever the
     // tool does.
     const std::string fifo = dir_.file("out.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(readEnd, 0);
-    const int keeper = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(keeper, 0);
-    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
-    FarEndReader reader(readEnd);
+    int ends[2] = {-1, -1};
+    ASSERT_TRUE(MakeHeldFifo(fifo, ends));
+    const int keeper = ends[1];
+    FarEndReader reader(ends[0]);
     const ToolRun toFifo = RunTool({"resave", map_, "/dev/stdout"}, dir_.path(), {"", fifo});
     ::close(keeper);
     const std::string received = reader.take();

@@ -396,12 +396,7 @@ TEST(SaveTextFile, FifosAndPipesAreWrittenInPlace) {
         int ends[2] = {-1, -1};
         if (c.end == FarEnd::Fifo) {
             farEnd = dir.file("out.fifo");
-            ASSERT_EQ(::mkfifo(farEnd.c_str(), 0600), 0);
-            ends[0] = ::open(farEnd.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            ASSERT_GE(ends[0], 0);
-            ends[1] = ::open(farEnd.c_str(), O_WRONLY | O_CLOEXEC);
-            ASSERT_GE(ends[1], 0);
-            ASSERT_EQ(::fcntl(ends[0], F_SETFL, 0), 0);
+            ASSERT_TRUE(MakeHeldFifo(farEnd, ends));
         } else {
             ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
             farEnd = "/proc/self/fd/" + std::to_string(ends[1]);
@@ -470,14 +465,11 @@ TEST(SaveTextFile, AFifoWhoseReaderLeavesEarlyGivesABrokenPipe) {
     const auto oldHandler = ::signal(SIGPIPE, SIG_IGN);
     TempFolder dir;
     const std::string fifo = dir.file("out.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(readEnd, 0);
-    // A writing end of the test's own keeps the reader from seeing the end before the save
-    // has begun; it writes nothing.
-    const int keeper = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(keeper, 0);
-    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
+    // The test's own writing end keeps the reader from seeing the end before the save has
+    // begun; it writes nothing.
+    int ends[2] = {-1, -1};
+    ASSERT_TRUE(MakeHeldFifo(fifo, ends));
+    const int readEnd = ends[0], keeper = ends[1];
     std::thread reader([readEnd] {
         char head[100];
         for (size_t got = 0; got < sizeof head;) {

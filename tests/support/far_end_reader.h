@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Everything that comes out of the reading end of a pipe or fifo, read on a thread of its
@@ -34,3 +36,16 @@ class FarEndReader {
     std::string bytes_;
     std::thread thread_;
 };
+
+// Makes a fifo at path and opens both its ends: the reading end, which blocks as readers do,
+// and a writing end of the test's own, so that the reader sees the end only once the test
+// closes that end, whatever the code under test does. False when a step fails.
+inline bool MakeHeldFifo(const std::string& path, int ends[2]) {
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        return false;
+    ends[0] = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (ends[0] < 0)
+        return false;
+    ends[1] = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return ends[1] >= 0 && ::fcntl(ends[0], F_SETFL, 0) == 0;
+}
