@@ -2,7 +2,6 @@
 
 #include "clipboard/paste_layer.h"
 
-#include <new>
 #include <utility>
 
 namespace elev {
@@ -13,15 +12,12 @@ bool IsZeroBased(const CellGrid& g) {
     return !g.empty() && g.minX() == 0 && g.minY() == 0;
 }
 
-// A zero cell block of the new size, or an empty grid when it would be too large.
+// A zero cell block of the new size, or an empty grid when it would be too large. Throws
+// std::bad_alloc when it does not fit in the free memory.
 CellGrid NewBlock(int64_t width, int64_t height) {
     if (width * height > kMaxGridCells)
         return {};
-    try {
-        return CellGrid::block(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    return CellGrid::block(static_cast<int32_t>(width), static_cast<int32_t>(height));
 }
 
 // Everything of a cell but its height.

@@ -23,7 +23,8 @@ class PasteLayer;
 // turn on the screen (north becomes west).
 
 // The new block, built as the scratch grid; empty when the block is not zero-based or the
-// grown block would exceed the largest grid the editor allocates.
+// grown block would exceed the largest grid the editor allocates. Throws std::bad_alloc when
+// the new block does not fit in the free memory.
 CellGrid RotateBlock(const CellGrid& block);
 CellGrid FlipBlockVertical(const CellGrid& block);
 CellGrid FlipBlockHorizontal(const CellGrid& block);
@@ -48,7 +49,8 @@ inline std::string RotationLabel(int16_t n) {
 // PasteLayer::takeBlock (the layer keeps its left and top edges). Rotate also counts the
 // quarter turn. The window then redraws the layer, covers it with PasteRec and, for Rotate,
 // shows RotationLabel. Return false and change nothing when no layer floats or the block cannot
-// grow any more.
+// grow any more; throw std::bad_alloc and change nothing when the new block does not fit in
+// the free memory.
 bool Rotate(PasteLayer& layer);
 bool FlipVertical(PasteLayer& layer);
 bool FlipHorizontal(PasteLayer& layer);

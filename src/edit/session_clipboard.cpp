@@ -3,6 +3,7 @@
 
 #include "clipboard/rotate_flip.h"
 #include "edit/editing_session.h"
+#include "tools/tool_area.h"
 
 #include <new>
 
@@ -98,10 +99,16 @@ SessionChange EditingSession::paste() {
 }
 
 // Rotate and the flips change the layer's extent; "Paste info" names its new corners at once.
+// Without memory for the new block the block stays as it was and the turn is refused.
 SessionChange EditingSession::rotate() {
     SessionChange out;
-    if (!Rotate(pasteLayer_))
+    try {
+        if (!Rotate(pasteLayer_))
+            return out;
+    } catch (const std::bad_alloc&) {
+        out.refusal = std::string(kNoMemoryForToolMessage);
         return out;
+    }
     out.rotateLabel = RotationLabel(pasteLayer_.rotationCount());
     out.newLayerPicture = out.coverLayer = true;
     out.pasteInfo = TextForPaste(pasteLayer_);
@@ -110,8 +117,13 @@ SessionChange EditingSession::rotate() {
 
 SessionChange EditingSession::flipVertical() {
     SessionChange out;
-    if (!FlipVertical(pasteLayer_))
+    try {
+        if (!FlipVertical(pasteLayer_))
+            return out;
+    } catch (const std::bad_alloc&) {
+        out.refusal = std::string(kNoMemoryForToolMessage);
         return out;
+    }
     out.newLayerPicture = out.coverLayer = true;
     out.pasteInfo = TextForPaste(pasteLayer_);
     return out;
@@ -119,8 +131,13 @@ SessionChange EditingSession::flipVertical() {
 
 SessionChange EditingSession::flipHorizontal() {
     SessionChange out;
-    if (!FlipHorizontal(pasteLayer_))
+    try {
+        if (!FlipHorizontal(pasteLayer_))
+            return out;
+    } catch (const std::bad_alloc&) {
+        out.refusal = std::string(kNoMemoryForToolMessage);
         return out;
+    }
     out.newLayerPicture = out.coverLayer = true;
     out.pasteInfo = TextForPaste(pasteLayer_);
     return out;

@@ -15,8 +15,8 @@ namespace elev {
 // DrawCell / DrawLayerCell), rectangle tools the rectangle they touched (repainted x outer,
 // y inner). Nothing asks for a whole-map redraw.
 
-// Shown with the stop icon when a rectangle tool cannot get the working memory it needs; the
-// cells stay as they were.
+// Shown with the stop icon when a rectangle tool cannot get the working memory it needs, or
+// Rotate or a flip has no room for the new block; the cells stay as they were.
 inline constexpr std::string_view kNoMemoryForToolMessage =
     "The cells were not changed: there is not enough free memory for it.";
 
