@@ -1,7 +1,7 @@
 // Every operation a user has, on a large map, with the address space capped a little above what
 // the editor uses (which also leaves no room for a thread's stack): the editor goes on running,
 // and each operation either takes place or is refused with a message, leaving the map, the
-// floating block and the selection as they were.
+// floating block, the selection and the file a save would replace as they were.
 
 #include "formats/fragment_writer.h"
 #include "model/cell_grid.h"
@@ -35,7 +35,7 @@ class MemoryShortageTest : public QObject {
 
 namespace {
 
-constexpr int32_t kSide = 2048; // 32 MiB of cells, more than the larger headroom
+constexpr int32_t kSide = 2048; // 32 MiB of cells, more than the largest headroom
 
 // What the test needs around an operation: the folder for files it writes or drops.
 struct Bench {
@@ -115,6 +115,14 @@ struct Operation {
 
 void Nothing(Bench&) {}
 
+// What the file the saves go to holds before them: a save refused leaves it so.
+const QByteArray kEarlierFile = "an earlier file\r\n";
+
+QByteArray SavedFile(const TestFolder& folder) {
+    QFile f(folder.path("saved.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 std::function<void(Bench&)> ToolOnMap(const char* tool) {
     return [tool](Bench& b) {
         b.ed.click(tool);
@@ -127,6 +135,11 @@ std::function<void(Bench&)> ToolOnLayer(const char* tool) {
         b.ed.click(tool);
         DragOnLayer(b.ed);
     };
+}
+
+void ShowOverviewAndGrid(Bench& b) {
+    b.w().conveniences()->setOverviewShown(true);
+    b.w().conveniences()->setGridShown(true);
 }
 
 void SelectAll(Bench& b) {
@@ -204,24 +217,22 @@ std::vector<Operation> Operations() {
                    [](Bench& b, const State& before) {
                        return b.w().map()->width() == before.map.width() + 128;
                    }});
-    ops.push_back(
-        {"Save", Nothing,
-         [](Bench& b) {
-             b.ed.click("Command_Save");
-             SaveDialog* dialog = b.w().saveDialog();
-             dialog->pathBox()->setText(b.folder.path("saved.txt"));
-             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-         },
-         [](Bench& b, const State&) { return QFile::exists(b.folder.path("saved.txt")); }});
-    ops.push_back(
-        {"Save fragment", CopyWholeMap,
-         [](Bench& b) {
-             SaveDialog* dialog = b.w().saveDialog();
-             dialog->show();
-             dialog->pathBox()->setText(b.folder.path("saved.txt"));
-             QTest::mouseClick(dialog->saveFragmentButton(), Qt::LeftButton);
-         },
-         [](Bench& b, const State&) { return QFile::exists(b.folder.path("saved.txt")); }});
+    ops.push_back({"Save", Nothing,
+                   [](Bench& b) {
+                       b.ed.click("Command_Save");
+                       SaveDialog* dialog = b.w().saveDialog();
+                       dialog->pathBox()->setText(b.folder.path("saved.txt"));
+                       QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                   },
+                   [](Bench& b, const State&) { return SavedFile(b.folder) != kEarlierFile; }});
+    ops.push_back({"Save fragment", CopyWholeMap,
+                   [](Bench& b) {
+                       SaveDialog* dialog = b.w().saveDialog();
+                       dialog->show();
+                       dialog->pathBox()->setText(b.folder.path("saved.txt"));
+                       QTest::mouseClick(dialog->saveFragmentButton(), Qt::LeftButton);
+                   },
+                   [](Bench& b, const State&) { return SavedFile(b.folder) != kEarlierFile; }});
     ops.push_back({"drop a map", Nothing,
                    [](Bench& b) { b.ed.drop({b.folder.path("second.txt")}); },
                    [](Bench& b, const State&) { return b.w().map()->bounds().minX == -512; }});
@@ -251,6 +262,23 @@ std::vector<Operation> Operations() {
                        d->go();
                    },
                    nullptr});
+    ops.push_back({"whole-map fill with the overview and the grid shown",
+                   [](Bench& b) {
+                       ShowOverviewAndGrid(b);
+                       SelectAll(b);
+                   },
+                   ToolOnMap("Command_FillRec"), nullptr});
+    ops.push_back(
+        {"Undo with the overview shown",
+         [](Bench& b) {
+             ShowOverviewAndGrid(b);
+             EditWholeMap(b);
+         },
+         [](Bench& b) { b.ed.click("Command_Undo"); },
+         [](Bench& b, const State&) { return *b.w().map() == PatternMap(0, 0, kSide, kSide); }});
+    ops.push_back({"drop a map with the overview shown", ShowOverviewAndGrid,
+                   [](Bench& b) { b.ed.drop({b.folder.path("second.txt")}); },
+                   [](Bench& b, const State&) { return b.w().map()->bounds().minX == -512; }});
     ops.push_back(
         {"shortcuts", Nothing, [](Bench& b) { QTest::keyClick(&b.w(), Qt::Key_F1); }, nullptr});
     return ops;
@@ -262,7 +290,7 @@ void MemoryShortageTest::everyOperationKeepsTheEditorAndARefusalKeepsTheMap_data
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("headroomMiB");
     const std::vector<Operation> ops = Operations();
-    for (int headroom : {1, 16})
+    for (int headroom : {1, 8, 24})
         for (size_t k = 0; k < ops.size(); ++k) {
             const bool onLayer = k < 2 * std::size(kTools) && k % 2 == 1;
             QTest::addRow("%s%s, %d MiB", ops[k].name, onLayer ? " on the block" : "", headroom)
@@ -279,6 +307,7 @@ void MemoryShortageTest::everyOperationKeepsTheEditorAndARefusalKeepsTheMap() {
     folder.writeMap("second.txt", PatternMap(-512, -512, 1024, 1024));
     folder.write("fragment.txt",
                  QByteArray::fromStdString(WriteFragment(PatternMap(0, 0, 512, 512))));
+    folder.write("saved.txt", kEarlierFile);
     Editor ed(folder);
     Bench bench{ed, folder};
     MainWindow& w = ed.window();
@@ -306,6 +335,7 @@ void MemoryShortageTest::everyOperationKeepsTheEditorAndARefusalKeepsTheMap() {
         QVERIFY(w.pasteLayer().buffer() == before.block);
     QCOMPARE(w.pasteLayer().rotationCount(), before.rotation);
     QCOMPARE(w.selection().rect(), before.selection);
+    QCOMPARE(SavedFile(folder), kEarlierFile);
 }
 
 QTEST_MAIN(MemoryShortageTest)
