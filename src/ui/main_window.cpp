@@ -2,6 +2,7 @@
 
 #include "ui/main_window.h"
 
+#include "formats/elevdump_file_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/fragment_writer.h"
 #include "ui/editor_conveniences.h"
@@ -47,8 +48,13 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     buildControls();
 
     formSave_ = new SaveDialog(*boxes_, *settings_, this);
-    formSave_->elevdumpText = [this] {
-        return map() ? WriteElevdump(*map()) : std::string();
+    formSave_->elevdumpPieces = [this]() -> TextPieces {
+        const CellGrid* m = session_.map();
+        if (!m || m->empty() || !CanWriteElevdump(m->bounds()))
+            return {};
+        return [m](const TextPieceWriter& write) {
+            return StreamElevdump(*m, DefaultFileThreads(), write);
+        };
     };
     formSave_->fragmentText = [this] { return WriteFragment(pasteLayer().buffer()); };
     formMap_ = new MapDialog(*settings_, this);

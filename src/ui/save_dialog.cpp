@@ -77,13 +77,11 @@ bool SaveDialog::buildText(const std::function<std::string()>& build, std::strin
 }
 
 void SaveDialog::saveElevdumpClicked() {
-    std::string outputText;
-    if (elevdumpText && buildText(elevdumpText, outputText)) {
-        if (outputText.empty())
-            boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
-        else
-            save(outputText);
-    }
+    const TextPieces pieces = elevdumpPieces ? elevdumpPieces() : TextPieces();
+    if (pieces)
+        save(pieces);
+    else
+        boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
     hide();
 }
 
@@ -95,10 +93,16 @@ void SaveDialog::saveFragmentClicked() {
 }
 
 bool SaveDialog::save(const std::string& outputText) {
+    return save([&outputText](const TextPieceWriter& write) { return write(outputText); });
+}
+
+// A text too big for the free memory, or pieces that stop, fail like a refused write: the
+// old file stays as it was.
+bool SaveDialog::save(const TextPieces& pieces) {
     BusyCursor busy;
     const std::string path = QFile::encodeName(path_->text()).toStdString();
     // A fifo nobody reads is refused rather than left to hang the window.
-    SaveOutcome outcome = SaveTextFile(path, outputText, FifoReader::MustBeThere);
+    SaveOutcome outcome = SaveTextFileFrom(path, pieces, FifoReader::MustBeThere);
     if (outcome.ok &&
         !settings_.setValue(SettingsStore::kSavePath, QFile::decodeName(outcome.folder.c_str()))) {
         // the file is written, but the folder could not be remembered

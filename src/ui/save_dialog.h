@@ -1,6 +1,9 @@
 #pragma once
 
+#include "formats/text_file.h"
+
 #include <QDialog>
+
 #include <functional>
 #include <string>
 
@@ -13,21 +16,24 @@ class MessageBoxes;
 class SettingsStore;
 
 // SaveDialog, the Save dialog: modeless, fixed size, hidden rather than destroyed.
-// "Save Elevdump" asks the main window for the map's elevdump text; "Save copied as
-// fragment" will ask for the copied block's fragment text. Both hand it to save().
+// "Save Elevdump" asks the main window for the map's elevdump text, which is made piece by
+// piece while it is written, so that a big map's text never exists whole; "Save copied as
+// fragment" asks for the copied block's fragment text. Both hand it to save().
 class SaveDialog : public QDialog {
     Q_OBJECT
   public:
     SaveDialog(MessageBoxes& boxes, SettingsStore& settings, QWidget* parent);
 
-    // The text that "Save Elevdump" writes; set by the main window.
-    std::function<std::string()> elevdumpText;
+    // The text that "Save Elevdump" writes, set by the main window: empty when there is no
+    // map, or none that the format can hold.
+    std::function<TextPieces()> elevdumpPieces;
     // The text that "Save copied as fragment" writes.
     std::function<std::string()> fragmentText;
 
     // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
     // a success. Returns true when the file was written.
     bool save(const std::string& outputText);
+    bool save(const TextPieces& pieces);
 
     // The start-up path: the stored folder followed by "x_elevdump.txt", or the home folder's
     // x_elevdump.txt on a first run.

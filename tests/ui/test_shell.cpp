@@ -2,6 +2,7 @@
 
 #include "formats/elevdump_reader.h"
 #include "formats/text_file.h"
+#include "formats/elevdump_writer.h"
 #include "support/editor_harness.h"
 #include "support/unprivileged_user.h"
 #include "ui/main_window.h"
@@ -42,6 +43,7 @@ class ShellTest : public QObject {
     void aRefusedSettingsWriteFailsOnlyItsOwnSave();
     void saveDialogIsModelessAndHiddenNotDestroyed();
     void saveShortOfMemoryIsReportedAndKeepsTheMap();
+    void saveOfABigMapNeedsNoRoomForItsWholeText();
     void exitAnsweredNoKeepsEverything();
     void exitAnsweredYesCloses();
     void mapDialogApplyRecoloursAndStores();
@@ -352,8 +354,10 @@ void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
     QVERIFY(!dialog->saveFragmentButton()->isEnabled());
 }
 
-// A map whose text does not fit in the free memory: the save fails with the number of that
-// failure, nothing is written or stored, and the map is still there to be saved later.
+// A text that does not fit in the free memory (the copied block's fragment text, which is made
+// whole): the save fails with the number of that failure, nothing is written or stored, and
+// the map is still there to be saved later. The map's own text is made a piece
+// at a time and needs no such room (next case).
 void ShellTest::saveShortOfMemoryIsReportedAndKeepsTheMap() {
     if (kAddressSanitizer)
         QSKIP("the sanitizer's allocator does not throw when memory runs out");
@@ -364,26 +368,41 @@ void ShellTest::saveShortOfMemoryIsReportedAndKeepsTheMap() {
     const CellGrid before = *ed.window().map();
     SaveDialog* dialog = ed.window().saveDialog();
     dialog->pathBox()->setText(folder.path("big-out.txt"));
-    for (QPushButton* button : {dialog->saveButton(), dialog->saveFragmentButton()}) {
-        if (button == dialog->saveFragmentButton()) {
-            ed.click("Command_SelALL");
-            ed.click("Command2");
-        }
-        ed.click("Command_Save");
-        ed.boxes.shown.clear();
-        {
-            AddressSpaceCap cap(uint64_t(4) << 20);
-            button->click();
-        }
-        QCOMPARE(ed.boxes.shown.size(), size_t(1));
-        QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
-        QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
-        QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(ENOMEM));
-        QVERIFY(!dialog->isVisible());
-        QVERIFY(!QFile::exists(folder.path("big-out.txt")));
-        QCOMPARE(Stored(folder, "Save_path"), QString("/earlier/"));
-        QVERIFY(*ed.window().map() == before);
+    ed.click("Command_SelALL");
+    ed.click("Command2");
+    ed.click("Command_Save");
+    ed.boxes.shown.clear();
+    {
+        AddressSpaceCap cap(uint64_t(4) << 20);
+        dialog->saveFragmentButton()->click();
     }
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(ed.boxes.shown[0].text, QString("Can't save file\r\n\r\n%1").arg(ENOMEM));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!QFile::exists(folder.path("big-out.txt")));
+    QCOMPARE(Stored(folder, "Save_path"), QString("/earlier/"));
+    QVERIFY(*ed.window().map() == before);
+}
+
+void ShellTest::saveOfABigMapNeedsNoRoomForItsWholeText() {
+    if (kAddressSanitizer)
+        QSKIP("the sanitizer's allocator does not throw when memory runs out");
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().showNewMap(PatternMap(-1024, -1024, 2048, 2048), "big.txt"); // 20 MB of text
+    SaveDialog* dialog = ed.window().saveDialog();
+    dialog->pathBox()->setText(folder.path("big-out.txt"));
+    ed.click("Command_Save");
+    {
+        AddressSpaceCap cap(uint64_t(8) << 20);
+        dialog->saveButton()->click();
+    }
+    QCOMPARE(ed.boxes.shown.size(), size_t(0));
+    QFile saved(folder.path("big-out.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == QByteArray::fromStdString(WriteElevdump(*ed.window().map())));
 }
 
 void ShellTest::exitAnsweredNoKeepsEverything() {
