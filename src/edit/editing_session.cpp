@@ -6,6 +6,7 @@
 #include "edit/cell_info_text.h"
 #include "model/info_line.h"
 #include "model/map_size_change.h"
+#include "tools/tool_area.h"
 
 #include <new>
 
@@ -105,7 +106,12 @@ SessionChange EditingSession::undoLast() {
     SessionChange out;
     if (!map_ || !undo_.waiting())
         return out;
-    out.mapCells = undo_.restore(*map_);
+    try {
+        out.mapCells = undo_.restore(*map_);
+    } catch (const std::bad_alloc&) {
+        out.refusal = std::string(kNoMemoryForToolMessage); // the undo still waits
+        return out;
+    }
     // The restored pages are enough unless a Map option chosen but not applied has changed the
     // mode since the map was last coloured as a whole: then every cell is recoloured, so that
     // the map shows one colouring, as a whole-map undo would.

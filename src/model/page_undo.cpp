@@ -149,19 +149,30 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
 std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
     if (!waiting_)
         return {};
-    waiting_ = false;
-    std::vector<GridBounds> written;
-    if (map.empty()) {
-        dropPages();
-        return written;
-    }
     // Each page clipped to the map; with the snapshot's own bounds that is the whole page.
     struct Job {
         const KeptPage* page;
         GridBounds cells;
     };
-    std::vector<Job> jobs;
+    struct Run {
+        int32_t row, lastColumn;
+        GridBounds cells;
+    };
+    // Every list the restore needs is allocated before the first cell is written (none holds
+    // more than one entry a page), so that a shortage of memory throws std::bad_alloc with the
+    // map and the waiting undo as they were.
+    std::vector<GridBounds> written;
+    std::vector<Job> jobs, sorted;
+    std::vector<Run> runs;
+    written.reserve(kept_.size());
     jobs.reserve(kept_.size());
+    sorted.reserve(kept_.size());
+    runs.reserve(kept_.size());
+    waiting_ = false;
+    if (map.empty()) {
+        dropPages();
+        return written;
+    }
     for (const KeptPage& p : kept_) {
         if (const auto o = Overlap(p.cells, map.bounds()))
             jobs.push_back({&p, *o});
@@ -185,16 +196,11 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
 
     // The written pages merged into few rectangles: runs along each page row first, then
     // runs of equal spans in consecutive page rows.
-    std::vector<Job> sorted = jobs;
+    sorted.assign(jobs.begin(), jobs.end());
     std::sort(sorted.begin(), sorted.end(), [](const Job& a, const Job& b) {
         return a.page->row != b.page->row ? a.page->row < b.page->row
                                           : a.page->column < b.page->column;
     });
-    struct Run {
-        int32_t row, lastColumn;
-        GridBounds cells;
-    };
-    std::vector<Run> runs;
     for (const Job& j : sorted) {
         if (!runs.empty() && runs.back().row == j.page->row &&
             runs.back().lastColumn + 1 == j.page->column &&

@@ -49,7 +49,8 @@ class PageUndo {
     // Undo: the kept pages are copied back into the map (clipped to its bounds, should they
     // ever differ from the snapshot's), then nothing waits and the pages are freed. Returns the
     // rectangles written, adjacent pages merged, for the window to recolour; empty when nothing
-    // waited or nothing was kept.
+    // waited or nothing was kept. Throws std::bad_alloc, having changed nothing, when the
+    // free memory has no room for the list of rectangles.
     std::vector<GridBounds> restore(CellGrid& map);
 
     // Whether the Undo button is enabled.
