@@ -23,6 +23,7 @@ class ToolsTest : public QObject {
     Q_OBJECT
   private slots:
     void heightPenStrokeAcrossCellsAndWithinOne();
+    void aStrokeOffTheMapDabsNothingThereAndGoesOnBackOnIt();
     void pencilStrokeIsOneUndoStep();
     void heightPenDiscAfterHovering();
     void pipetteOnTheMapPreviewsAndPicksOnce();
@@ -183,6 +184,25 @@ void ToolsTest::heightPenDiscAfterHovering() {
             QCOMPARE(f.map().at(x, y).texture, f.original.at(x, y).texture);
             VerifyPainted(ed, x, y);
         }
+}
+
+// A stroke dragged past the map's edge (the canvas keeps the pointer) writes nothing out
+// there, not even clamped onto the edge cells, and goes on when it comes back onto the map.
+void ToolsTest::aStrokeOffTheMapDabsNothingThereAndGoesOnBackOnIt() {
+    Fixture f;
+    Editor& ed = f.ed;
+    ed.click("Command_HgtMinus"); // Height Pen, brush of one cell, step 1.00
+    const MainWindow& w = ed.window();
+    ed.press(CellPixel(w, 31, 5)); // the west edge's column
+    for (QPoint off : {QPoint(-3, 5 * kZoom), QPoint(-40, 90), QPoint(60, -7), QPoint(200, 60)})
+        ed.move(off, Qt::LeftButton);
+    QCOMPARE(CountDifferences(f.map(), f.original), 1);
+    ed.move(CellPixel(w, 30, 5), Qt::LeftButton);
+    ed.release(CellPixel(w, 30, 5));
+    QCOMPARE(f.map().at(30, 5).height, f.original.at(30, 5).height + 100);
+    QCOMPARE(CountDifferences(f.map(), f.original), 2);
+    ed.click("Command_Undo");
+    QCOMPARE(CountDifferences(f.map(), f.original), 0);
 }
 
 void ToolsTest::pencilStrokeIsOneUndoStep() {
