@@ -7,21 +7,11 @@
 
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
 using namespace elev;
 using namespace elev::bench;
-
-// The maps, made once each (the 64 x 64-page one holds 67 M cells).
-const CellGrid& MapOf(int pages) {
-    static std::map<int, CellGrid> maps;
-    auto it = maps.find(pages);
-    if (it == maps.end())
-        it = maps.emplace(pages, MakeBigMap(pages)).first;
-    return it->second;
-}
 
 void Painted() {
     QApplication::processEvents();
@@ -42,7 +32,7 @@ void Release(QWidget* canvas, QPoint at) {
 
 // The height pen with the disc of 11 cells, on a loaded map.
 void ChoosePen(Window& w, int pages) {
-    w.form->showNewMap(MapOf(pages), "big.txt");
+    w.form->showNewMap(BigMapOf(pages), "big.txt");
     w.click("Command_HgtMinus");
     QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
     Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
@@ -104,7 +94,7 @@ BENCHMARK(BM_UndoOfAOnePageStroke)
 // The fill rectangle over a selection of one page, until painted.
 void BM_FillRectangleOverAPage(benchmark::State& state) {
     Window w;
-    w.form->showNewMap(MapOf(int(state.range(0))), "big.txt");
+    w.form->showNewMap(BigMapOf(int32_t(state.range(0))), "big.txt");
     QWidget* canvas = w.form->canvas();
     w.click("Command_Select");
     Send(canvas, QEvent::MouseMove, Middle(w, -64, -64), Qt::NoButton, Qt::NoButton);
@@ -134,7 +124,7 @@ BENCHMARK(BM_FillRectangleOverAPage)
 // Undo after pasting a block of the whole map onto it, until painted.
 void BM_UndoAfterAWholeMapPaste(benchmark::State& state) {
     Window w;
-    w.form->showNewMap(MapOf(int(state.range(0))), "big.txt");
+    w.form->showNewMap(BigMapOf(int32_t(state.range(0))), "big.txt");
     w.click("Command_SelALL");
     for (auto _ : state) {
         state.PauseTiming();

@@ -12,20 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
 using namespace elev;
 using namespace elev::bench;
-
-const CellGrid& MapOf(int pages) {
-    static std::map<int, CellGrid> maps;
-    auto it = maps.find(pages);
-    if (it == maps.end())
-        it = maps.emplace(pages, MakeBigMap(pages)).first;
-    return it->second;
-}
 
 std::string OutputPath() {
     return ScratchFolder().filePath("saved.txt").toStdString();
@@ -33,7 +24,7 @@ std::string OutputPath() {
 
 void BM_EditorSaveOfTheMap(benchmark::State& state) {
     Window w;
-    w.form->showNewMap(MapOf(int(state.range(0))), "big.txt");
+    w.form->showNewMap(BigMapOf(int32_t(state.range(0))), "big.txt");
     ui::SaveDialog* dialog = w.form->saveDialog();
     for (auto _ : state) {
         state.PauseTiming();
@@ -49,7 +40,7 @@ BENCHMARK(BM_EditorSaveOfTheMap)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMil
 
 // The reference: the whole text first, then the same checked, atomic save.
 void BM_WholeTextThenSaveReference(benchmark::State& state) {
-    const CellGrid& map = MapOf(int(state.range(0)));
+    const CellGrid& map = BigMapOf(int32_t(state.range(0)));
     for (auto _ : state) {
         const std::string text = WriteElevdump(map);
         benchmark::DoNotOptimize(SaveTextFile(OutputPath(), text).ok);

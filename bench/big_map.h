@@ -7,6 +7,7 @@
 #include "model/cell_grid.h"
 
 #include <cstdint>
+#include <map>
 
 namespace elev::bench {
 
@@ -45,6 +46,16 @@ inline CellGrid MakeBigMap(int32_t pages = 16) {
         }
     }
     return map;
+}
+
+// MakeBigMap(pages), made once for each size a benchmark asks for (the 64 x 64-page one holds
+// 67 M cells).
+inline const CellGrid& BigMapOf(int32_t pages) {
+    static std::map<int32_t, CellGrid> maps;
+    auto it = maps.find(pages);
+    if (it == maps.end())
+        it = maps.emplace(pages, MakeBigMap(pages)).first;
+    return it->second;
 }
 
 } // namespace elev::bench
