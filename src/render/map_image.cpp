@@ -1,10 +1,9 @@
 #include "render/map_image.h"
 
-#include "model/parallel_parts.h"
+#include "model/split_work.h"
 
 #include <algorithm>
 #include <thread>
-#include <vector>
 
 namespace elev {
 
@@ -102,7 +101,7 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
     }
     colours.table(false);
     colours.table(true);
-    RunParts(size_t(bands), [&](size_t b) {
+    SplitWork(size_t(bands), [&](size_t b) {
         GridBounds band = o;
         band.minY = int32_t(o.minY + o.height() * int64_t(b) / bands);
         band.maxY = int32_t(o.minY + o.height() * (int64_t(b) + 1) / bands - 1);

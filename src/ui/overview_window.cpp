@@ -1,7 +1,6 @@
 #include "ui/overview_window.h"
 
-#include "model/parallel_parts.h"
-
+#include "model/split_work.h"
 #include "ui/pixel_rect_qt.h"
 
 #include <QCloseEvent>
@@ -130,7 +129,7 @@ void OverviewWindow::reduceRows(const QImage& picture, int firstRow, int lastRow
         return;
     }
     const auto part = [&](int k) { return firstRow + int(int64_t(rows) * k / threads); };
-    RunParts(size_t(threads), [&](size_t k) {
+    SplitWork(size_t(threads), [&](size_t k) {
         ReduceRows(picture, out, stride, s, part(int(k)), part(int(k) + 1) - 1, firstColumn,
                    lastColumn);
     });
