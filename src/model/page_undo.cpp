@@ -1,6 +1,6 @@
 #include "model/page_undo.h"
 
-#include "model/parallel_parts.h"
+#include "model/split_work.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,17 +14,20 @@ namespace {
 // Copying back this many cells or more is split over two threads: like the whole-map copy
 // it is bound by memory bandwidth, which one core does not fill.
 constexpr size_t kSplitCells = size_t(1) << 22;
-// The copy into a fresh store takes a thread per kSplitCells cells, up to this many.
+// The copy into a fresh store takes one more thread for every kSplitCells cells, up to this
+// many.
 constexpr size_t kMaxCopyThreads = 4;
 
-// Stores of this size or more are aligned to and advised as huge pages: a whole-map copy of a
-// big map then faults in a few hundred pages instead of a hundred thousand.
+// Stores of kHugeStoreBytes or more are aligned to and advised as huge pages: a whole-map copy
+// of a big map then faults in a few hundred pages instead of a hundred thousand. Smaller ones
+// would waste too much of their last huge page.
 constexpr size_t kHugePageBytes = size_t(2) << 20;
+constexpr size_t kHugeStoreBytes = size_t(8) << 20;
 
 Cell* AllocateCells(size_t count) {
     size_t bytes = count * sizeof(Cell);
     void* p = nullptr;
-    if (bytes >= kHugePageBytes) {
+    if (bytes >= kHugeStoreBytes) {
         bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
         p = std::aligned_alloc(kHugePageBytes, bytes);
 #ifdef MADV_HUGEPAGE
@@ -108,7 +111,7 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
         return true;
     try {
         kept_.reserve(std::max(kept_.size() + newPages, 2 * kept_.size()));
-        stores_.reserve(stores_.size() + 1);
+        stores_.reserve(std::max(stores_.size() + 1, 2 * stores_.size()));
         // Every cell is written by the copies below, so the store is left uninitialised.
         stores_.emplace_back(AllocateCells(newCells));
     } catch (const std::bad_alloc&) {
@@ -140,7 +143,7 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
     // Fresh memory is faulted in as it is first written, which parallelises as well as the
     // copy itself does.
     const size_t parts = std::min<size_t>({kMaxCopyThreads, newPages, newCells / kSplitCells + 1});
-    RunParts(parts, [&](size_t i) {
+    SplitWork(parts, [&](size_t i) {
         copy(begin + newPages * i / parts, begin + newPages * (i + 1) / parts);
     });
     return true;
@@ -190,7 +193,7 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
     };
     const Job* begin = jobs.data();
     const size_t parts = keptCells_ >= kSplitCells && jobs.size() >= 2 ? 2 : 1;
-    RunParts(parts, [&](size_t i) {
+    SplitWork(parts, [&](size_t i) {
         run(begin + jobs.size() * i / parts, begin + jobs.size() * (i + 1) / parts);
     });
 
