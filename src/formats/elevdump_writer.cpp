@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <cstring>
 #include <vector>
@@ -199,7 +200,14 @@ bool StreamElevdump(const CellGrid& map, unsigned threads,
     // The pieces are formatted by the threads a few ahead of the one being written, each into
     // the slot its number names; a slot is free again once its piece is written.
     const size_t window = size_t(threads) + 2;
-    std::vector<Piece> slots(window);
+    std::vector<Piece> slots;
+    try {
+        slots.resize(window);
+    } catch (const std::bad_alloc&) {
+        // No room for a piece per thread: one piece, formatted here, may still fit.
+        slots = std::vector<Piece>();
+        return writeHere();
+    }
     std::vector<char> ready(window, 0);
     std::mutex mutex;
     std::condition_variable pieceReady, slotFree;

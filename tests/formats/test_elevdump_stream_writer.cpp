@@ -1,7 +1,9 @@
 // The elevdump text written in pieces on several threads is the text written at once.
 #include "formats/elevdump_writer.h"
+#include "support/address_space_cap.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -55,6 +57,39 @@ TEST(StreamElevdump, StopsAtTheFirstFailedWrite) {
         EXPECT_FALSE(StreamElevdump(map, threads, [&](std::string_view) { return ++calls < 2; }));
         EXPECT_EQ(calls, 2u);
     }
+}
+
+// With room for one piece but not for one a thread, the text is still written whole, formatted
+// on the writing thread. In a fresh process, whose heap has no room left over from earlier
+// tests.
+TEST(StreamElevdump, WithoutRoomForAPieceAThreadItWritesOnOneThread) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator does not fail as the system's does";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const CellGrid map = RandomMap(GridBounds{-1024, 1023, -1024, 1023}, 9);
+            // A digest of the text, so that checking it needs no room for the text.
+            const auto digest = [&map](unsigned threads, bool* written) {
+                uint64_t h = 1469598103934665603ull;
+                *written = StreamElevdump(map, threads, [&h](std::string_view piece) {
+                    for (const char c : piece)
+                        h = (h ^ uint8_t(c)) * 1099511628211ull;
+                    return true;
+                });
+                return h;
+            };
+            bool written = false;
+            const uint64_t expected = digest(1, &written);
+            uint64_t got = 0;
+            {
+                // Room for a few pieces (2.3 MB each), not for the 34 that 32 threads take.
+                AddressSpaceCap cap(uint64_t(16) << 20);
+                got = digest(32, &written);
+            }
+            std::_Exit(written && got == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StreamElevdump, AMapThatCannotBeWrittenGivesNoPiece) {
