@@ -9,6 +9,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
+#include "ui/pixel_rect_qt.h"
 #include "ui/message_boxes.h"
 #include "ui/mouse_state.h"
 #include "ui/save_dialog.h"
@@ -105,8 +106,13 @@ void MainWindow::placeLayer() {
     if (!map())
         return;
     const OutlineBox g = pasteLayer().geometry();
-    const PixelRect r = view_.outlineRect(g.left, g.top, g.width, g.height);
-    layer_->setGeometry(int(r.x), int(r.y), int(r.w), int(r.h));
+    const QRect place = QRectOf(view_.outlineRect(g.left, g.top, g.width, g.height));
+    if (layer_->geometry() == place)
+        return;
+    layer_->setGeometry(place);
+    // A move copies the layer's old pixels along, and with them whatever is drawn over it in
+    // the canvas's own coordinates (the grid): the layer is painted afresh instead.
+    layer_->update();
 }
 
 void MainWindow::hideLayer() {

@@ -10,6 +10,8 @@
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace elev;
@@ -47,6 +49,29 @@ void ZoomTo(Editor& ed, int zoom) {
         ed.click("Command5");
 }
 
+// The canvas pixel near the top-left corner of a map cell.
+QPoint CellPixel(Editor& ed, int32_t x, int32_t y) {
+    const PixelRect r = ed.window().canvasGeometry().cellRect(x, y);
+    return QPoint(int(r.x) + 1, int(r.y) + 1);
+}
+
+// The Select tool drags a selection from one cell to another.
+void SelectCells(Editor& ed, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    ed.click("Command_Select");
+    ed.move(CellPixel(ed, x0, y0));
+    ed.press(CellPixel(ed, x0, y0));
+    ed.move(CellPixel(ed, x1, y1), Qt::LeftButton);
+    ed.release(CellPixel(ed, x1, y1));
+}
+
+void SendToLayer(Editor& ed, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                 Qt::MouseButtons buttons) {
+    QWidget* layer = ed.window().layerView();
+    QMouseEvent e(type, QPointF(at), QPointF(layer->mapToGlobal(at)), button, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(layer, &e);
+}
+
 } // namespace
 
 class GridTest : public QObject {
@@ -59,6 +84,7 @@ class GridTest : public QObject {
     void linesShowOverEveryColouring();
     void pageBordersFollowTheFileFormatNotTheMapCorner();
     void linesGoOnOverTheFloatingBlock();
+    void linesOverAMovedBlockStayOnTheMapsPlaces();
 };
 
 void GridTest::offByDefaultAndToggledByGAndRemembered() {
@@ -136,6 +162,36 @@ void GridTest::linesGoOnOverTheFloatingBlock() {
     // G off takes them off the block too
     ed.window().conveniences()->setGridShown(false);
     QCOMPARE(ed.canvasPixel({1024, 40}), CellAt(ed, {1024, 40}));
+}
+
+// A block that floats away from the canvas's corner, and then moves, still shows the map's
+// lines where the map has them, not where the block's own corner would put them.
+void GridTest::linesOverAMovedBlockStayOnTheMapsPlaces() {
+    TestFolder folder;
+    Editor ed(folder);
+    Load(ed, folder);
+    ed.window().conveniences()->setGridShown(true);
+    ZoomTo(ed, 8);
+    SelectCells(ed, 100, 100, 20, 20); // canvas pixels 728 .. 1375 on both axes
+    ed.click("Command2");
+    MapCanvas* layer = ed.window().layerView();
+    QVERIFY(layer->isVisible());
+    QCOMPARE(layer->pos(), QPoint(728, 728));
+    const auto linesShowAtTheMapsPlaces = [&] {
+        for (QPoint p : {QPoint(1024, 1000), QPoint(900, 1024)})
+            QCOMPARE(ed.canvasPixel(p), Dash(kPageDash, p));
+        for (QPoint p : {QPoint(1032, 1000), QPoint(1000, 1016)})
+            QCOMPARE(ed.canvasPixel(p), Dash(kCellDash, p));
+    };
+    linesShowAtTheMapsPlaces();
+    // dragged by the right button three cells west and two north
+    const QPoint grab = QPoint(1100, 1100) - layer->pos();
+    SendToLayer(ed, QEvent::MouseButtonPress, grab, Qt::RightButton, Qt::RightButton);
+    SendToLayer(ed, QEvent::MouseMove, grab - QPoint(24, 16), Qt::NoButton, Qt::RightButton);
+    SendToLayer(ed, QEvent::MouseButtonRelease, grab - QPoint(24, 16), Qt::RightButton,
+                Qt::NoButton);
+    QCOMPARE(layer->pos(), QPoint(704, 712));
+    linesShowAtTheMapsPlaces();
 }
 
 void GridTest::zoom1DrawsOnlyPageBorders() {
