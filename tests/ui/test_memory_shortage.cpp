@@ -15,6 +15,7 @@
 #include "ui/size_dialog.h"
 
 #include <QAbstractButton>
+#include <cerrno>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +330,11 @@ void MemoryShortageTest::everyOperationKeepsTheEditorAndARefusalKeepsTheMap() {
     QCOMPARE(ed.boxes.shown.size(), size_t(1));
     QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
     QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    // the message says what ran short, in the words the editor uses for it everywhere
+    const QString& text = ed.boxes.shown[0].text;
+    QVERIFY2(text.endsWith(": there is not enough free memory for it.") ||
+                 text == QString("Can't save file\r\n\r\n%1").arg(ENOMEM),
+             qPrintable(text));
     QVERIFY(*w.map() == before.map);
     QCOMPARE(w.pasteLayer().floating(), before.floating);
     if (before.floating)
