@@ -137,6 +137,7 @@ class EditingSession {
     void penDab(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
     void rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
     void newBlock(CellGrid&& block, SessionChange& out);
+    SessionChange turnLayer(bool (*turn)(PasteLayer&));
     void recolour(PointerTarget target, const GridBounds& cells, SessionChange& out);
     void recolourWholeMap(SessionChange& out);
 

@@ -100,47 +100,33 @@ SessionChange EditingSession::paste() {
 
 // Rotate and the flips change the layer's extent; "Paste info" names its new corners at once.
 // Without memory for the new block the block stays as it was and the turn is refused.
-SessionChange EditingSession::rotate() {
+SessionChange EditingSession::turnLayer(bool (*turn)(PasteLayer&)) {
     SessionChange out;
     try {
-        if (!Rotate(pasteLayer_))
+        if (!turn(pasteLayer_))
             return out;
     } catch (const std::bad_alloc&) {
         out.refusal = std::string(kNoMemoryForToolMessage);
         return out;
     }
-    out.rotateLabel = RotationLabel(pasteLayer_.rotationCount());
     out.newLayerPicture = out.coverLayer = true;
     out.pasteInfo = TextForPaste(pasteLayer_);
+    return out;
+}
+
+SessionChange EditingSession::rotate() {
+    SessionChange out = turnLayer(&Rotate);
+    if (out.newLayerPicture)
+        out.rotateLabel = RotationLabel(pasteLayer_.rotationCount());
     return out;
 }
 
 SessionChange EditingSession::flipVertical() {
-    SessionChange out;
-    try {
-        if (!FlipVertical(pasteLayer_))
-            return out;
-    } catch (const std::bad_alloc&) {
-        out.refusal = std::string(kNoMemoryForToolMessage);
-        return out;
-    }
-    out.newLayerPicture = out.coverLayer = true;
-    out.pasteInfo = TextForPaste(pasteLayer_);
-    return out;
+    return turnLayer(&FlipVertical);
 }
 
 SessionChange EditingSession::flipHorizontal() {
-    SessionChange out;
-    try {
-        if (!FlipHorizontal(pasteLayer_))
-            return out;
-    } catch (const std::bad_alloc&) {
-        out.refusal = std::string(kNoMemoryForToolMessage);
-        return out;
-    }
-    out.newLayerPicture = out.coverLayer = true;
-    out.pasteInfo = TextForPaste(pasteLayer_);
-    return out;
+    return turnLayer(&FlipHorizontal);
 }
 
 SessionChange EditingSession::layerPress(double u, double v, MouseButtons pressed,
