@@ -3,21 +3,13 @@
 // exactly as the whole-map restore does.
 
 #include "model/page_undo.h"
+#include "support/patterned_grid.h"
 #include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
 
 namespace elev {
 namespace {
-
-CellGrid Patterned(const GridBounds& b, int32_t seed) {
-    CellGrid g(b);
-    for (int32_t y = b.minY; y <= b.maxY; ++y)
-        for (int32_t x = b.minX; x <= b.maxX; ++x)
-            g.at(x, y) =
-                Cell{seed + x * 1000 + y, uint8_t(x & 63), uint8_t(y & 3), (x + y) % 3 == 0};
-    return g;
-}
 
 // One operation: the rectangles it writes, each announced to the undo before the write.
 using Operation = std::vector<GridBounds>;
@@ -49,7 +41,7 @@ TEST(PageUndo, RestoresWhatTheWholeMapSnapshotRestores) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        CellGrid pageMap = Patterned(kMap, 1);
+        CellGrid pageMap = PatternedGrid(kMap, 1);
         CellGrid wholeMap = pageMap;
         PageUndo pages;
         UndoSnapshot whole;
@@ -99,7 +91,7 @@ TEST(PageUndo, KeepsAndWritesBackOnlyThePagesTheOperationTouched) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.touched);
-        CellGrid map = Patterned(kMap, 3);
+        CellGrid map = PatternedGrid(kMap, 3);
         PageUndo undo;
         undo.reset(kMap);
         undo.begin();
@@ -111,7 +103,7 @@ TEST(PageUndo, KeepsAndWritesBackOnlyThePagesTheOperationTouched) {
 }
 
 TEST(PageUndo, OneLevelWithoutRedo) {
-    CellGrid map = Patterned(kMap, 5);
+    CellGrid map = PatternedGrid(kMap, 5);
     PageUndo undo;
     undo.reset(kMap);
     EXPECT_FALSE(undo.waiting());
@@ -136,7 +128,7 @@ TEST(PageUndo, OneLevelWithoutRedo) {
 }
 
 TEST(PageUndo, ANewMapOrSizeLeavesNothingWaiting) {
-    CellGrid map = Patterned(kMap, 5);
+    CellGrid map = PatternedGrid(kMap, 5);
     PageUndo undo;
     undo.reset(kMap);
     undo.begin();
@@ -145,7 +137,7 @@ TEST(PageUndo, ANewMapOrSizeLeavesNothingWaiting) {
     undo.reset(grown); // the size change: the old cells were carried over, nothing waits
     EXPECT_FALSE(undo.waiting());
     EXPECT_EQ(undo.keptCells(), 0u);
-    CellGrid resized = Patterned(grown, 9);
+    CellGrid resized = PatternedGrid(grown, 9);
     const CellGrid before = resized;
     EXPECT_TRUE(undo.restore(resized).empty());
     EXPECT_EQ(resized, before);
@@ -161,7 +153,7 @@ TEST(PageUndo, RestoreOntoOtherBoundsWritesTheOverlapLikeTheWholeMapSnapshot) {
     };
     for (const GridBounds& other : others) {
         SCOPED_TRACE(::testing::Message() << other);
-        const CellGrid old = Patterned(kMap, 1);
+        const CellGrid old = PatternedGrid(kMap, 1);
         PageUndo pages;
         UndoSnapshot whole;
         pages.reset(kMap);
@@ -169,7 +161,7 @@ TEST(PageUndo, RestoreOntoOtherBoundsWritesTheOverlapLikeTheWholeMapSnapshot) {
         pages.begin();
         pages.keep(old, kMap);
         whole.save(old);
-        CellGrid pageMap = Patterned(other, 50000);
+        CellGrid pageMap = PatternedGrid(other, 50000);
         CellGrid wholeMap = pageMap;
         pages.restore(pageMap);
         whole.restore(wholeMap);

@@ -1,3 +1,4 @@
+#include "support/patterned_grid.h"
 #include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -5,19 +6,9 @@
 namespace elev {
 namespace {
 
-// Every cell distinct, so that a misplaced copy shows.
-CellGrid Patterned(const GridBounds& b, int32_t seed) {
-    CellGrid g(b);
-    for (int32_t y = b.minY; y <= b.maxY; ++y)
-        for (int32_t x = b.minX; x <= b.maxX; ++x)
-            g.at(x, y) =
-                Cell{seed + x * 1000 + y, uint8_t(x & 63), uint8_t(y & 3), (x + y) % 3 == 0};
-    return g;
-}
-
 TEST(Undo, RestoresExactlyTheMapBeforeTheOperation) {
     const GridBounds b{-5, 7, -3, 4};
-    CellGrid map = Patterned(b, 1);
+    CellGrid map = PatternedGrid(b, 1);
     const CellGrid before = map;
     UndoSnapshot undo;
     undo.reset(b);
@@ -39,7 +30,7 @@ TEST(Undo, RestoresExactlyTheMapBeforeTheOperation) {
 
 TEST(Undo, OnlyTheLastSnapshotIsRestored) {
     const GridBounds b{0, 3, 0, 3};
-    CellGrid map = Patterned(b, 0);
+    CellGrid map = PatternedGrid(b, 0);
     UndoSnapshot undo;
     undo.reset(b);
     undo.save(map);
@@ -54,7 +45,7 @@ TEST(Undo, OnlyTheLastSnapshotIsRestored) {
 
 TEST(Undo, ResetDisablesAndZeroesTheGrid) {
     UndoSnapshot undo;
-    CellGrid map = Patterned({0, 1, 0, 1}, 5);
+    CellGrid map = PatternedGrid({0, 1, 0, 1}, 5);
     undo.reset(map.bounds());
     undo.save(map);
     undo.reset({10, 20, 10, 12}); // a new map was read
@@ -73,11 +64,11 @@ TEST(Undo, RestoreWorksOnTheOverlapWhenBoundsDiffer) {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},           // one cell
     };
     for (const Case& k : cases) {
-        const CellGrid old = Patterned(k.old, 7);
+        const CellGrid old = PatternedGrid(k.old, 7);
         UndoSnapshot undo;
         undo.reset(k.old);
         undo.save(old);
-        CellGrid now = Patterned(k.now, 500000);
+        CellGrid now = PatternedGrid(k.now, 500000);
         const CellGrid untouched = now;
         const auto o = undo.restore(now);
         ASSERT_TRUE(o.has_value());
@@ -92,10 +83,10 @@ TEST(Undo, RestoreWorksOnTheOverlapWhenBoundsDiffer) {
 
 TEST(Undo, DisjointGridsRestoreNothing) {
     UndoSnapshot undo;
-    const CellGrid old = Patterned({0, 3, 0, 3}, 1);
+    const CellGrid old = PatternedGrid({0, 3, 0, 3}, 1);
     undo.reset(old.bounds());
     undo.save(old);
-    CellGrid now = Patterned({10, 12, 0, 3}, 2);
+    CellGrid now = PatternedGrid({10, 12, 0, 3}, 2);
     const CellGrid before = now;
     EXPECT_FALSE(undo.restore(now).has_value());
     EXPECT_EQ(now, before);
@@ -103,7 +94,7 @@ TEST(Undo, DisjointGridsRestoreNothing) {
 }
 
 TEST(Undo, WithoutASnapshotRestoreLeavesTheMapAlone) {
-    CellGrid map = Patterned({0, 5, 0, 5}, 9);
+    CellGrid map = PatternedGrid({0, 5, 0, 5}, 9);
     const CellGrid before = map;
     UndoSnapshot undo;
     undo.reset(map.bounds()); // zero cells, nothing waiting
@@ -119,7 +110,7 @@ TEST(Undo, WithoutASnapshotRestoreLeavesTheMapAlone) {
 
 TEST(Undo, SaveIntoAGridOfOtherBoundsTakesTheMapsBounds) {
     UndoSnapshot undo; // never reset: no grid yet
-    CellGrid map = Patterned({-2, 2, -2, 2}, 3);
+    CellGrid map = PatternedGrid({-2, 2, -2, 2}, 3);
     undo.save(map);
     EXPECT_EQ(undo.grid(), map);
     undo.reset({0, 1, 0, 1});
