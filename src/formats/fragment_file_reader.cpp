@@ -1,6 +1,7 @@
 #include "formats/fragment_file_reader.h"
 
 #include "formats/decimal_field.h"
+#include "formats/fragment_messages.h"
 #include "formats/elevdump_file_reader.h"
 #include "formats/line_chunks.h"
 #include "formats/text_kind.h"
@@ -15,13 +16,8 @@ namespace elev {
 
 namespace {
 
-std::string NotRead(const std::string& what) {
-    return "The fragment was not read: " + what;
-}
-
-std::string LineText(int64_t line) {
-    return "line " + std::to_string(line);
-}
+using fragment_text::LineText;
+using fragment_text::NotRead;
 
 // One line of a fragment as the checks see it: skipped, or its field count (at most 7) and
 // its first five fields.

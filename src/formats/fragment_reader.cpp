@@ -2,6 +2,7 @@
 
 #include "formats/crlf_line.h"
 #include "formats/decimal_field.h"
+#include "formats/fragment_messages.h"
 #include "formats/text_kind.h"
 #include "model/cell_record.h"
 
@@ -13,13 +14,8 @@ namespace elev {
 
 namespace {
 
-std::string NotRead(const std::string& what) {
-    return "The fragment was not read: " + what;
-}
-
-std::string LineText(int64_t line) {
-    return "line " + std::to_string(line);
-}
+using fragment_text::LineText;
+using fragment_text::NotRead;
 
 class Reader {
   public:
