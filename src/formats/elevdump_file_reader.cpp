@@ -9,6 +9,7 @@
 #include "formats/elevdump_file_reader.h"
 
 #include "formats/decimal_field.h"
+#include "formats/elevdump_block_cells.h"
 #include "formats/line_chunks.h"
 #include "model/page.h"
 
@@ -27,31 +28,11 @@ namespace elev {
 namespace {
 
 using decimal::Field;
+using namespace elevdump_lines;
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr std::string_view kHeader = "elevdump version 1";
-
-std::string NotRead(const std::string& what) {
-    return "The file was not read: " + what;
-}
-
-std::string LineText(int64_t line) {
-    return "line " + std::to_string(line);
-}
-
-inline uint8_t AttributeByte(int32_t value) {
-    return static_cast<uint32_t>(value) <= 255u ? static_cast<uint8_t>(value) : uint8_t(0);
-}
-
-struct DecodeTable {
-    std::array<Cell, 256> cells{};
-    DecodeTable() {
-        for (int a = 0; a < 256; ++a)
-            cells[static_cast<size_t>(a)] = DecodeAttribute(a);
-    }
-};
-const DecodeTable kDecode;
 
 int64_t MaxCells(const ElevdumpReadLimits& limits) {
     return std::min(limits.maxGridCells, kMaxGridCells);
@@ -528,24 +509,6 @@ bool PartReader::readLongLine(uint64_t offset, uint64_t& next) {
     return true;
 }
 
-// Scans value fields from p into out, each through keep, until `fields` reaches `upTo`, a field
-// is not a number or the line ends.
-template <typename T, typename Keep>
-[[gnu::always_inline]] inline T* ScanValueRun(const char*& p, Field& f, int64_t& fields,
-                                              int64_t upTo, T* out, Keep keep) {
-    while (fields < upTo) {
-        f = decimal::ScanField<true>(p);
-        p = f.next;
-        if (!f.isNumber)
-            break;
-        *out++ = keep(f.value);
-        ++fields;
-        if (f.endsLine)
-            break;
-    }
-    return out;
-}
-
 bool PartReader::readRun(const char* p, const char* const end, int64_t lastLine) {
     constexpr size_t kHeaderLineSize = 19; // the header and its CR
     while (p < end && line_ < lastLine) {
@@ -599,7 +562,7 @@ bool PartReader::readRun(const char* p, const char* const end, int64_t lastLine)
                 if (attrsPerCell) {
                     uint8_t* const start = codes_.reserve(std::min<size_t>(size_t(countA), room));
                     uint8_t* const out =
-                        ScanValueRun(p, f, valueFields, countA, start, AttributeByte);
+                        ScanValueRun<true>(p, f, valueFields, countA, start, AttributeByte);
                     if (valueFields > 0)
                         lastCode = out[-1];
                 } else {
@@ -615,7 +578,7 @@ bool PartReader::readRun(const char* p, const char* const end, int64_t lastLine)
                         int32_t* const start =
                             heights_.reserve(std::min<size_t>(size_t(countH), room));
                         int32_t* const out =
-                            ScanValueRun(p, f, valueFields, countA + countH, start,
+                            ScanValueRun<true>(p, f, valueFields, countA + countH, start,
                                          [](int32_t value) { return value; });
                         if (valueFields > countA)
                             lastHeight = out[-1];
@@ -670,41 +633,8 @@ bool PartReader::readRun(const char* p, const char* const end, int64_t lastLine)
 
 void PartReader::writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
                             bool heightsPerCell, int32_t height) {
-    const Cell* const table = kDecode.cells.data();
-    const size_t n = static_cast<size_t>(side);
-    const uint8_t* codes = codes_.data();
-    const int32_t* heights = heights_.data();
-    CellGrid& grid = *grid_;
-    for (size_t l = 0; l < n; ++l) {
-        Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
-        if (!codesPerCell && !heightsPerCell) {
-            Cell c = table[code];
-            c.height = height;
-            std::fill(row, row + n, c);
-        } else if (!codesPerCell) {
-            Cell c = table[code];
-            for (size_t k = 0; k < n; ++k) {
-                c.height = heights[k];
-                row[k] = c;
-            }
-            heights += n;
-        } else if (!heightsPerCell) {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = height;
-                row[k] = c;
-            }
-            codes += n;
-        } else {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = heights[k];
-                row[k] = c;
-            }
-            codes += n;
-            heights += n;
-        }
-    }
+    WriteBlockCells(*grid_, x0, y0, side, codesPerCell, code, codes_.data(), heightsPerCell,
+                    height, heights_.data());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "formats/crlf_line.h"
 #include "formats/decimal_field.h"
+#include "formats/elevdump_block_cells.h"
 #include "formats/text_kind.h"
 #include "model/page.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using decimal::Field;
 using decimal::ScanField;
+using namespace elevdump_lines;
 
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -57,48 +59,6 @@ template <typename T> class PodBuffer {
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
-
-// The attribute value reduced to one byte that decodes the same: values outside 0..255 decode
-// like 0.
-inline uint8_t AttributeByte(int32_t value) {
-    return static_cast<uint32_t>(value) <= 255u ? static_cast<uint8_t>(value) : uint8_t(0);
-}
-
-// Scans value fields from p into out, each through keep, until `fields` reaches `upTo`, a field
-// is not a number or the line ends. Leaves in f the last field scanned, counts each number in
-// `fields` and returns the end of what was written.
-template <typename T, typename Keep>
-[[gnu::always_inline]] inline T* ScanValueRun(const char*& p, Field& f, int64_t& fields,
-                                              int64_t upTo, T* out, Keep keep) {
-    while (fields < upTo) {
-        f = ScanField(p);
-        p = f.next;
-        if (!f.isNumber)
-            break;
-        *out++ = keep(f.value);
-        ++fields;
-        if (f.endsLine)
-            break;
-    }
-    return out;
-}
-
-struct DecodeTable {
-    std::array<Cell, 256> cells{};
-    DecodeTable() {
-        for (int a = 0; a < 256; ++a)
-            cells[static_cast<size_t>(a)] = DecodeAttribute(a);
-    }
-};
-const DecodeTable kDecode;
-
-std::string NotRead(const std::string& what) {
-    return "The file was not read: " + what;
-}
-
-std::string LineText(int64_t line) {
-    return "line " + std::to_string(line);
-}
 
 // The lines of the text, up to two spans that each end in CR LF: the text itself up to its
 // last CR LF, and a copy of whatever follows that, with a CR LF added.
@@ -209,7 +169,7 @@ bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
                 // The attributes, then the heights, then whatever follows.
                 const size_t room = size_t(end - p) / 2 + 1;
                 if (attrsPerCell) {
-                    uint8_t* const out = ScanValueRun(
+                    uint8_t* const out = ScanValueRun<false>(
                         p, f, valueFields, countA,
                         codes_.reserveMore(std::min<size_t>(size_t(countA), room)), AttributeByte);
                     codes_.setEnd(out);
@@ -225,7 +185,7 @@ bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
                 }
                 if (f.isNumber && !f.endsLine) {
                     if (heightsPerCell) {
-                        int32_t* const out = ScanValueRun(
+                        int32_t* const out = ScanValueRun<false>(
                             p, f, valueFields, countA + countH,
                             heights_.reserveMore(std::min<size_t>(size_t(countH), room)),
                             [](int32_t value) { return value; });
@@ -300,41 +260,8 @@ bool Reader::readSpan(const char* p, const char* const end, int64_t lastLine) {
 
 void Reader::writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
                         bool heightsPerCell, int32_t height) {
-    const Cell* const table = kDecode.cells.data();
-    const size_t n = static_cast<size_t>(side);
-    const uint8_t* codes = codes_.data();
-    const int32_t* heights = heights_.data();
-    CellGrid& grid = *grid_;
-    for (size_t l = 0; l < n; ++l) {
-        Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
-        if (!codesPerCell && !heightsPerCell) {
-            Cell c = table[code];
-            c.height = height;
-            std::fill(row, row + n, c);
-        } else if (!codesPerCell) {
-            Cell c = table[code];
-            for (size_t k = 0; k < n; ++k) {
-                c.height = heights[k];
-                row[k] = c;
-            }
-            heights += n;
-        } else if (!heightsPerCell) {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = height;
-                row[k] = c;
-            }
-            codes += n;
-        } else {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = heights[k];
-                row[k] = c;
-            }
-            codes += n;
-            heights += n;
-        }
-    }
+    WriteBlockCells(*grid_, x0, y0, side, codesPerCell, code, codes_.data(), heightsPerCell,
+                    height, heights_.data());
 }
 
 // A quick first pass that finds the bounds from the first seven fields of each line whose

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the whole-text and the chunked elevdump readers share: the refusal texts, the decoding
+// of attribute values, the scan of a line's value fields and the writing of a block's cells.
+
+#include "formats/decimal_field.h"
+#include "formats/elevdump_reader.h"
+#include "model/cell_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace elev::elevdump_lines {
+
+inline std::string NotRead(const std::string& what) {
+    return "The file was not read: " + what;
+}
+
+inline std::string LineText(int64_t line) {
+    return "line " + std::to_string(line);
+}
+
+// The attribute value reduced to one byte that decodes the same: values outside 0..255 decode
+// like 0.
+inline uint8_t AttributeByte(int32_t value) {
+    return static_cast<uint32_t>(value) <= 255u ? static_cast<uint8_t>(value) : uint8_t(0);
+}
+
+// The cell every attribute byte decodes to, height 0.
+struct DecodeTable {
+    std::array<Cell, 256> cells{};
+    DecodeTable() {
+        for (int a = 0; a < 256; ++a)
+            cells[static_cast<size_t>(a)] = DecodeAttribute(a);
+    }
+};
+inline const DecodeTable kDecode;
+
+// Scans value fields from p into out, each through keep, until `fields` reaches `upTo`, a field
+// is not a number or the line ends. Leaves in f the last field scanned, counts each number in
+// `fields` and returns the end of what was written. LoneCr as for decimal::ScanField.
+template <bool LoneCr, typename T, typename Keep>
+[[gnu::always_inline]] inline T* ScanValueRun(const char*& p, decimal::Field& f, int64_t& fields,
+                                              int64_t upTo, T* out, Keep keep) {
+    while (fields < upTo) {
+        f = decimal::ScanField<LoneCr>(p);
+        p = f.next;
+        if (!f.isNumber)
+            break;
+        *out++ = keep(f.value);
+        ++fields;
+        if (f.endsLine)
+            break;
+    }
+    return out;
+}
+
+// Writes a block of side x side cells with its south-east corner at (x0, y0): attributes from
+// `codes` (one per cell, row by row) or `code` for all, heights from `heights` or `height`.
+inline void WriteBlockCells(CellGrid& grid, int32_t x0, int32_t y0, int32_t side,
+                            bool codesPerCell, uint8_t code, const uint8_t* codes,
+                            bool heightsPerCell, int32_t height, const int32_t* heights) {
+    const Cell* const table = kDecode.cells.data();
+    const size_t n = static_cast<size_t>(side);
+    for (size_t l = 0; l < n; ++l) {
+        Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
+        if (!codesPerCell && !heightsPerCell) {
+            Cell c = table[code];
+            c.height = height;
+            std::fill(row, row + n, c);
+        } else if (!codesPerCell) {
+            Cell c = table[code];
+            for (size_t k = 0; k < n; ++k) {
+                c.height = heights[k];
+                row[k] = c;
+            }
+            heights += n;
+        } else if (!heightsPerCell) {
+            for (size_t k = 0; k < n; ++k) {
+                Cell c = table[codes[k]];
+                c.height = height;
+                row[k] = c;
+            }
+            codes += n;
+        } else {
+            for (size_t k = 0; k < n; ++k) {
+                Cell c = table[codes[k]];
+                c.height = heights[k];
+                row[k] = c;
+            }
+            codes += n;
+            heights += n;
+        }
+    }
+}
+
+} // namespace elev::elevdump_lines
