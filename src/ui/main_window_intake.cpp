@@ -156,8 +156,8 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     view_.bounds = map()->bounds();
     // 7. the caption
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
-    // 8. the picture, centred
-    canvas_->setPicture(std::move(picture));
+    // 8. the picture, coloured into the storage allocated above, then centred
+    canvas_->picture() = std::move(picture);
     drawWholeMap();
     centreCanvas();
     // 10. the size dialog starts again from the new bounds

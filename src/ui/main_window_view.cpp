@@ -38,8 +38,7 @@ void MainWindow::drawWholeMap() {
     ColourGrid(map, mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();
-    canvas_->setPicture(std::move(picture));
-    canvas_->fitToZoom();
+    canvas_->setPicture(std::move(picture)); // also fits the canvas to the zoom
 }
 
 // Brings the canvas (and later the paste layer and the outlines, which live in canvas

@@ -77,11 +77,15 @@ static void ReduceRows(const QImage& picture, uchar* out, qsizetype stride, int 
                        int lastRow, int firstColumn, int lastColumn) {
     const int w = picture.width(), h = picture.height();
     const int columns = lastColumn - firstColumn + 1;
-    std::vector<uint64_t> red(static_cast<size_t>(columns)), green(red.size()), blue(red.size());
+    // The sums of one reduced row, kept per thread so that the update after each dab allocates
+    // nothing once the first has run.
+    thread_local std::vector<uint64_t> sums;
+    sums.resize(3 * static_cast<size_t>(columns));
+    uint64_t* const red = sums.data();
+    uint64_t* const green = red + columns;
+    uint64_t* const blue = green + columns;
     for (int v = firstRow; v <= lastRow; ++v) {
-        std::fill(red.begin(), red.end(), 0);
-        std::fill(green.begin(), green.end(), 0);
-        std::fill(blue.begin(), blue.end(), 0);
+        std::fill(sums.begin(), sums.end(), 0);
         const int y0 = v * s, y1 = std::min(y0 + s, h);
         for (int y = y0; y < y1; ++y) {
             const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
