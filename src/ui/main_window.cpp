@@ -13,6 +13,7 @@
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/number_text.h"
+#include "ui/preferences_window.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
 
@@ -107,6 +108,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
 
     startUp();
     conveniences_ = new EditorConveniences(*this, *boxes_);
+    setUpPreferences();
     resize(minimumSize());
 }
 
@@ -153,6 +155,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     formSave_->close();
     formSize_->close();
     formMap_->close();
+    preferences_->close();
     event->accept();
 }
 

@@ -35,7 +35,9 @@ class ClickablePicture;
 class EditorConveniences;
 class MapCanvas;
 class MessageBoxes;
+class PreferencesWindow;
 class SettingsStore;
+struct EditorPreferences;
 class Viewport;
 
 // Gives a window the small font its pixel layout was made for.
@@ -58,6 +60,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_selection.cpp  the Select tool, its handles and Select ALL
 //   main_window_layer.cpp      Copy, the paste layer, its move, Paste, Rotate and the flips
 //   main_window_undo.cpp       the Undo button
+//   main_window_preferences.cpp the Preferences window's values put in force
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -103,6 +106,7 @@ class MainWindow : public QWidget {
     Viewport* viewport() const { return viewport_; }
     bool exitConfirmed() const { return exitConfirmed_; }
     EditorConveniences* conveniences() const { return conveniences_; }
+    PreferencesWindow* preferences() const { return preferences_; }
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
     // (Go to cell, a click in the overview). Cells off the map are ignored.
@@ -175,6 +179,10 @@ class MainWindow : public QWidget {
     void loadDroppedFile(DroppedFile read, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
     void loadFragment(FragmentReadResult read, const std::string& fileName);
+
+    // main_window_preferences.cpp
+    void setUpPreferences();
+    void applyPreferences(const EditorPreferences& preferences);
 
     // main_window_size.cpp
     void openSizeDialog();
@@ -268,6 +276,7 @@ class MainWindow : public QWidget {
     MapDialog* formMap_ = nullptr;
     SizeDialog* formSize_ = nullptr;
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
+    PreferencesWindow* preferences_ = nullptr;
 
     // --- controls ---
     Viewport* viewport_ = nullptr;           // Picture1

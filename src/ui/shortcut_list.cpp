@@ -21,6 +21,7 @@ constexpr ShortcutLine kLines[] = {
     {"G", "Show or hide the grid"},
     {"F2", "Show or hide the overview"},
     {"F1", "The list of keys"},
+    {"Ctrl+,", "Preferences: undo levels and memory, recovery journal"},
     {"R", "Rotate the floating block a quarter turn"},
     {"H", "H flip the floating block"},
     {"V", "V flip the floating block"},

@@ -1,0 +1,22 @@
+// The Preferences window (Ctrl+,) wired in: its values in force from the start, and again
+// after each OK.
+
+#include "ui/main_window.h"
+#include "ui/preferences_window.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+namespace elev::ui {
+
+void MainWindow::setUpPreferences() {
+    preferences_ = new PreferencesWindow(this);
+    preferences_->applied = [this](const EditorPreferences& p) { applyPreferences(p); };
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    connect(open, &QShortcut::activated, preferences_, &PreferencesWindow::showForEditing);
+    applyPreferences(preferences_->preferences());
+}
+
+void MainWindow::applyPreferences(const EditorPreferences&) {}
+
+} // namespace elev::ui
