@@ -115,9 +115,10 @@ LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRan
     p.samples.resize(size_t(p.width) * size_t(p.height));
     const HeightToSample toSample(range);
     uint16_t* s = p.samples.data();
-    for (int32_t y = map.maxY(); y >= map.minY() && p.width > 0; --y) {
+    // Counted in 64 bits: the south edge may be the lowest 32-bit row.
+    for (int64_t y = map.maxY(); y >= map.minY() && p.width > 0; --y) {
         // The row runs west to east, that is from MaxX down to MinX.
-        const Cell* c = map.row(y) + (p.width - 1);
+        const Cell* c = map.row(int32_t(y)) + (p.width - 1);
         switch (layer) {
         case MapLayer::Height:
             if (bitDepth == 16)

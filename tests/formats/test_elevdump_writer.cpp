@@ -1,6 +1,7 @@
 #include "formats/elevdump_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/text_lines.h"
+#include "support/corner_maps.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -202,6 +203,15 @@ TEST(ElevdumpWriter, ExtremeValuesAndCoordinates) {
     const ElevdumpReadResult back = ReadElevdump(WriteElevdump(map));
     ASSERT_TRUE(back.grid.has_value()) << back.error;
     EXPECT_TRUE(*back.grid == map);
+}
+
+TEST(ElevdumpWriter, MapsAtEachCornerOfTheCoordinates) {
+    for (const CornerMap& corner : kCornerMaps) {
+        const CellGrid map = CornerPattern(corner.bounds);
+        const ElevdumpReadResult back = ReadElevdump(WriteElevdump(map));
+        ASSERT_TRUE(back.grid.has_value()) << corner.name << ": " << back.error;
+        EXPECT_TRUE(*back.grid == map) << corner.name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "formats/heightmap.h"
 #include "formats/png_image.h"
+#include "support/corner_maps.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -76,6 +77,18 @@ TEST(Heightmap, RoundTripsGiveBackEveryCell) {
         for (size_t i = 0; i < bare.size(); ++i)
             bare.data()[i] = Cell{map.data()[i].height, 0, 0, false, 0};
         EXPECT_EQ(BackFrom(map, c.range, false), bare);
+    }
+}
+
+TEST(Heightmap, MapsAtTheCornersOfTheCoordinatesGoAndComeBack) {
+    const CellGrid origin = CornerPatternAtOrigin();
+    const LayerPicture expected = PictureOfLayer(origin, MapLayer::Height, HeightRange{}, 16);
+    for (const CornerMap& corner : kCornerMaps) {
+        SCOPED_TRACE(corner.name);
+        const CellGrid map = CornerPattern(corner.bounds);
+        EXPECT_EQ(PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16).picture.samples,
+                  expected.picture.samples);
+        EXPECT_EQ(BackFrom(map, HeightRange{}, true), map);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "render/map_image.h"
+#include "support/corner_maps.h"
 
 #include <climits>
 #include <cstdint>
@@ -129,6 +130,32 @@ TEST(ColourGrid, SingleCellGrid) {
     g.at(5, -7).height = 0;
     const Image img = Render(g, MapMode::ColourHeight, 0);
     EXPECT_EQ(img.at(0, 0), 0xFF00FF00u);
+}
+
+TEST(MapImage, MapsAtTheCornersOfTheCoordinatesAreColouredWhole) {
+    const CellGrid origin = CornerPatternAtOrigin();
+    const size_t cells = origin.size();
+    for (MapMode mode : {MapMode::GrayHeight, MapMode::ColourHeight, MapMode::Texture}) {
+        std::vector<uint32_t> expected(cells);
+        ColourGrid(origin, mode, 0, expected.data(), origin.width());
+        for (const CornerMap& corner : kCornerMaps) {
+            SCOPED_TRACE(corner.name);
+            const CellGrid map = CornerPattern(corner.bounds);
+            std::vector<uint32_t> pixels(cells + 1, 0xDEADBEEF);
+            ColourGrid(map, mode, 0, pixels.data(), map.width());
+            EXPECT_EQ(pixels.back(), 0xDEADBEEF) << "written past the picture";
+            pixels.pop_back();
+            EXPECT_EQ(pixels, expected);
+            // Row by row, as a redraw of changed cells does.
+            std::vector<uint32_t> parts(cells);
+            CellPixels colours;
+            colours.setColouring(mode, 0);
+            for (int64_t y = map.minY(); y <= map.maxY(); ++y)
+                ColourGridPart(map, GridBounds{map.minX(), map.maxX(), int32_t(y), int32_t(y)},
+                               colours, parts.data(), map.width());
+            EXPECT_EQ(parts, expected);
+        }
+    }
 }
 
 } // namespace
