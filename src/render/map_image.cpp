@@ -79,6 +79,11 @@ void ColourByTexture(const CellGrid& grid, const GridBounds& part, CellPixels& c
 
 void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
                     uint32_t* pixels, ptrdiff_t strideInPixels) {
+    ColourGridPart(grid, part, colours, ReliefOptions{}, pixels, strideInPixels);
+}
+
+void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
+                    const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels) {
     if (grid.empty())
         return;
     const std::optional<GridBounds> clipped = Overlap(part, grid.bounds());
@@ -90,6 +95,8 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
             ColourByTexture(grid, band, colours, pixels, strideInPixels);
         else
             ColourByHeight(grid, band, colours, pixels, strideInPixels);
+        // Each band's shades and lines while its colours are still in the cache.
+        OverlayRelief(grid, band, relief, pixels, strideInPixels);
     };
     // A large part (a whole big map) is bound by memory bandwidth, which one core does not
     // fill: it is coloured in bands of rows on short-lived threads, joined before returning.
@@ -111,17 +118,23 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
 
 void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,
                 ptrdiff_t strideInPixels) {
+    ColourGrid(grid, mode, zeroLevel, ReliefOptions{}, pixels, strideInPixels);
+}
+
+void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel,
+                const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels) {
     if (grid.empty())
         return;
     if (mode != MapMode::Texture && grid.size() < kTableWorthwhileCells) {
         ColourEachCell(
             grid, grid.bounds(), pixels, strideInPixels,
             [mode, zeroLevel](const Cell& cell) { return DirectPixel(cell, mode, zeroLevel); });
+        OverlayRelief(grid, grid.bounds(), relief, pixels, strideInPixels);
         return;
     }
     CellPixels colours;
     colours.setColouring(mode, zeroLevel);
-    ColourGridPart(grid, grid.bounds(), colours, pixels, strideInPixels);
+    ColourGridPart(grid, grid.bounds(), colours, relief, pixels, strideInPixels);
 }
 
 } // namespace elev

@@ -3,6 +3,7 @@
 #include "model/cell_grid.h"
 #include "render/cell_colour.h"
 #include "render/cell_pixels.h"
+#include "render/relief.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,5 +20,13 @@ void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t*
 // grid, with the colouring and the tables of `colours`.
 void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
                     uint32_t* pixels, ptrdiff_t strideInPixels);
+
+// The same with relief shading and contour lines over the colours (as without when both are
+// off). A part's shades and lines depend on the cells around it: a caller recolouring what an
+// edit changed passes ReliefReach of the change.
+void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel,
+                const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels);
+void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
+                    const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels);
 
 } // namespace elev
