@@ -3,6 +3,7 @@
 #include "tools/brush_footprint.h"
 #include "model/tool_kind.h"
 #include "ui/clickable_picture.h"
+#include "ui/key_table.h"
 #include "ui/main_window.h"
 #include "ui/tool_info.h"
 
@@ -37,10 +38,18 @@ void Bind(QWidget* window, std::initializer_list<QKeySequence> keys, std::functi
     }
 }
 
-// Keys that wait while the user types in a box or holds a mouse button.
+// The window's table of editing keys, made with the first of them.
+KeyTable& EditingKeys(MainWindow* window) {
+    auto* table = window->findChild<KeyTable*>(QString(), Qt::FindDirectChildrenOnly);
+    return table ? *table : *new KeyTable(window);
+}
+
+// Keys that wait while the user types in a box (they type there) or holds a mouse button.
+// They go through the window's key table, so that a press that several of one action's keys
+// match still acts.
 void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
                  std::function<void()> act) {
-    Bind(window, keys, [window, act] {
+    EditingKeys(window).add(keys, TypingInABox, [window, act] {
         if (EditingAllowed(*window))
             act();
     });
@@ -87,7 +96,6 @@ void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
     };
     BindEditing(window,
                 {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
                  QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
                 click("Command5"));
@@ -112,12 +120,10 @@ void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
                 [window] { StepBrushSize(*window, +1); });
     // Shift+[ arrives as "{" on most layouts, with or without the Shift modifier kept.
     BindEditing(window,
-                {QKeySequence(Qt::SHIFT | Qt::Key_BracketLeft), QKeySequence(Qt::Key_BraceLeft),
-                 QKeySequence(Qt::SHIFT | Qt::Key_BraceLeft)},
+                {QKeySequence(Qt::SHIFT | Qt::Key_BracketLeft), QKeySequence(Qt::Key_BraceLeft)},
                 [window] { ChooseBrush(*window, BrushShape::Square, window->brush().size); });
     BindEditing(window,
-                {QKeySequence(Qt::SHIFT | Qt::Key_BracketRight), QKeySequence(Qt::Key_BraceRight),
-                 QKeySequence(Qt::SHIFT | Qt::Key_BraceRight)},
+                {QKeySequence(Qt::SHIFT | Qt::Key_BracketRight), QKeySequence(Qt::Key_BraceRight)},
                 [window] { ChooseBrush(*window, BrushShape::Disc, window->brush().size); });
     BindEditing(window, {QKeySequence(Qt::Key_G)}, commands.toggleGrid);
 

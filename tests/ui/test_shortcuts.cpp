@@ -3,6 +3,7 @@
 
 #include "clipboard/rotate_flip.h"
 #include "support/editor_harness.h"
+#include "support/shortcut_cases.h"
 #include "ui/editor_conveniences.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
@@ -19,141 +20,12 @@ using namespace elev::ui;
 
 namespace {
 
-constexpr int32_t kW = 64, kH = 48; // the test map: x 0 .. 63, y 0 .. 47
-
-// What a shortcut can change, taken before and after a key.
-struct WindowState {
-    int32_t zoom;
-    QRect canvas;
-    bool selected;
-    ToolKind tool;
-    Brush brush;
-    QString rotation;
-    CellGrid block;
-    bool grid;
-    friend bool operator==(const WindowState&, const WindowState&) = default;
-};
-
-WindowState StateOf(Editor& ed) {
-    MainWindow& w = ed.window();
-    return {w.zoomFactor(),
-            w.canvas()->geometry(),
-            w.selection().exists(),
-            w.activeTool(),
-            w.brush(),
-            ed.text("Label_Rotate"),
-            w.pasteLayer().buffer(),
-            w.conveniences()->gridShown()};
+const KeyCase& CaseAt(int index) {
+    return ShortcutKeyCases()[size_t(index)];
 }
 
-void CopyWholeMap(Editor& ed) {
-    ed.click("Command_SelALL");
-    ed.click("Command2");
-    QVERIFY(ed.window().pasteLayer().floating());
-}
-
-struct KeyCase {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    std::function<void(Editor&)> before; // brings the window to where the key has an effect
-    std::function<void(Editor&, const WindowState& old)> check;
-};
-
-void ZoomedTo(Editor& ed, int32_t zoom) {
-    QCOMPARE(ed.window().zoomFactor(), zoom);
-    QCOMPARE(ed.text("Label3"), QString::number(zoom));
-}
-
-void ZoomIn(Editor& ed) {
-    ed.click("Command5");
-}
-
-// A flip key does the flip of its button (the two flips differ on the pattern map).
-std::function<void(Editor&, const WindowState&)> FlippedBy(CellGrid (*flip)(const CellGrid&)) {
-    return [flip](Editor& ed, const WindowState& old) {
-        QCOMPARE(ed.window().pasteLayer().buffer(), flip(old.block));
-    };
-}
-
-std::function<void(Editor&, const WindowState&)> ToolIs(ToolKind kind) {
-    return [kind](Editor& ed, const WindowState&) { QCOMPARE(ed.window().activeTool(), kind); };
-}
-
-std::function<void(Editor&)> BrushBox(const char* name) {
-    return [name](Editor& ed) { QTest::mouseClick(ed.find<QWidget>(name), Qt::LeftButton); };
-}
-
-std::function<void(Editor&, const WindowState&)> BrushIs(BrushShape shape, uint8_t size) {
-    return [shape, size](Editor& ed, const WindowState&) {
-        QCOMPARE(ed.window().brush(), (Brush{shape, size}));
-    };
-}
-
-const KeyCase kKeyCases[] = {
-    {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, nullptr,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
-    {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, nullptr,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
-    {"Ctrl+Shift+= (Ctrl++ on most layouts)", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier,
-     nullptr, [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
-    {"keypad +", Qt::Key_Plus, Qt::KeypadModifier, nullptr,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 2); }},
-    {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, ZoomIn,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 1); }},
-    {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, ZoomIn,
-     [](Editor& ed, const WindowState&) { ZoomedTo(ed, 1); }},
-    {"Ctrl+0", Qt::Key_0, Qt::ControlModifier,
-     [](Editor& ed) {
-         ed.window().centreViewOn({kW - 1, kH - 1});
-     },
-     [](Editor& ed, const WindowState& old) {
-         QVERIFY(ed.window().canvas()->geometry() != old.canvas);
-         const QRect moved = ed.window().canvas()->geometry();
-         ed.click("Command1");
-         QCOMPARE(ed.window().canvas()->geometry(), moved); // where Center puts it
-     }},
-    {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, nullptr,
-     [](Editor& ed, const WindowState&) {
-         QVERIFY(ed.window().selection().exists());
-         QVERIFY(ed.find<QWidget>("Command2")->isEnabled()); // as after "Select ALL"
-     }},
-    {"R", Qt::Key_R, Qt::NoModifier, CopyWholeMap,
-     [](Editor& ed, const WindowState&) { QCOMPARE(ed.text("Label_Rotate"), QString("1")); }},
-    {"H", Qt::Key_H, Qt::NoModifier, CopyWholeMap, FlippedBy(FlipBlockHorizontal)},
-    {"V", Qt::Key_V, Qt::NoModifier, CopyWholeMap, FlippedBy(FlipBlockVertical)},
-    {"I", Qt::Key_I, Qt::NoModifier, nullptr, ToolIs(ToolKind::Pipette)},
-    {"P", Qt::Key_P, Qt::NoModifier, nullptr, ToolIs(ToolKind::Pencil)},
-    {"F", Qt::Key_F, Qt::NoModifier, nullptr, ToolIs(ToolKind::FillRectangle)},
-    {"S", Qt::Key_S, Qt::NoModifier, nullptr, ToolIs(ToolKind::Select)},
-    {"D", Qt::Key_D, Qt::NoModifier, nullptr, ToolIs(ToolKind::HeightRectangle)},
-    {"E", Qt::Key_E, Qt::NoModifier, nullptr, ToolIs(ToolKind::HeightPen)},
-    {"B", Qt::Key_B, Qt::NoModifier, nullptr, ToolIs(ToolKind::SmoothPen)},
-    {"N", Qt::Key_N, Qt::NoModifier, nullptr, ToolIs(ToolKind::SmoothRectangle)},
-    {"M", Qt::Key_M, Qt::NoModifier, nullptr, ToolIs(ToolKind::Multiplier)},
-    {"[ from disc 5", Qt::Key_BracketLeft, Qt::NoModifier, BrushBox("Picture_c5"),
-     BrushIs(BrushShape::Disc, 3)},
-    {"] from square 9", Qt::Key_BracketRight, Qt::NoModifier, BrushBox("Picture_r9"),
-     BrushIs(BrushShape::Square, 11)},
-    {"Shift+[ from disc 7", Qt::Key_BracketLeft, Qt::ShiftModifier, BrushBox("Picture_c7"),
-     BrushIs(BrushShape::Square, 7)},
-    {"Shift+[ as { from disc 3", Qt::Key_BraceLeft, Qt::ShiftModifier, BrushBox("Picture_c3"),
-     BrushIs(BrushShape::Square, 3)},
-    {"Shift+] from square 5", Qt::Key_BracketRight, Qt::ShiftModifier, BrushBox("Picture_r5"),
-     BrushIs(BrushShape::Disc, 5)},
-    {"Shift+] as } from square 11", Qt::Key_BraceRight, Qt::ShiftModifier, BrushBox("Picture_r11"),
-     BrushIs(BrushShape::Disc, 11)},
-    {"G", Qt::Key_G, Qt::NoModifier, nullptr,
-     [](Editor& ed, const WindowState&) { QVERIFY(ed.window().conveniences()->gridShown()); }},
-};
-
-// A new window with the test map, active, the keyboard focus on a button.
 void Ready(Editor& ed, const TestFolder& folder) {
-    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, kW, kH))});
-    QVERIFY(ed.window().map() != nullptr);
-    ed.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
-    ed.find<QWidget>("Command1")->setFocus();
+    ReadyForKeys(ed, folder);
 }
 
 } // namespace
@@ -174,8 +46,8 @@ class ShortcutsTest : public QObject {
 
 static void KeyCaseTable() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(kKeyCases)); ++i)
-        QTest::newRow(kKeyCases[i].name) << i;
+    for (int i = 0; i < int(ShortcutKeyCases().size()); ++i)
+        QTest::newRow(CaseAt(i).name) << i;
 }
 
 void ShortcutsTest::keyActsWithoutABoxFocused_data() {
@@ -184,7 +56,7 @@ void ShortcutsTest::keyActsWithoutABoxFocused_data() {
 
 void ShortcutsTest::keyActsWithoutABoxFocused() {
     QFETCH(int, index);
-    const KeyCase& c = kKeyCases[index];
+    const KeyCase& c = CaseAt(index);
     TestFolder folder;
     Editor ed(folder);
     Ready(ed, folder);
@@ -202,7 +74,7 @@ void ShortcutsTest::keyWaitsWhileABoxHasTheFocus_data() {
 
 void ShortcutsTest::keyWaitsWhileABoxHasTheFocus() {
     QFETCH(int, index);
-    const KeyCase& c = kKeyCases[index];
+    const KeyCase& c = CaseAt(index);
     TestFolder folder;
     Editor ed(folder);
     Ready(ed, folder);
