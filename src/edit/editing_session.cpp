@@ -102,16 +102,43 @@ void EditingSession::keepForUndo(const GridBounds& cells) {
 }
 
 SessionChange EditingSession::undoLast() {
+    return undoOrRedo(false);
+}
+
+SessionChange EditingSession::redoLast() {
+    return undoOrRedo(true);
+}
+
+SessionChange EditingSession::undoOrRedo(bool redo) {
     const CommandStates before = commands();
     SessionChange out;
-    if (!map_ || !undo_.waiting())
+    if (!map_ || !(redo ? undo_.canRedo() : undo_.waiting()))
         return out;
+    UndoHistory::Applied applied;
     try {
-        out.mapCells = undo_.restore(*map_);
+        applied = redo ? undo_.redo(*map_) : undo_.undo(*map_);
     } catch (const std::bad_alloc&) {
-        out.refusal = std::string(kNoMemoryForToolMessage); // the undo still waits
+        out.refusal = std::string(kNoMemoryForToolMessage); // the step still waits
         return out;
     }
+    if (applied.boundsChanged) {
+        // A size change taken back or put back: the selection and the layer come onto the map
+        // as the size change brings them.
+        selection_.setRect(PullSelectionOntoMap(selection_.rect(), map_->bounds()));
+        const LayerPlace place = PullLayerOntoMap(
+            {pasteLayer_.left(), pasteLayer_.top(), pasteLayer_.width(), pasteLayer_.height()},
+            map_->bounds());
+        pasteLayer_.placeAt(place.left, place.top);
+        out.shiftInfo = TextForShift(pasteLayer_);
+        out.pasteInfo = TextForPaste(pasteLayer_);
+        out.coverLayer = true;
+        recolourWholeMap(out);
+        out.selectionOutline = true;
+        out.sizeInfo = ElevdumpInfoLine(map_->bounds());
+        out.commands = commands();
+        return out;
+    }
+    out.mapCells = std::move(applied.cells);
     // The restored pages are enough unless a Map option chosen but not applied has changed the
     // mode since the map was last coloured as a whole: then every cell is recoloured, so that
     // the map shows one colouring, as a whole-map undo would.
@@ -141,16 +168,16 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
         change = ChangeMapSize(*map_, newBounds, sel, place);
         if (!change)
             return out;
-        PageUndo undo;
-        undo.reset(change->map.bounds());
-        undo_ = std::move(undo);
     } catch (const std::bad_alloc&) {
         out.refusal = std::string(kNoMemoryForSizeMessage);
         return out;
     }
+    CellGrid before = std::move(*map_);
     map_ = std::move(change->map);
+    undo_.sizeChanged(std::move(before), map_->bounds());
     // The selection and the layer come back onto the new map; the old cells were carried over
-    // at their coordinates, and nothing waits to be undone.
+    // at their coordinates. With one level of undo nothing waits to be undone; with more the
+    // size change is a step of its own.
     selection_.setRect(change->selection);
     pasteLayer_.placeAt(change->layer.left, change->layer.top);
     out.shiftInfo = TextForShift(pasteLayer_);
@@ -161,7 +188,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     out.sizeInfo = ElevdumpInfoLine(map_->bounds());
     if (applied)
         *applied = true;
-    out.commands = commands(); // Undo is disabled in any case
+    out.commands = commands(); // all of them, whatever they were
     return out;
 }
 

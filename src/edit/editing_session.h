@@ -4,7 +4,7 @@
 #include "clipboard/selection.h"
 #include "edit/session_change.h"
 #include "model/cell_grid.h"
-#include "model/page_undo.h"
+#include "model/undo_history.h"
 #include "render/cell_colour.h"
 #include "tools/multiplier_boxes.h"
 #include "tools/paint_cell.h"
@@ -42,7 +42,7 @@ class EditingSession {
     // For tests that change cells behind the session's back to see what a redraw picks up;
     // the session's own operations never need it.
     CellGrid* mutableMap() { return map_ ? &*map_ : nullptr; }
-    const PageUndo& undo() const { return undo_; }
+    const UndoHistory& undo() const { return undo_; }
     const Selection& selection() const { return selection_; }
     const PasteLayer& pasteLayer() const { return pasteLayer_; }
     const ToolPalette& palette() const { return palette_; }
@@ -99,6 +99,12 @@ class EditingSession {
     SessionChange flipVertical();
     SessionChange flipHorizontal();
     SessionChange undoLast();
+    // Puts back the step the last Undo took back; a new operation drops what could be redone.
+    SessionChange redoLast();
+    bool canRedo() const { return map_ && undo_.canRedo(); }
+    // How many steps the history keeps and the memory they may take; steps over the new limits
+    // are dropped, the oldest first.
+    void setUndoLimits(size_t levels, size_t budgetBytes) { undo_.setLimits(levels, budgetBytes); }
     // The size dialog's OK; `applied` tells whether the map took the new bounds (a refusal for
     // lack of memory is in the answer).
     SessionChange changeSize(const GridBounds& newBounds, bool* applied);
@@ -134,6 +140,7 @@ class EditingSession {
     }
     void keepForUndo(const GridBounds& cells);
     void beginUndo();
+    SessionChange undoOrRedo(bool redo);
     void penDab(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
     void rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out);
     void newBlock(CellGrid&& block, SessionChange& out);
@@ -142,7 +149,7 @@ class EditingSession {
     void recolourWholeMap(SessionChange& out);
 
     std::optional<CellGrid> map_;
-    PageUndo undo_;
+    UndoHistory undo_;
     Selection selection_;
     PasteLayer pasteLayer_;
     ToolPalette palette_;

@@ -11,11 +11,10 @@
 namespace elev {
 namespace {
 
-// Copying back this many cells or more is split over two threads: like the whole-map copy
-// it is bound by memory bandwidth, which one core does not fill.
+// Copies and exchanges take one more thread for every kSplitCells cells, up to
+// kMaxCopyThreads: like the whole-map copy they are bound by memory bandwidth, which one core
+// does not fill.
 constexpr size_t kSplitCells = size_t(1) << 22;
-// The copy into a fresh store takes one more thread for every kSplitCells cells, up to this
-// many.
 constexpr size_t kMaxCopyThreads = 4;
 
 // Stores of kHugeStoreBytes or more are aligned to and advised as huge pages: a whole-map copy
@@ -48,6 +47,12 @@ void CopyRows(Cell* to, size_t toStride, const Cell* from, size_t fromStride, si
         std::memcpy(to + r * toStride, from + r * fromStride, width * sizeof(Cell));
 }
 
+// Each cell of one rectangle trades places with the cell of the other at the same offset.
+void SwapRows(Cell* a, size_t aStride, Cell* b, size_t bStride, size_t width, size_t rows) {
+    for (size_t r = 0; r < rows; ++r)
+        std::swap_ranges(a + r * aStride, a + r * aStride + width, b + r * bStride);
+}
+
 } // namespace
 
 void PageUndo::FreeCells::operator()(Cell* p) const {
@@ -61,11 +66,13 @@ void PageUndo::reset(const GridBounds& mapBounds) {
     rows_ = int32_t((mapBounds.height() + kPageSide - 1) / kPageSide);
     keptFlag_.assign(size_t(columns_) * size_t(rows_), false);
     waiting_ = false;
+    keeping_ = false;
 }
 
 void PageUndo::begin() {
     dropPages();
     waiting_ = true;
+    keeping_ = true;
 }
 
 void PageUndo::dropPages() {
@@ -87,7 +94,7 @@ GridBounds PageUndo::pageCells(int32_t column, int32_t row) const {
 }
 
 bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
-    if (!waiting_ || map.empty() || map.bounds() != bounds_)
+    if (!waiting_ || !keeping_ || map.empty() || map.bounds() != bounds_)
         return true;
     const int64_t minX = std::max<int64_t>(cells.minX, bounds_.minX);
     const int64_t maxX = std::min<int64_t>(cells.maxX, bounds_.maxX);
@@ -117,6 +124,7 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
     } catch (const std::bad_alloc&) {
         dropPages();
         waiting_ = false;
+        keeping_ = false;
         return false;
     }
     Cell* next = stores_.back().get();
@@ -149,9 +157,7 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
     return true;
 }
 
-std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
-    if (!waiting_)
-        return {};
+std::vector<GridBounds> PageUndo::exchange(CellGrid& map) {
     // Each page clipped to the map; with the snapshot's own bounds that is the whole page.
     struct Job {
         const KeptPage* page;
@@ -171,11 +177,8 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
     jobs.reserve(kept_.size());
     sorted.reserve(kept_.size());
     runs.reserve(kept_.size());
-    waiting_ = false;
-    if (map.empty()) {
-        dropPages();
+    if (map.empty())
         return written;
-    }
     for (const KeptPage& p : kept_) {
         if (const auto o = Overlap(p.cells, map.bounds()))
             jobs.push_back({&p, *o});
@@ -184,15 +187,15 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
         for (const Job* j = first; j != last; ++j) {
             const GridBounds& page = j->page->cells;
             const auto stride = size_t(page.width());
-            const Cell* from = j->page->copy +
-                               size_t(int64_t(j->cells.minY) - page.minY) * stride +
-                               size_t(int64_t(j->cells.minX) - page.minX);
-            CopyRows(&map.at(j->cells.minX, j->cells.minY), size_t(map.width()), from, stride,
+            Cell* from = j->page->copy + size_t(int64_t(j->cells.minY) - page.minY) * stride +
+                         size_t(int64_t(j->cells.minX) - page.minX);
+            SwapRows(&map.at(j->cells.minX, j->cells.minY), size_t(map.width()), from, stride,
                      size_t(j->cells.width()), size_t(j->cells.height()));
         }
     };
     const Job* begin = jobs.data();
-    const size_t parts = keptCells_ >= kSplitCells && jobs.size() >= 2 ? 2 : 1;
+    const size_t parts =
+        std::min<size_t>({kMaxCopyThreads, jobs.size(), keptCells_ / kSplitCells + 1});
     SplitWork(parts, [&](size_t i) {
         run(begin + jobs.size() * i / parts, begin + jobs.size() * (i + 1) / parts);
     });
@@ -227,8 +230,25 @@ std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
         if (!merged)
             written.push_back(r.cells);
     }
+    return written;
+}
+
+std::vector<GridBounds> PageUndo::restore(CellGrid& map) {
+    if (!waiting_)
+        return {};
+    std::vector<GridBounds> written = exchange(map);
+    waiting_ = false;
+    keeping_ = false;
     dropPages();
     return written;
+}
+
+std::vector<GridBounds> PageUndo::keptRectangles() const {
+    std::vector<GridBounds> rects;
+    rects.reserve(kept_.size());
+    for (const KeptPage& p : kept_)
+        rects.push_back(p.cells);
+    return rects;
 }
 
 } // namespace elev

@@ -53,6 +53,20 @@ class PageUndo {
     // free memory has no room for the list of rectangles.
     std::vector<GridBounds> restore(CellGrid& map);
 
+    // The kept pages and the map's cells at their place trade contents (clipped to the map):
+    // the map shows the pages as they were kept, and the pages hold what the map showed, so
+    // that a second exchange undoes the first. Waiting or not stays as it was; nothing is
+    // allocated but the returned list of rectangles written (as restore() returns them), and a
+    // shortage of memory for it throws std::bad_alloc having changed nothing.
+    std::vector<GridBounds> exchange(CellGrid& map);
+
+    // The kept pages' rectangles on the map, in the order they were kept.
+    std::vector<GridBounds> keptRectangles() const;
+    // Ends the keeping of the current operation: later keep() calls copy nothing, while the
+    // kept pages stay for exchange() and restore().
+    void stopKeeping() { keeping_ = false; }
+    bool keeping() const { return keeping_; }
+
     // Whether the Undo button is enabled.
     bool waiting() const { return waiting_; }
 
@@ -86,6 +100,7 @@ class PageUndo {
     std::vector<CellStore> stores_;
     size_t keptCells_ = 0;
     bool waiting_ = false;
+    bool keeping_ = false;
 };
 
 } // namespace elev

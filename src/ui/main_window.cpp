@@ -109,6 +109,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     startUp();
     conveniences_ = new EditorConveniences(*this, *boxes_);
     setUpPreferences();
+    setUpRedo();
     resize(minimumSize());
 }
 

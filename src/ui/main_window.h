@@ -59,7 +59,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_tools.cpp      a press of the active tool over the map or the layer
 //   main_window_selection.cpp  the Select tool, its handles and Select ALL
 //   main_window_layer.cpp      Copy, the paste layer, its move, Paste, Rotate and the flips
-//   main_window_undo.cpp       the Undo button
+//   main_window_undo.cpp       the Undo button, Redo
 //   main_window_preferences.cpp the Preferences window's values put in force
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -130,11 +130,12 @@ class MainWindow : public QWidget {
     int32_t heightStep() const { return session_.heightStep(); }
     const Selection& selection() const { return session_.selection(); }
     const PasteLayer& pasteLayer() const { return session_.pasteLayer(); }
-    const PageUndo& undoSnapshot() const { return session_.undo(); }
+    const UndoHistory& undoSnapshot() const { return session_.undo(); }
     MapCanvas* layerView() const { return layer_; } // Picture3
 
     // --- operations ---
     void undoLastOperation();
+    void redoLastOperation();
     // Element (i, j) of the paste block drawn anew on the layer.
     void drawLayerCell(int32_t i, int32_t j);
     // The elements of a rectangle of the paste block (clipped to it) drawn anew, one repaint.
@@ -179,6 +180,10 @@ class MainWindow : public QWidget {
     void loadDroppedFile(DroppedFile read, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
     void loadFragment(FragmentReadResult read, const std::string& fileName);
+
+    // main_window_undo.cpp
+    void setUpRedo();
+    void showUndoStep(const SessionChange& change);
 
     // main_window_preferences.cpp
     void setUpPreferences();

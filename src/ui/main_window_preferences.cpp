@@ -17,6 +17,8 @@ void MainWindow::setUpPreferences() {
     applyPreferences(preferences_->preferences());
 }
 
-void MainWindow::applyPreferences(const EditorPreferences&) {}
+void MainWindow::applyPreferences(const EditorPreferences& p) {
+    session_.setUndoLimits(size_t(p.undoLevels), size_t(p.undoMemoryMB) << 20);
+}
 
 } // namespace elev::ui

@@ -8,6 +8,7 @@ constexpr ShortcutLine kLines[] = {
     {"Ctrl+S", "Open the Save dialog"},
     {"Ctrl+Q", "Exit (asks first)"},
     {"Ctrl+Z", "Undo"},
+    {"Ctrl+Y, Ctrl+Shift+Z", "Redo"},
     {"Ctrl+C", "Copy the selection"},
     {"Ctrl+V", "Paste the floating block into the map"},
     {"Ctrl+A", "Select ALL"},
