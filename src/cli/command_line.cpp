@@ -12,13 +12,17 @@ struct CommandShape {
     const char* name;
     std::vector<const char*> positionals;
     std::vector<const char*> options;
+    std::vector<const char*> flags = {}; // options without a value
 };
 
 const std::vector<CommandShape>& Commands() {
     static const std::vector<CommandShape> commands = {
         {"info", {"FILE"}, {}},
         {"cell", {"FILE", "X", "Y"}, {}},
-        {"render", {"FILE", "OUT"}, {"mode", "zero"}},
+        {"render",
+         {"FILE", "OUT"},
+         {"mode", "zero", "azimuth", "altitude", "z-factor", "contours"},
+         {"relief", "multidirectional"}},
         {"resave", {"FILE", "OUT"}, {}},
         {"cut", {"FILE", "OUT", "X0", "Y0", "W", "H"}, {}},
         {"generate", {"OUT"}, {"pages-x", "pages-y", "seed"}},
@@ -37,8 +41,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, "no command given"};
     const std::string& first = args[0];
     const char* alone = first == "--help" || first == "-h" || first == "help" ? "help"
-                        : first == "--version" || first == "-V"             ? "version"
-                                                                            : nullptr;
+                        : first == "--version" || first == "-V"               ? "version"
+                                                                              : nullptr;
     if (alone != nullptr) {
         if (args.size() > 1)
             return {std::nullopt, first + " takes no arguments"};
@@ -48,9 +52,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     const auto shape = std::find_if(commands.begin(), commands.end(),
                                     [&](const CommandShape& c) { return args[0] == c.name; });
     if (shape == commands.end())
-        return {std::nullopt, (first.size() > 1 && first[0] == '-' ? "unknown option '"
-                                                                   : "unknown command '") +
-                                  first + "'"};
+        return {std::nullopt,
+                (first.size() > 1 && first[0] == '-' ? "unknown option '" : "unknown command '") +
+                    first + "'"};
     // "elevdump CMD --help" asks for the help as "elevdump --help" does.
     if (std::any_of(args.begin() + 1, args.end(),
                     [](const std::string& a) { return a == "--help" || a == "-h"; }))
@@ -69,6 +73,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < shape->options.size(); ++i)
         given.push_back(app.add_option(std::string("--") + shape->options[i], values[i])
                             ->multi_option_policy(CLI::MultiOptionPolicy::Throw));
+    std::vector<CLI::Option*> flagsGiven;
+    for (const char* flag : shape->flags)
+        flagsGiven.push_back(app.add_flag(std::string("--") + flag)
+                                 ->disable_flag_override()
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::Throw));
     std::vector<std::string> rest(args.rbegin(), args.rend() - 1); // CLI11 takes them reversed
     try {
         app.parse(rest);
@@ -78,6 +87,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i]->count() > 0)
             inv.options.emplace(shape->options[i], values[i]);
+    for (size_t i = 0; i < flagsGiven.size(); ++i)
+        if (flagsGiven[i]->count() > 0)
+            inv.options.emplace(shape->flags[i], std::string());
     return {std::move(inv), {}};
 }
 
@@ -94,7 +106,9 @@ std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int
 const char* UsageText() {
     return "usage: elevdump info FILE\n"
            "       elevdump cell FILE X Y\n"
-           "       elevdump render FILE OUT.png [--mode gray|color|texture] [--zero N]\n"
+           "       elevdump render FILE OUT.png [--mode gray|color|texture|relief] [--zero N]\n"
+           "                [--relief] [--azimuth DEG] [--altitude DEG] [--z-factor Z]\n"
+           "                [--multidirectional] [--contours INTERVAL]\n"
            "       elevdump resave FILE OUT\n"
            "       elevdump cut FILE OUT X0 Y0 W H\n"
            "       elevdump generate OUT [--pages-x N] [--pages-y M] [--seed S]\n"
@@ -114,11 +128,27 @@ const char* HelpText() {
            "                 A fragment: \"fragment WxH\".\n"
            "  cell FILE X Y  The cell's HEIGHT TEXTURE ROTATION HOLE (height in hundredths,\n"
            "                 hole 0 or 1). For a fragment X and Y are its column i and row j.\n"
-           "  render FILE OUT.png [--mode gray|color|texture] [--zero N]\n"
+           "  render FILE OUT.png [--mode gray|color|texture|relief] [--zero N]\n"
+           "                [--relief] [--azimuth DEG] [--altitude DEG] [--z-factor Z]\n"
+           "                [--multidirectional] [--contours INTERVAL]\n"
            "                 A PNG with one pixel per cell in the editor's colours, west to\n"
            "                 the left and north up. Mode: gray height, colour height (the\n"
-           "                 default) or texture. N is the zero level of the colour mode in\n"
-           "                 whole height units, -327..327 (default 0).\n"
+           "                 default), texture, or relief: the relief shade alone as 8-bit\n"
+           "                 grey. N is the zero level of the colour mode in whole height\n"
+           "                 units, -327..327 (default 0).\n"
+           "                 --relief shades the colours: each of red, green and blue is\n"
+           "                 multiplied by shade / 255. The shade (1..255) is Horn's\n"
+           "                 hillshade of the cell's 3 x 3 neighbourhood, heights in units\n"
+           "                 times Z (default 1), one cell one unit across, lit from azimuth\n"
+           "                 DEG (0..360, clockwise from north, default 315) at altitude DEG\n"
+           "                 (0..90, default 45); past the map's edge the heights are\n"
+           "                 extrapolated, holes keep theirs. --multidirectional lights from\n"
+           "                 225, 270, 315 and 360 degrees at once, weighted by the aspect.\n"
+           "                 --contours draws a line on the upper side of every level that\n"
+           "                 is a multiple of INTERVAL whole units (1..1000000): a cell at or\n"
+           "                 above the level beside one of its four neighbours below it.\n"
+           "                 Lines halve the colour; every fifth level is an index line, in\n"
+           "                 black. In relief mode without shading the ground is white.\n"
            "  resave FILE OUT\n"
            "                 Reads FILE and writes it again to OUT as the editor saves it.\n"
            "                 A bare OUT name is taken in the current folder.\n"

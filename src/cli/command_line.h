@@ -9,7 +9,8 @@
 namespace elev::cli {
 
 // One run of the tool as the command line asks for it: the subcommand, its positional
-// arguments in order, and its options (each "--name value" or "--name=value").
+// arguments in order, and its options (each "--name value" or "--name=value"; an option
+// without a value, such as --relief, is there with an empty value).
 struct Invocation {
     std::string command; // "help" for --help, "version" for --version
     std::vector<std::string> positionals;

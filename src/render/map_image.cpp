@@ -121,8 +121,8 @@ void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t*
     ColourGrid(grid, mode, zeroLevel, ReliefOptions{}, pixels, strideInPixels);
 }
 
-void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel,
-                const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels) {
+void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, const ReliefOptions& relief,
+                uint32_t* pixels, ptrdiff_t strideInPixels) {
     if (grid.empty())
         return;
     if (mode != MapMode::Texture && grid.size() < kTableWorthwhileCells) {

@@ -24,8 +24,8 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
 // The same with relief shading and contour lines over the colours (as without when both are
 // off). A part's shades and lines depend on the cells around it: a caller recolouring what an
 // edit changed passes ReliefReach of the change.
-void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel,
-                const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels);
+void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, const ReliefOptions& relief,
+                uint32_t* pixels, ptrdiff_t strideInPixels);
 void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& colours,
                     const ReliefOptions& relief, uint32_t* pixels, ptrdiff_t strideInPixels);
 

@@ -209,8 +209,7 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
 }
 
 // Large parts are done in bands of rows on short-lived threads, as the colouring is.
-template <typename Band>
-void InBands(const GridBounds& o, Band band) {
+template <typename Band> void InBands(const GridBounds& o, Band band) {
     constexpr int64_t kBandedCells = int64_t(1) << 20;
     constexpr int64_t kCellsPerBand = int64_t(1) << 18;
     constexpr int64_t kMaxBands = 16;
@@ -307,18 +306,17 @@ void ReliefGrey(const CellGrid& grid, const GridBounds& part, const ReliefOption
     const size_t n = size_t(clipped->width());
     const ptrdiff_t left = grid.maxX() - clipped->maxX;
     InBands(*clipped, [&](const GridBounds& band) {
-        ReliefRows(grid, band, options,
-                   [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
-                       uint8_t* out = grey + ptrdiff_t(grid.maxY() - y) * stride + left;
-                       for (size_t k = 0; k < n; ++k) {
-                           const uint8_t g = options.shade ? shades[k] : 255;
-                           const ContourLine line =
-                               options.contours() ? lines[k] : ContourLine::None;
-                           out[k] = line == ContourLine::None       ? g
-                                    : line == ContourLine::Ordinary ? uint8_t(g >> 1)
-                                                                    : uint8_t(0);
-                       }
-                   });
+        ReliefRows(
+            grid, band, options, [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
+                uint8_t* out = grey + ptrdiff_t(grid.maxY() - y) * stride + left;
+                for (size_t k = 0; k < n; ++k) {
+                    const uint8_t g = options.shade ? shades[k] : 255;
+                    const ContourLine line = options.contours() ? lines[k] : ContourLine::None;
+                    out[k] = line == ContourLine::None       ? g
+                             : line == ContourLine::Ordinary ? uint8_t(g >> 1)
+                                                             : uint8_t(0);
+                }
+            });
     });
 }
 
@@ -328,10 +326,9 @@ std::optional<GridBounds> ReliefReach(const CellGrid& grid, const GridBounds& ch
         return std::nullopt;
     if (!options.any())
         return Overlap(changed, grid.bounds());
-    const GridBounds grown{Saturate32(int64_t(changed.minX) - 1),
-                           Saturate32(int64_t(changed.maxX) + 1),
-                           Saturate32(int64_t(changed.minY) - 1),
-                           Saturate32(int64_t(changed.maxY) + 1)};
+    const GridBounds grown{
+        Saturate32(int64_t(changed.minX) - 1), Saturate32(int64_t(changed.maxX) + 1),
+        Saturate32(int64_t(changed.minY) - 1), Saturate32(int64_t(changed.maxY) + 1)};
     return Overlap(grown, grid.bounds());
 }
 

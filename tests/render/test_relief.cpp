@@ -1,6 +1,5 @@
-#include "render/relief.h"
-
 #include "render/map_image.h"
+#include "render/relief.h"
 
 #include <climits>
 #include <cstdint>
@@ -35,10 +34,8 @@ std::vector<std::vector<int>> ShadeRows(const CellGrid& g, const ReliefOptions& 
 }
 
 // Heights 0..900 units with steep and gentle slopes in every direction.
-const std::vector<std::vector<int32_t>> kHills = {{0, 0, 0, 0, 0},
-                                                  {0, 10000, 30000, 0, 0},
-                                                  {0, 0, 90000, 0, 5000},
-                                                  {1000, 0, 0, 0, 70000}};
+const std::vector<std::vector<int32_t>> kHills = {
+    {0, 0, 0, 0, 0}, {0, 10000, 30000, 0, 0}, {0, 0, 90000, 0, 5000}, {1000, 0, 0, 0, 70000}};
 
 ReliefOptions Shading(double azimuth = 315, double altitude = 45, double z = 1,
                       bool multi = false) {
@@ -158,19 +155,19 @@ TEST(ContourAt, ACellIsOnTheLineOfEachLevelBetweenItAndItsLowestNeighbour) {
         int32_t interval;
         ContourLine want;
     } cases[] = {
-        {1000, 1000, 1000, 1000, 1000, 10, ContourLine::None},     // flat on a level
-        {1000, 999, 1000, 1000, 1000, 10, ContourLine::Ordinary},  // level 10 exactly
-        {1000, 1000, 1000, 1000, 1001, 10, ContourLine::None},     // the lower side
-        {1099, 1000, 1200, 1200, 1200, 1, ContourLine::None},      // no level between
-        {1100, 1099, 1200, 1200, 1200, 1, ContourLine::Ordinary},  // level 11
-        {5000, 4999, 5000, 5000, 5000, 10, ContourLine::Index},    // level 50 = 5 x 10
-        {5000, 4999, 5000, 5000, 5000, 1, ContourLine::Index},     // level 50, 5's
-        {4900, 4899, 4900, 4900, 4900, 7, ContourLine::Ordinary},  // level 49, not 35's
-        {6100, 6100, 4999, 6100, 6100, 10, ContourLine::Index},    // level 50 within
-        {-1000, -1001, 0, 0, 0, 10, ContourLine::Ordinary},        // level -10
-        {-5000, -5001, 0, 0, 0, 10, ContourLine::Index},           // level -50
-        {0, -1, 0, 0, 0, 7, ContourLine::Index},                   // level 0
-        {-1, -2, 0, 0, 0, 1, ContourLine::None},                   // between -1 and 0
+        {1000, 1000, 1000, 1000, 1000, 10, ContourLine::None},    // flat on a level
+        {1000, 999, 1000, 1000, 1000, 10, ContourLine::Ordinary}, // level 10 exactly
+        {1000, 1000, 1000, 1000, 1001, 10, ContourLine::None},    // the lower side
+        {1099, 1000, 1200, 1200, 1200, 1, ContourLine::None},     // no level between
+        {1100, 1099, 1200, 1200, 1200, 1, ContourLine::Ordinary}, // level 11
+        {5000, 4999, 5000, 5000, 5000, 10, ContourLine::Index},   // level 50 = 5 x 10
+        {5000, 4999, 5000, 5000, 5000, 1, ContourLine::Index},    // level 50, 5's
+        {4900, 4899, 4900, 4900, 4900, 7, ContourLine::Ordinary}, // level 49, not 35's
+        {6100, 6100, 4999, 6100, 6100, 10, ContourLine::Index},   // level 50 within
+        {-1000, -1001, 0, 0, 0, 10, ContourLine::Ordinary},       // level -10
+        {-5000, -5001, 0, 0, 0, 10, ContourLine::Index},          // level -50
+        {0, -1, 0, 0, 0, 7, ContourLine::Index},                  // level 0
+        {-1, -2, 0, 0, 0, 1, ContourLine::None},                  // between -1 and 0
         {INT32_MAX, INT32_MIN, 0, 0, 0, kMaxContourInterval, ContourLine::Index},
         {INT32_MIN + 1, INT32_MIN, 0, 0, 0, 1000, ContourLine::None},
     };
@@ -195,8 +192,8 @@ TEST(ContourAt, NeighboursBeyondTheEdgeDoNotCount) {
 TEST(ReliefPixels, ShadeScalesEachComponentAndLinesDarken) {
     EXPECT_EQ(ShadedPixel(0xFFFFFFFFu, 255), 0xFFFFFFFFu);
     EXPECT_EQ(ShadedPixel(0xFFFFFFFFu, 1), 0xFF010101u);
-    EXPECT_EQ(ShadedPixel(0xFF804020u, 128), 0xFF402010u);  // 128 x 128 / 255 = 64.25
-    EXPECT_EQ(ShadedPixel(0xFF030303u, 170), 0xFF020202u);  // 3 x 170 / 255 = 2
+    EXPECT_EQ(ShadedPixel(0xFF804020u, 128), 0xFF402010u); // 128 x 128 / 255 = 64.25
+    EXPECT_EQ(ShadedPixel(0xFF030303u, 170), 0xFF020202u); // 3 x 170 / 255 = 2
     EXPECT_EQ(ShadedPixel(0xFF000000u, 200), 0xFF000000u);
     EXPECT_EQ(ContourPixel(0xFF81FF02u, ContourLine::None), 0xFF81FF02u);
     EXPECT_EQ(ContourPixel(0xFF81FF02u, ContourLine::Ordinary), 0xFF407F01u);
@@ -211,8 +208,8 @@ CellGrid RandomHills(const GridBounds& b, uint32_t seed) {
         for (int32_t x = b.minX; x <= b.maxX; ++x) {
             const int32_t west = x < b.maxX ? g.at(x + 1, y).height : 0;
             const int32_t north = y < b.maxY ? g.at(x, y + 1).height : 0;
-            g.at(x, y) = Cell{(west + north) / 2 + step(rng), uint8_t(rng() % 64), 0,
-                              rng() % 9 == 0, 0};
+            g.at(x, y) =
+                Cell{(west + north) / 2 + step(rng), uint8_t(rng() % 64), 0, rng() % 9 == 0, 0};
         }
     return g;
 }
@@ -255,8 +252,8 @@ TEST(ColourGridWithRelief, RecolouringTheReachOfAnEditGivesTheWholePictureAnew) 
     ReliefOptions both = Shading();
     both.contourInterval = 2;
     // Edits at a corner, along an edge one cell in, and inside.
-    const GridBounds edits[] = {{39, 39, 29, 29}, {-39, -39, -30, 10}, {-5, 3, -2, 6},
-                                {38, 39, -30, -29}};
+    const GridBounds edits[] = {
+        {39, 39, 29, 29}, {-39, -39, -30, 10}, {-5, 3, -2, 6}, {38, 39, -30, -29}};
     CellPixels colours;
     colours.setColouring(MapMode::ColourHeight, 0);
     std::vector<uint32_t> picture = Picture(g, MapMode::ColourHeight, both);
@@ -290,7 +287,9 @@ TEST(ReliefGrey, IsTheShadeWithTheLinesOverItOrWhiteGround) {
             const size_t i = size_t(g.maxY() - y) * size_t(g.width()) + size_t(g.maxX() - x);
             const int s = ReliefShade(g, x, y, both);
             const ContourLine line = ContourAt(g, x, y, 100);
-            const int want = line == ContourLine::None ? s : line == ContourLine::Ordinary ? s / 2 : 0;
+            const int want = line == ContourLine::None       ? s
+                             : line == ContourLine::Ordinary ? s / 2
+                                                             : 0;
             EXPECT_EQ(grey[i], want) << x << "," << y;
             EXPECT_EQ(lines[i], line == ContourLine::None       ? 255
                                 : line == ContourLine::Ordinary ? 127
