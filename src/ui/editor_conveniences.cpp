@@ -32,8 +32,8 @@ void PlaceBeside(QWidget* w, const QWidget& main) {
 } // namespace
 
 EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
-    : QObject(&window), window_(window), ownSettings_(std::make_unique<SettingsStore>()),
-      settings_(*ownSettings_), openFiles_(settings_), overview_(new OverviewWindow(&window)),
+    : QObject(&window), window_(window), settings_(window.settings()),
+      openFiles_(settings_), overview_(new OverviewWindow(&window)),
       goToCell_(new GoToCellDialog(boxes, &window)), shortcuts_(new ShortcutsWindow(&window)) {
     setUpGrid();
     setUpOverview();

@@ -72,10 +72,8 @@ class EditorConveniences : public QObject {
     void refreshOverview();
 
     MainWindow& window_;
-    // A store of its own on the same settings file: a failed write of these keys must not
-    // leave the window's store reporting failure to the next save.
-    std::unique_ptr<SettingsStore> ownSettings_;
-    SettingsStore& settings_;
+    SettingsStore& settings_; // the window's
+
     OpenFiles openFiles_;
     bool gridShown_ = false;
     bool overviewPlaced_ = false;

@@ -132,6 +132,8 @@ class MainWindow : public QWidget {
     const PasteLayer& pasteLayer() const { return session_.pasteLayer(); }
     const UndoHistory& undoSnapshot() const { return session_.undo(); }
     MapCanvas* layerView() const { return layer_; } // Picture3
+    // The editor's one settings store, which its dialogs and conveniences share.
+    SettingsStore& settings() const { return *settings_; }
 
     // --- operations ---
     void undoLastOperation();

@@ -10,6 +10,7 @@
 #include "ui/save_dialog.h"
 #include "ui/size_dialog.h"
 #include "ui/map_canvas.h"
+#include "ui/editor_conveniences.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
 
@@ -41,6 +42,7 @@ class ShellTest : public QObject {
     void saveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink();
     void damagedSettingsFileFailsOnlySavesWhoseOwnSettingsWriteFails();
     void aRefusedSettingsWriteFailsOnlyItsOwnSave();
+    void aRefusedGridWriteFailsNoSave();
     void saveDialogIsModelessAndHiddenNotDestroyed();
     void saveShortOfMemoryIsReportedAndKeepsTheMap();
     void saveOfABigMapNeedsNoRoomForItsWholeText();
@@ -331,6 +333,30 @@ void ShellTest::aRefusedSettingsWriteFailsOnlyItsOwnSave() {
     }
     QCOMPARE(Stored(folder, "Save_path"), out + "/");
     QCOMPARE(Stored(folder, "Map_Height_Value"), QString("True"));
+}
+
+// The grid's flag goes into the window's one settings store: a write of it that is refused
+// does not count against the save after it, and what it stores the window's store reads.
+void ShellTest::aRefusedGridWriteFailsNoSave() {
+    TestFolder folder;
+    Store(folder, "Map_Height_Value", "True");
+    const QString out = FolderForNobody(folder, "out");
+    Editor ed(folder);
+    ed.drop({folder.writeMap("in.txt", PatternMap(-64, -64, 16, 16))});
+    {
+        testing::UnprivilegedFileAccess nobody;
+        if (!nobody.permissionsBind())
+            QSKIP("cannot reach files as an unprivileged user here");
+        ed.window().conveniences()->setGridShown(true);
+    }
+    QVERIFY(ed.window().conveniences()->gridShown());
+    SaveTo(ed, out + "/first.txt");
+    QVERIFY(ed.boxes.shown.empty());
+    QCOMPARE(Stored(folder, "Save_path"), out + "/");
+    ed.window().conveniences()->setGridShown(false);
+    ed.window().conveniences()->setGridShown(true);
+    QCOMPARE(ed.window().settings().value(EditorConveniences::kShowGrid), QString("True"));
+    QCOMPARE(Stored(folder, EditorConveniences::kShowGrid), QString("True"));
 }
 
 void ShellTest::saveDialogIsModelessAndHiddenNotDestroyed() {
