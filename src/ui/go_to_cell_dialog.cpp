@@ -1,6 +1,6 @@
 #include "ui/go_to_cell_dialog.h"
 
-#include "ui/cell_target.h"
+#include "edit/cell_target.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 
@@ -77,10 +77,11 @@ void GoToCellDialog::go() {
         hide();
         return;
     }
-    const CellTarget target = FindCellTarget(
-        page_->isChecked() ? TargetKind::Page : TargetKind::Cell, x_->text(), y_->text(), *bounds);
+    const CellTarget target =
+        FindCellTarget(page_->isChecked() ? TargetKind::Page : TargetKind::Cell,
+                       x_->text().toStdString(), y_->text().toStdString(), *bounds);
     if (!target.cell) {
-        boxes_.critical(this, kEditorTitle, target.refusal);
+        boxes_.critical(this, kEditorTitle, QString::fromStdString(target.refusal));
         return;
     }
     if (centreOn)
