@@ -175,16 +175,6 @@ std::string TextForShift(const PasteLayer& layer) {
            (dx >= 0 ? "  W " + std::to_string(dx) : "  E " + std::to_string(-dx));
 }
 
-PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom) {
-    return {(int64_t(map.maxX) + 1 - layer.left()) * zoom,
-            (int64_t(map.maxY) + 1 - layer.top()) * zoom, layer.width() * zoom,
-            layer.height() * zoom};
-}
-
-PixelRect ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom) {
-    return {(int64_t(layer.u1()) - i) * zoom, (int64_t(layer.u2()) - j) * zoom, zoom, zoom};
-}
-
 std::pair<double, double> LayerPointOfPixel(const PasteLayer& layer, double px, double py,
                                             int zoom) {
     return {double(layer.width()) - (px + 0.5) / zoom, double(layer.height()) - (py + 0.5) / zoom};

@@ -165,14 +165,6 @@ std::string TextForPaste(const PasteLayer& layer);
 // style.
 std::string TextForShift(const PasteLayer& layer);
 
-// The layer's place on the canvas in pixels: left (MaxX + 1 - L)·Z, top (MaxY + 1 - T)·Z,
-// W·Z by H·Z.
-PixelRect LayerPixelRect(const PasteLayer& layer, const GridBounds& map, int zoom);
-
-// DrawLayerCell's block: element (i, j) covers the layer's pixel columns (U1 - i)·Z .. and rows
-// (U2 - j)·Z .., Z by Z pixels, counted from the layer's top-left corner.
-PixelRect ElementPixelRect(const PasteLayer& layer, int32_t i, int32_t j, int zoom);
-
 // The pointer's layer coordinates for pixel (px, py) counted from the layer's top-left corner:
 // the pixel's centre, u = W - (px + 1/2) / Z and v = H - (py + 1/2) / Z.
 std::pair<double, double> LayerPointOfPixel(const PasteLayer& layer, double px, double py,

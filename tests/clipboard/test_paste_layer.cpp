@@ -1,4 +1,5 @@
 #include "clipboard/paste_layer.h"
+#include "render/canvas_geometry.h"
 #include "support/undo_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -261,9 +262,14 @@ TEST(PasteLayer, PixelGeometry) {
     const GridBounds b{-64, 63, -64, 63};
     PasteLayer layer;
     layer.loadFragment(CellGrid::block(3, 2), 10, -20); // columns 7..9, rows -22..-21
-    EXPECT_EQ(LayerPixelRect(layer, b, 4), (PixelRect{(64 - 10) * 4, (64 + 20) * 4, 12, 8}));
-    EXPECT_EQ(ElementPixelRect(layer, 0, 0, 4), (PixelRect{8, 4, 4, 4})); // bottom-right
-    EXPECT_EQ(ElementPixelRect(layer, 2, 1, 4), (PixelRect{0, 0, 4, 4})); // top-left
+    // on the canvas: left (MaxX + 1 - L)·Z, top (MaxY + 1 - T)·Z, W·Z by H·Z
+    const OutlineBox box = layer.geometry();
+    EXPECT_EQ((CanvasGeometry{b, 4}.outlineRect(box.left, box.top, box.width, box.height)),
+              (PixelRect{(64 - 10) * 4, (64 + 20) * 4, 12, 8}));
+    // element (i, j) in the layer's own geometry: columns (U1 - i)·Z .., rows (U2 - j)·Z ..
+    const CanvasGeometry own{layer.buffer().bounds(), 4};
+    EXPECT_EQ(own.cellRect(0, 0), (PixelRect{8, 4, 4, 4})); // bottom-right
+    EXPECT_EQ(own.cellRect(2, 1), (PixelRect{0, 0, 4, 4})); // top-left
     const auto [u, v] = LayerPointOfPixel(layer, 11, 7, 4);              // bottom-right pixel
     EXPECT_DOUBLE_EQ(u, 3 - 11.5 / 4);
     EXPECT_DOUBLE_EQ(v, 2 - 7.5 / 4);

@@ -277,8 +277,10 @@ void SizeDialogTest::selectionAndLayerInARemovedPageComeBackOntoTheMap() {
     QCOMPARE(w.pasteLayer().left(), 63 + 11);
     QCOMPARE(w.pasteLayer().top(), 11);
     QCOMPARE(w.pasteLayer().buffer().width(), 11);
-    const PixelRect at = LayerPixelRect(w.pasteLayer(), map, 1);
-    QCOMPARE(w.layerView()->geometry(), QRect(int(at.x), int(at.y), int(at.w), int(at.h)));
+    // at zoom 1: left MaxX + 1 - L, top MaxY + 1 - T, W by H
+    QCOMPARE(w.layerView()->geometry(),
+             QRect(map.maxX + 1 - w.pasteLayer().left(), map.maxY + 1 - w.pasteLayer().top(),
+                   w.pasteLayer().width(), w.pasteLayer().height()));
     QVERIFY(w.layerView()->isVisible());
     QCOMPARE(ed.text("Text_Paste"), QString::fromStdString(TextForPaste(w.pasteLayer())));
     QCOMPARE(ed.text("Text_Shift"), QString("N 0  E 87"));
