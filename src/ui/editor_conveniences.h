@@ -44,7 +44,9 @@ class EditorConveniences : public QObject {
 
     // The map cells an answer of the editing session names were recoloured on the canvas (or
     // all of them): the overview recolours the same part.
-    void showMapChange(const SessionChange& change);
+    // The overview follows the canvas. A whole-map change that replaced the canvas's picture
+    // (a new size) has already rebuilt it (onPictureReplaced), so that it is built once.
+    void showMapChange(const SessionChange& change, bool pictureReplaced = false);
 
     OpenFiles& fileDialog() { return openFiles_; }
     OverviewWindow* overview() const { return overview_; }

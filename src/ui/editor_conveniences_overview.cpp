@@ -56,12 +56,13 @@ void EditorConveniences::refreshOverview() {
     showVisiblePart();
 }
 
-void EditorConveniences::showMapChange(const SessionChange& change) {
+void EditorConveniences::showMapChange(const SessionChange& change, bool pictureReplaced) {
     if (!overview_->isVisible() || !window_.map())
         return; // shown again, it is made anew
     const QImage& picture = window_.canvas()->picture();
     if (change.wholeMap) {
-        overview_->showMap(picture);
+        if (!pictureReplaced)
+            overview_->showMap(picture);
         return;
     }
     const CanvasGeometry& g = window_.canvasGeometry();

@@ -31,13 +31,14 @@ void MainWindow::showChange(const SessionChange& c) {
     }
     if (c.sizeInfo && map())
         view_.bounds = map()->bounds();
+    const uint64_t pictures = canvas_->pictureGeneration();
     if (c.wholeMap && map())
         redrawMap();
     else
         for (const GridBounds& cells : c.mapCells)
             drawCells(cells);
     if (conveniences_)
-        conveniences_->showMapChange(c); // the overview follows the canvas
+        conveniences_->showMapChange(c, canvas_->pictureGeneration() != pictures);
     if (c.layerEnded) {
         hideLayer();
         layer_->picture() = QImage();

@@ -29,6 +29,7 @@ MapCanvas::MapCanvas(QWidget* parent, const CanvasGeometry& view) : QWidget(pare
 
 void MapCanvas::setPicture(QImage picture) {
     picture_ = std::move(picture);
+    ++pictureGeneration_;
     fitToZoom();
     update();
     if (onPictureReplaced)

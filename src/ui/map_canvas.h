@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 namespace elev::ui {
@@ -22,6 +23,9 @@ class MapCanvas : public QWidget {
 
     // The one-pixel-per-cell picture (top-left pixel = cell (MaxX, MaxY)).
     QImage& picture() { return picture_; }
+    // Counts the pictures setPicture has put in: a change of it tells that the picture was
+    // replaced (and onPictureReplaced called) in between.
+    uint64_t pictureGeneration() const { return pictureGeneration_; }
     void setPicture(QImage picture);
     // Resizes the widget to the picture at the current zoom.
     void fitToZoom();
@@ -55,6 +59,7 @@ class MapCanvas : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    uint64_t pictureGeneration_ = 0;
     // The picture at the current zoom, as a canvas placed at the widget's corner.
     CanvasGeometry pictureGeometry() const;
 

@@ -46,6 +46,7 @@ void OverviewWindow::showMap(const QImage& picture) {
         clearMap();
         return;
     }
+    ++wholeMapBuilds_;
     scale_ = OverviewScale::ForPicture(picture.width(), picture.height(), kMaxSide);
     const QSize reducedSize(int(scale_.reducedWidth()), int(scale_.reducedHeight()));
     if (reduced_.size() != reducedSize)

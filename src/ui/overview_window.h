@@ -43,6 +43,8 @@ class OverviewWindow : public QWidget {
     int cellsPerPixel() const { return int(scale_.cellsPerPixel); }
     int pixelsPerCell() const { return int(scale_.pixelsPerCell); }
     const QImage& reduced() const { return reduced_; }
+    // How many times the whole map was reduced (showMap), for the tests and benchmarks.
+    int wholeMapBuilds() const { return wholeMapBuilds_; }
     // The visible part's rectangle in the window's pixels, as drawn (empty when off the map).
     QRect visibleFrame() const;
     // The window pixel that shows a picture pixel, and back.
@@ -56,6 +58,7 @@ class OverviewWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    int wholeMapBuilds_ = 0;
     void reduceRows(const QImage& picture, int firstRow, int lastRow, int firstColumn,
                     int lastColumn);
     void centreOnPointer(QPoint windowPixel);

@@ -65,6 +65,7 @@ class OverviewTest : public QObject {
     void editsShowInTheChangedPartOnly();
     void followsTheColouringAndANewMap();
     void largeMapReducesAsItsPartsDo();
+    void eachWholeMapChangeBuildsItOnce();
 };
 
 void OverviewTest::f2TogglesItAndTheChoiceIsRemembered() {
@@ -301,6 +302,36 @@ void OverviewTest::largeMapReducesAsItsPartsDo() {
     for (int y = 0; y < picture.height(); y += 300)
         pieces.updatePart(picture, QRect(0, y, picture.width(), 300));
     QCOMPARE(pieces.reduced(), whole.reduced());
+}
+
+// A new map, a new size and a new colouring each reduce the whole map once, into the overview
+// of the picture the canvas then shows.
+void OverviewTest::eachWholeMapChangeBuildsItOnce() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().conveniences()->setOverviewShown(true);
+    OverviewWindow* o = Overview(ed);
+    int builds = o->wholeMapBuilds();
+    Load(ed, folder, PatternMap(-64, -64, 256, 128));
+    QCOMPARE(o->wholeMapBuilds(), builds + 1);
+    QCOMPARE(o->reduced(), ed.window().canvas()->picture());
+
+    builds = o->wholeMapBuilds();
+    ed.click("Command_ElevSize");
+    ed.click("Command_Nplus"); // a page more in the north
+    ed.click("Command_E_S_Apply");
+    QCOMPARE(ed.window().map()->height(), 256);
+    QCOMPARE(o->wholeMapBuilds(), builds + 1);
+    QCOMPARE(o->reduced(), ed.window().canvas()->picture());
+    QCOMPARE(o->size(), QSize(256, 256));
+
+    builds = o->wholeMapBuilds();
+    ed.click("Command_Map");
+    MapDialog* m = ed.window().mapDialog();
+    m->optionTexture()->setChecked(true);
+    QTest::mouseClick(m->findChild<QPushButton*>("Command_Apply"), Qt::LeftButton);
+    QCOMPARE(o->wholeMapBuilds(), builds + 1);
+    QCOMPARE(o->reduced(), ed.window().canvas()->picture());
 }
 
 QTEST_MAIN(OverviewTest)
