@@ -58,42 +58,48 @@ template <bool LoneCr, typename T, typename Keep>
     return out;
 }
 
+// Writes n cells from row on: attributes from `codes` (one per cell) or `code` for all, heights
+// from `heights` or `height`.
+[[gnu::always_inline]] inline void WriteRowCells(Cell* row, size_t n, bool codesPerCell,
+                                                 uint8_t code, const uint8_t* codes,
+                                                 bool heightsPerCell, int32_t height,
+                                                 const int32_t* heights) {
+    const Cell* const table = kDecode.cells.data();
+    if (!codesPerCell && !heightsPerCell) {
+        Cell c = table[code];
+        c.height = height;
+        std::fill(row, row + n, c);
+    } else if (!codesPerCell) {
+        Cell c = table[code];
+        for (size_t k = 0; k < n; ++k) {
+            c.height = heights[k];
+            row[k] = c;
+        }
+    } else if (!heightsPerCell) {
+        for (size_t k = 0; k < n; ++k) {
+            Cell c = table[codes[k]];
+            c.height = height;
+            row[k] = c;
+        }
+    } else {
+        for (size_t k = 0; k < n; ++k) {
+            Cell c = table[codes[k]];
+            c.height = heights[k];
+            row[k] = c;
+        }
+    }
+}
+
 // Writes a block of side x side cells with its south-east corner at (x0, y0): attributes from
 // `codes` (one per cell, row by row) or `code` for all, heights from `heights` or `height`.
 inline void WriteBlockCells(CellGrid& grid, int32_t x0, int32_t y0, int32_t side,
                             bool codesPerCell, uint8_t code, const uint8_t* codes,
                             bool heightsPerCell, int32_t height, const int32_t* heights) {
-    const Cell* const table = kDecode.cells.data();
     const size_t n = static_cast<size_t>(side);
     for (size_t l = 0; l < n; ++l) {
         Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
-        if (!codesPerCell && !heightsPerCell) {
-            Cell c = table[code];
-            c.height = height;
-            std::fill(row, row + n, c);
-        } else if (!codesPerCell) {
-            Cell c = table[code];
-            for (size_t k = 0; k < n; ++k) {
-                c.height = heights[k];
-                row[k] = c;
-            }
-            heights += n;
-        } else if (!heightsPerCell) {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = height;
-                row[k] = c;
-            }
-            codes += n;
-        } else {
-            for (size_t k = 0; k < n; ++k) {
-                Cell c = table[codes[k]];
-                c.height = heights[k];
-                row[k] = c;
-            }
-            codes += n;
-            heights += n;
-        }
+        WriteRowCells(row, n, codesPerCell, code, codesPerCell ? codes + l * n : nullptr,
+                      heightsPerCell, height, heightsPerCell ? heights + l * n : nullptr);
     }
 }
 

@@ -1,0 +1,210 @@
+#include "formats/cell_tiles.h"
+
+#include "formats/elevdump_block_cells.h"
+#include "model/split_work.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <sys/mman.h>
+
+namespace elev {
+
+namespace {
+
+// Tiles come from pieces of fresh memory that are given back whole once their tiles are moved.
+constexpr size_t kArenaBytes = size_t(4) << 20;
+constexpr size_t kTilesPerArena = kArenaBytes / sizeof(CellTiles::Tile);
+
+uint64_t KeyOf(int64_t tx, int64_t ty) {
+    return (uint64_t(uint32_t(tx)) << 32) | uint64_t(uint32_t(ty));
+}
+
+uint64_t Mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ull;
+    k ^= k >> 33;
+    return k;
+}
+
+} // namespace
+
+// A share of the tiles, by the hash of their place: a table of them, open addressing, and the
+// pieces of memory they are in.
+struct CellTiles::Shard {
+    struct Slot {
+        uint64_t key = 0;
+        Tile* tile = nullptr;
+    };
+    std::mutex lock;
+    std::vector<Slot> slots;
+    size_t used = 0;
+    std::vector<Tile*> arenas;
+    size_t inLastArena = kTilesPerArena;
+
+    ~Shard() { release(); }
+
+    void release() {
+        for (Tile* a : arenas)
+            ::munmap(a, kArenaBytes);
+        arenas.clear();
+        slots.clear();
+        slots.shrink_to_fit();
+        used = 0;
+        inLastArena = kTilesPerArena;
+    }
+
+    Tile* newTile(int64_t tx, int64_t ty) {
+        if (inLastArena == kTilesPerArena) {
+            arenas.reserve(arenas.size() + 1);
+            void* p = ::mmap(nullptr, kArenaBytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            arenas.push_back(static_cast<Tile*>(p)); // fresh pages read as zero cells
+            inLastArena = 0;
+        }
+        Tile* t = arenas.back() + inLastArena++;
+        t->tx = tx;
+        t->ty = ty;
+        return t;
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(std::max<size_t>(64, slots.size() * 2));
+        const size_t mask = bigger.size() - 1;
+        for (const Slot& s : slots) {
+            if (s.tile == nullptr)
+                continue;
+            size_t i = Mix(s.key) & mask;
+            while (bigger[i].tile != nullptr)
+                i = (i + 1) & mask;
+            bigger[i] = s;
+        }
+        slots.swap(bigger);
+    }
+
+    Tile& find(uint64_t key, uint64_t hash, int64_t tx, int64_t ty) {
+        std::lock_guard<std::mutex> hold(lock);
+        if ((used + 1) * 2 > slots.size())
+            grow();
+        const size_t mask = slots.size() - 1;
+        size_t i = hash & mask;
+        while (slots[i].tile != nullptr) {
+            if (slots[i].key == key)
+                return *slots[i].tile;
+            i = (i + 1) & mask;
+        }
+        Tile* t = newTile(tx, ty);
+        slots[i] = Slot{key, t};
+        ++used;
+        return *t;
+    }
+
+    size_t tilesIn(size_t arena) const {
+        return arena + 1 == arenas.size() ? inLastArena : kTilesPerArena;
+    }
+};
+
+CellTiles::CellTiles() {
+    for (auto& s : shards_)
+        s = std::make_unique<Shard>();
+}
+
+CellTiles::~CellTiles() = default;
+
+CellTiles::Tile& CellTiles::tileOf(int64_t x, int64_t y) {
+    const int64_t tx = x >> kShift, ty = y >> kShift;
+    const uint64_t key = KeyOf(tx, ty);
+    const uint64_t hash = Mix(key);
+    // The low bits place the tile in its shard's table, the high ones choose the shard.
+    return shards_[(hash >> 58) % kShards]->find(key, hash, tx, ty);
+}
+
+void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCell, uint8_t code,
+                           const uint8_t* codes, bool heightsPerCell, int32_t height,
+                           const int32_t* heights) {
+    const int64_t x1 = x0 + side - 1, y1 = y0 + side - 1;
+    for (int64_t ty = y0 >> kShift; ty <= y1 >> kShift; ++ty) {
+        const int64_t ylo = std::max(y0, ty << kShift), yhi = std::min(y1, (ty << kShift) + kSide - 1);
+        for (int64_t tx = x0 >> kShift; tx <= x1 >> kShift; ++tx) {
+            const int64_t xlo = std::max(x0, tx << kShift);
+            const int64_t xhi = std::min(x1, (tx << kShift) + kSide - 1);
+            Tile& t = tileOf(xlo, ylo);
+            const size_t n = size_t(xhi - xlo + 1);
+            for (int64_t y = ylo; y <= yhi; ++y) {
+                Cell* row = t.cells + ((y - (ty << kShift)) << kShift) + (xlo - (tx << kShift));
+                const size_t from = size_t((y - y0) * side + (xlo - x0));
+                elevdump_lines::WriteRowCells(row, n, codesPerCell, code,
+                                              codesPerCell ? codes + from : nullptr,
+                                              heightsPerCell, height,
+                                              heightsPerCell ? heights + from : nullptr);
+            }
+        }
+    }
+}
+
+void CellTiles::fillBlock(int64_t x0, int64_t y0, int64_t side, Cell c) {
+    const int64_t x1 = x0 + side - 1, y1 = y0 + side - 1;
+    for (int64_t ty = y0 >> kShift; ty <= y1 >> kShift; ++ty) {
+        const int64_t ylo = std::max(y0, ty << kShift), yhi = std::min(y1, (ty << kShift) + kSide - 1);
+        for (int64_t tx = x0 >> kShift; tx <= x1 >> kShift; ++tx) {
+            const int64_t xlo = std::max(x0, tx << kShift);
+            const int64_t xhi = std::min(x1, (tx << kShift) + kSide - 1);
+            Tile& t = tileOf(xlo, ylo);
+            for (int64_t y = ylo; y <= yhi; ++y) {
+                Cell* row = t.cells + ((y - (ty << kShift)) << kShift) + (xlo - (tx << kShift));
+                std::fill(row, row + (xhi - xlo + 1), c);
+            }
+        }
+    }
+}
+
+void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
+    struct Piece {
+        Shard* shard;
+        size_t arena;
+    };
+    std::vector<Piece> pieces;
+    for (auto& s : shards_)
+        for (size_t a = 0; a < s->arenas.size(); ++a)
+            pieces.push_back(Piece{s.get(), a});
+    const int64_t minX = grid.minX(), maxX = grid.maxX(), minY = grid.minY(), maxY = grid.maxY();
+    RunOnThreads(pieces.size(), threads, [&](size_t i, unsigned) {
+        Shard& s = *pieces[i].shard;
+        Tile* const arena = s.arenas[pieces[i].arena];
+        const size_t count = s.tilesIn(pieces[i].arena);
+        for (size_t k = 0; k < count; ++k) {
+            const Tile& t = arena[k];
+            const int64_t bx = t.tx << kShift, by = t.ty << kShift;
+            const int64_t xlo = std::max(minX, bx), xhi = std::min(maxX, bx + kSide - 1);
+            const int64_t ylo = std::max(minY, by), yhi = std::min(maxY, by + kSide - 1);
+            for (int64_t y = ylo; y <= yhi && xlo <= xhi; ++y) {
+                const Cell* from = t.cells + ((y - by) << kShift) + (xlo - bx);
+                std::copy(from, from + (xhi - xlo + 1), grid.row(int32_t(y)) + (xlo - minX));
+            }
+        }
+        ::munmap(arena, kArenaBytes);
+        s.arenas[pieces[i].arena] = nullptr;
+    });
+    for (auto& s : shards_) {
+        s->arenas.clear();
+        s->release();
+    }
+}
+
+void CellTiles::clear() {
+    for (auto& s : shards_)
+        s->release();
+}
+
+size_t CellTiles::tileCount() const {
+    size_t n = 0;
+    for (const auto& s : shards_)
+        n += s->used;
+    return n;
+}
+
+} // namespace elev
