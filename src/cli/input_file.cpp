@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,19 +28,6 @@ bool ReadAll(int fd, std::string& into) {
             return true;
         into.append(chunk, size_t(n));
     }
-}
-
-bool WriteAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -78,6 +64,19 @@ InputBytes ReadInputBytes(const std::string& path) {
     return in;
 }
 
+void HoldStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // A path-only descriptor: reads and writes through it fail with EBADF.
+        const int held = ::open("/dev/null", O_PATH | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            ::dup3(held, fd, O_CLOEXEC);
+            ::close(held);
+        }
+    }
+}
+
 std::string OpenFailureReason(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -88,29 +87,6 @@ std::string OpenFailureReason(const std::string& path) {
     if (statted && S_ISDIR(st.st_mode))
         return std::strerror(EISDIR);
     return "not a plain file";
-}
-
-std::string StandardInputAsFile(std::string& reason) {
-    const int fd = ::memfd_create("standard input", MFD_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return {};
-    }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        if (n < 0 || !WriteAll(fd, chunk, size_t(n))) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return {};
-        }
-    }
-    // The descriptor stays open so that the path below names the copy.
-    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 } // namespace elev::cli

@@ -22,8 +22,10 @@ InputBytes ReadInputBytes(const std::string& path);
 // ("No such file or directory", "Is a directory", ...).
 std::string OpenFailureReason(const std::string& path);
 
-// Standard input copied into an anonymous file, for readers that take only a path to a plain
-// file; the path stays valid until the process ends. Empty when that failed (reason says why).
-std::string StandardInputAsFile(std::string& reason);
+// Fills whichever of descriptors 0, 1 and 2 the tool was started without with a stand-in that
+// refuses every read and write, as the missing stream would, so that no file the tool opens
+// takes its place: output meant for a closed standard output then fails instead of going into
+// that file. Run first thing.
+void HoldStandardDescriptors();
 
 } // namespace elev::cli

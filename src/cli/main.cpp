@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/save_output.h"
 #include "cli/terminal_text.h"
 
@@ -50,6 +51,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardDescriptors();
     int status = kExitFailed;
     try {
         status = Run(argc, argv);

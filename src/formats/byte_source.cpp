@@ -1,5 +1,6 @@
 #include "formats/byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,9 @@ namespace elev {
 std::string ReadFailureMessage(int error) {
     return std::string("The file could not be read to its end: ") + std::strerror(error);
 }
+
+SourceReadError::SourceReadError(int error)
+    : std::runtime_error(ReadFailureMessage(error)), error_(error) {}
 
 void MemoryByteSource::readAt(uint64_t offset, char* out, size_t n) const {
     std::memcpy(out, bytes_.data() + offset, n);
@@ -30,28 +34,58 @@ FileByteSource::FileByteSource(const std::string& path) {
     size_ = static_cast<uint64_t>(st.st_size);
 }
 
+FileByteSource::FileByteSource(int fd, Borrowed) : owned_(false) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    base_ = at > 0 ? uint64_t(at) : 0;
+    fd_ = fd;
+    size_ = uint64_t(st.st_size) > base_ ? uint64_t(st.st_size) - base_ : 0;
+}
+
 FileByteSource::~FileByteSource() {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && owned_)
         ::close(fd_);
 }
 
 void FileByteSource::readAt(uint64_t offset, char* out, size_t n) const {
     while (n > 0) {
-        const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(base_ + offset));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            readFailed_ = true;
-            throw SourceReadError(ReadFailureMessage(error));
+            int none = 0;
+            readError_.compare_exchange_strong(none, error);
+            throw SourceReadError(error);
         }
         if (got == 0) { // the file shrank while it was read
-            readFailed_ = true;
-            throw SourceReadError(ReadFailureMessage(EIO));
+            int none = 0;
+            readError_.compare_exchange_strong(none, EIO);
+            throw SourceReadError(EIO);
         }
         out += got;
         n -= static_cast<size_t>(got);
         offset += static_cast<uint64_t>(got);
+    }
+}
+
+size_t MemoryByteStream::readSome(char* out, size_t n) {
+    const size_t k = std::min({n, piece_, bytes_.size() - at_});
+    std::memcpy(out, bytes_.data() + at_, k);
+    at_ += k;
+    return k;
+}
+
+size_t DescriptorByteStream::readSome(char* out, size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, n);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno == EINTR)
+            continue;
+        throw SourceReadError(errno);
     }
 }
 

@@ -20,10 +20,15 @@ class ByteSource {
     virtual void readAt(uint64_t offset, char* out, size_t n) const = 0;
 };
 
-// A failure to read bytes that the source said it has; what() is the message to show.
+// A failure to read bytes that the source said it has; what() is the message to show,
+// errorNumber() the system's error number.
 class SourceReadError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit SourceReadError(int error);
+    int errorNumber() const { return error_; }
+
+  private:
+    int error_;
 };
 
 // Bytes already in memory (tests and fuzzing).
@@ -43,20 +48,62 @@ class FileByteSource final : public ByteSource {
     // Opens path; isOpen() is false when it is missing, a folder or another non-file, or
     // cannot be opened.
     explicit FileByteSource(const std::string& path);
+    // The rest of an open plain file from where its descriptor stands (standard input sent
+    // from a file); the descriptor stays open after this object goes.
+    struct Borrowed {};
+    FileByteSource(int fd, Borrowed);
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
     ~FileByteSource() override;
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     uint64_t size() const override { return size_; }
     void readAt(uint64_t offset, char* out, size_t n) const override;
     // Whether a read has failed since the open.
-    bool readFailed() const { return readFailed_.load(); }
+    bool readFailed() const { return readError_.load() != 0; }
+    // The system's error number of the first read that failed, or 0.
+    int readError() const { return readError_.load(); }
 
   private:
     int fd_ = -1;
+    bool owned_ = true;
+    uint64_t base_ = 0; // where the bytes start in the file
     uint64_t size_ = 0;
-    mutable std::atomic<bool> readFailed_{false};
+    mutable std::atomic<int> readError_{0};
+};
+
+// Bytes that can only be read in order, fetched as they come.
+class ByteStream {
+  public:
+    virtual ~ByteStream() = default;
+    // Copies up to n bytes (n > 0) into out, as many as have come, waiting for at least one;
+    // returns 0 at the end. Throws SourceReadError when the read fails.
+    virtual size_t readSome(char* out, size_t n) = 0;
+};
+
+// The bytes of a descriptor read in order: a pipe, a terminal, a file of the system that
+// tells no size.
+class DescriptorByteStream final : public ByteStream {
+  public:
+    explicit DescriptorByteStream(int fd) : fd_(fd) {}
+    size_t readSome(char* out, size_t n) override;
+
+  private:
+    int fd_;
+};
+
+// Bytes in memory handed out at most `piece` at a time (tests and fuzzing).
+class MemoryByteStream final : public ByteStream {
+  public:
+    explicit MemoryByteStream(std::string_view bytes, size_t piece = size_t(1) << 16)
+        : bytes_(bytes), piece_(piece == 0 ? 1 : piece) {}
+    size_t readSome(char* out, size_t n) override;
+
+  private:
+    std::string_view bytes_;
+    size_t piece_;
+    size_t at_ = 0;
 };
 
 // The message for a file that opened but could not be read to its end.

@@ -1,6 +1,10 @@
 #include "tool_runner.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -73,12 +77,23 @@ ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::pa
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                     O_WRONLY | O_CREAT |
-                                         (streams.appendOutput ? O_APPEND : O_TRUNC),
-                                     0600);
-    if (!streams.input.empty())
+    if (streams.closedOutput)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT |
+                                             (streams.appendOutput ? O_APPEND : O_TRUNC),
+                                         0600);
+    int pipeEnds[2] = {-1, -1};
+    if (streams.pipedInput) {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    } else if (streams.closedInput) {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    } else if (!streams.input.empty()) {
         posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -87,10 +102,50 @@ ToolRun RunProgram(std::vector<std::string> argvStore, const std::filesystem::pa
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    std::atomic<uint64_t> fed{0};
+    std::thread feeder;
+    if (streams.pipedInput) {
+        ::close(pipeEnds[0]);
+        const int end = pipeEnds[1];
+        feeder = std::thread([&streams, &fed, end] {
+            // A write after the tool has closed its end fails instead of ending the tests.
+            sigset_t pipeSignal, old;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+            auto put = [&](const std::string& bytes) {
+                size_t at = 0;
+                while (at < bytes.size()) {
+                    const ssize_t n = ::write(end, bytes.data() + at, bytes.size() - at);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        return false;
+                    at += size_t(n);
+                    fed += uint64_t(n);
+                }
+                return true;
+            };
+            bool open = put(*streams.pipedInput);
+            while (open && !streams.repeat.empty() && fed.load() < streams.repeatUpTo)
+                open = put(streams.repeat);
+            ::close(end);
+            // A SIGPIPE left pending is taken here, before the signal is let through again.
+            const timespec now{0, 0};
+            sigtimedwait(&pipeSignal, nullptr, &now);
+            pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        });
+    }
+    if (rc != 0) {
+        if (feeder.joinable())
+            feeder.join();
         throw std::runtime_error("cannot start the elevdump tool");
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (feeder.joinable())
+        feeder.join();
+    run.inputFed = fed.load();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = streams.output.empty() ? ReadBytes(outPath) : std::string();
     run.err = ReadBytes(errPath);

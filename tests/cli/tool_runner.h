@@ -2,6 +2,7 @@
 
 #include "model/cell_grid.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    uint64_t inputFed = 0; // bytes the tool took from a piped input
 };
 
 // Runs the built elevdump tool with these arguments in the given working folder.
@@ -41,6 +43,13 @@ struct StandardStreams {
     std::string input;
     std::string output;
     bool appendOutput = false;
+    // Standard input through a pipe instead: pipedInput, then `repeat` again and again until
+    // repeatUpTo bytes in all have gone or the tool closes its end.
+    std::optional<std::string> pipedInput;
+    std::string repeat;
+    uint64_t repeatUpTo = 0;
+    bool closedOutput = false; // the tool starts with descriptor 1 closed
+    bool closedInput = false;  // the tool starts with descriptor 0 closed
 };
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& workingFolder,
                 const StandardStreams& streams);

@@ -2,7 +2,9 @@
 // many random ones, with one and with several threads and with pieces as small as a byte, the
 // same grid or the same message.
 #include "formats/byte_source.h"
+#include "formats/dropped_file.h"
 #include "formats/elevdump_file_reader.h"
+#include "formats/elevdump_stream_reader.h"
 #include "formats/elevdump_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
@@ -40,18 +42,33 @@ struct Split {
 const Split kSplits[] = {{1, 1}, {1, 7}, {1, size_t(1) << 19}, {2, 3},
                          {3, 16}, {8, 2}, {8, 64}, {16, size_t(1) << 19}};
 
-// Reads bytes through the file reader with every split, and demands ReadElevdump's result on
-// the text file intake makes of them.
+// Reads bytes as a stream handed out `piece` bytes at a time, cut into pieces of streamBytes.
+ElevdumpReadResult ReadAsStream(const std::string& bytes, const ElevdumpFileReadOptions& options,
+                                size_t piece, size_t streamBytes) {
+    MemoryByteStream stream(bytes, piece);
+    StreamStart start = ReadStreamStart(stream);
+    if (start.kind != TextKind::Elevdump)
+        return ElevdumpReadResult{std::nullopt, kNotElevdumpMessage};
+    return ReadElevdumpStream(stream, std::move(start), options, streamBytes);
+}
+
+// Reads bytes through the file reader and the stream reader with every split, and demands
+// ReadElevdump's result on the text file intake makes of them.
 void ExpectSameAsWholeText(const std::string& bytes, const ElevdumpReadLimits& limits) {
     const ElevdumpReadResult expected = ReadElevdump(FileTextOfBytes(bytes), limits);
     const MemoryByteSource source(bytes);
-    for (const Split& split : kSplits) {
+    for (size_t run = 0; run < 2 * std::size(kSplits); ++run) {
+        const Split& split = kSplits[run % std::size(kSplits)];
+        const bool stream = run >= std::size(kSplits);
         ElevdumpFileReadOptions options;
         options.limits = limits;
         options.threads = split.threads;
         options.chunkBytes = split.chunkBytes;
         options.minPartBytes = 1;
-        const ElevdumpReadResult got = ReadElevdumpSource(source, options);
+        SCOPED_TRACE(stream ? "stream" : "file");
+        const ElevdumpReadResult got =
+            stream ? ReadAsStream(bytes, options, split.chunkBytes % 5 + 1, split.chunkBytes * 3 + 1)
+                   : ReadElevdumpSource(source, options);
         ASSERT_EQ(got.grid.has_value(), expected.grid.has_value())
             << "threads " << split.threads << ", chunk " << split.chunkBytes << "\n"
             << got.error << "\n" << expected.error;
@@ -211,13 +228,97 @@ TEST(ElevdumpFileReader, AFileThatCannotBeReadToItsEndIsReported) {
         void readAt(uint64_t offset, char* out, size_t n) const override {
             static const std::string start = "elevdump version 1\r\n";
             if (offset + n > start.size())
-                throw SourceReadError(ReadFailureMessage(EIO));
+                throw SourceReadError(EIO);
             std::memcpy(out, start.data() + offset, n);
         }
     } source;
     const ElevdumpReadResult r = ReadElevdumpSource(source);
     EXPECT_FALSE(r.grid.has_value());
     EXPECT_EQ(r.error, ReadFailureMessage(EIO));
+}
+
+// A stream that never ends: `line` again and again, after `start`.
+class EndlessStream final : public ByteStream {
+  public:
+    EndlessStream(std::string start, std::string line) : start_(std::move(start)), line_(std::move(line)) {}
+    size_t readSome(char* out, size_t n) override {
+        for (size_t i = 0; i < n; ++i, ++taken)
+            out[i] = taken < start_.size() ? start_[taken]
+                                           : line_[(taken - start_.size()) % line_.size()];
+        return n;
+    }
+    uint64_t taken = 0;
+
+  private:
+    std::string start_, line_;
+};
+
+TEST(ElevdumpStreamReader, TheFirstLineDecidesAsSoonAsItHasCome) {
+    struct Case {
+        std::string start, line;
+        TextKind kind;
+    };
+    const Case cases[] = {
+        {"", "y\n", TextKind::Neither},                 // no CR ever
+        {"", std::string(1, '\0'), TextKind::Neither},  // zeros
+        {"\r\r\nelevdump version 1\r\n", "x", TextKind::Elevdump},
+        {std::string(kFragmentHeader) + "\r", "\n", TextKind::Fragment},
+    };
+    for (const Case& c : cases) {
+        EndlessStream stream(c.start, c.line);
+        const StreamStart start = ReadStreamStart(stream);
+        EXPECT_EQ(start.kind, c.kind) << ::testing::PrintToString(c.start);
+        EXPECT_LT(stream.taken, 1u << 17);
+    }
+    MemoryByteStream bare("elevdump version 1", 1);
+    EXPECT_EQ(ReadStreamStart(bare).kind, TextKind::Elevdump);
+    MemoryByteStream lf("elevdump version 1\r\n1", 3);
+    const StreamStart split = ReadStreamStart(lf);
+    EXPECT_EQ(split.kind, TextKind::Elevdump);
+    EXPECT_EQ(split.rest.find('\n'), std::string::npos) << "the LF belongs to the header's CR";
+}
+
+TEST(ElevdumpStreamReader, AnEndlessLineIsRefusedWithBoundedMemory) {
+    // The header, then bytes that never end a line: refused once the line is longer than any
+    // line a stream may have, not read for ever.
+    EndlessStream stream("elevdump version 1\r\n", std::string(1, '\0'));
+    StreamStart start = ReadStreamStart(stream);
+    ASSERT_EQ(start.kind, TextKind::Elevdump);
+    const ElevdumpReadResult r = ReadElevdumpStream(stream, std::move(start));
+    EXPECT_FALSE(r.grid.has_value());
+    EXPECT_NE(r.error.find("line 2 is longer than"), std::string::npos) << r.error;
+    EXPECT_LT(stream.taken, 2 * uint64_t(kMaxStreamLineBytes));
+}
+
+TEST(ElevdumpStreamReader, AStreamThatFailsIsReportedAsAReadFailure) {
+    class FailingStream final : public ByteStream {
+      public:
+        size_t readSome(char* out, size_t n) override {
+            static const std::string start = "elevdump version 1\r\n0 0 0 0 4 1 1 5 300\r\n";
+            if (at == start.size())
+                throw SourceReadError(EIO);
+            const size_t k = std::min(n, start.size() - at);
+            std::memcpy(out, start.data() + at, k);
+            at += k;
+            return k;
+        }
+        size_t at = 0;
+    } stream;
+    const DroppedFile read = ReadDroppedStream(stream);
+    EXPECT_FALSE(read.map.has_value());
+    EXPECT_TRUE(read.readFailed);
+    EXPECT_EQ(read.readError, EIO);
+    EXPECT_EQ(read.error, ReadFailureMessage(EIO));
+}
+
+// A file of the system that tells no size, and whose read fails after the open, is reported
+// as a read failure, not as a file of another kind.
+TEST(ElevdumpStreamReader, AFileThatTellsNoSizeIsReadAsAStream) {
+    const DroppedFile mem = ReadDroppedFile("/proc/self/mem");
+    EXPECT_FALSE(mem.openFailed);
+    EXPECT_TRUE(mem.readFailed);
+    EXPECT_EQ(mem.readError, EIO);
+    EXPECT_EQ(mem.error, ReadFailureMessage(EIO));
 }
 
 TEST(ElevdumpFileReader, ReadsAFileFromDisk) {

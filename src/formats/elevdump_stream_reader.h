@@ -1,0 +1,36 @@
+#pragma once
+
+#include "formats/byte_source.h"
+#include "formats/elevdump_file_reader.h"
+#include "formats/text_kind.h"
+
+#include <cstddef>
+#include <string>
+
+namespace elev {
+
+// The first line of a stream, looked at as soon as it has come, or as soon as more bytes have
+// come than either header has. Empty lines in front of it are dropped as they come.
+struct StreamStart {
+    TextKind kind = TextKind::Neither;
+    std::string rest; // the bytes that came after the first line and its line end
+    bool ended = false; // the stream ended within them
+};
+// Throws SourceReadError when the stream cannot be read.
+StreamStart ReadStreamStart(ByteStream& stream);
+
+// A line of a stream longer than this is refused: the stream reader holds a line whole.
+inline constexpr size_t kMaxStreamLineBytes = size_t(64) << 20;
+
+// Reads the rest of an elevdump from a stream whose first line was the elevdump header, a
+// piece after another, each piece cut at line ends and read on several threads. The cells go
+// into tiles as they come and into the grid at the end, so that beyond the grid the read holds
+// about one piece (streamBytes, default threads x 2 MiB) and the tiles of one piece of memory
+// per thread. The result, grid or message, is ReadElevdumpSource's on the same bytes, but for
+// a line longer than kMaxStreamLineBytes, which is refused. Throws std::bad_alloc when the
+// cells do not fit in memory, and SourceReadError when the stream cannot be read.
+ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
+                                      const ElevdumpFileReadOptions& options = {},
+                                      size_t streamBytes = 0);
+
+} // namespace elev
