@@ -50,6 +50,7 @@ void EditingSession::recolourWholeMap(SessionChange& out) {
 SessionChange EditingSession::loadMap(CellGrid map) {
     SessionChange out;
     undo_.reset(map.bounds());
+    changes_.reset(map.bounds());
     selection_.mapLoaded();
     pasteLayer_.mapLoaded();
     penStroke_ = PenStroke();
@@ -97,8 +98,10 @@ void EditingSession::beginUndo() {
 }
 
 void EditingSession::keepForUndo(const GridBounds& cells) {
-    if (map_)
-        undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
+    if (!map_)
+        return;
+    changes_.note(cells);
+    undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
 }
 
 SessionChange EditingSession::undoLast() {
@@ -122,6 +125,7 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
         return out;
     }
     if (applied.boundsChanged) {
+        changes_.wholeMap(map_->bounds());
         // A size change taken back or put back: the selection and the layer come onto the map
         // as the size change brings them.
         selection_.setRect(PullSelectionOntoMap(selection_.rect(), map_->bounds()));
@@ -139,6 +143,8 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
         return out;
     }
     out.mapCells = std::move(applied.cells);
+    for (const GridBounds& cells : out.mapCells)
+        changes_.note(cells);
     // The restored pages are enough unless a Map option chosen but not applied has changed the
     // mode since the map was last coloured as a whole: then every cell is recoloured, so that
     // the map shows one colouring, as a whole-map undo would.
@@ -175,6 +181,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     CellGrid before = std::move(*map_);
     map_ = std::move(change->map);
     undo_.sizeChanged(std::move(before), map_->bounds());
+    changes_.wholeMap(map_->bounds());
     // The selection and the layer come back onto the new map; the old cells were carried over
     // at their coordinates. With one level of undo nothing waits to be undone; with more the
     // size change is a step of its own.

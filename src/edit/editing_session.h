@@ -4,6 +4,7 @@
 #include "clipboard/selection.h"
 #include "edit/session_change.h"
 #include "model/cell_grid.h"
+#include "model/page_changes.h"
 #include "model/undo_history.h"
 #include "render/cell_colour.h"
 #include "tools/multiplier_boxes.h"
@@ -105,6 +106,11 @@ class EditingSession {
     // How many steps the history keeps and the memory they may take; steps over the new limits
     // are dropped, the oldest first.
     void setUndoLimits(size_t levels, size_t budgetBytes) { undo_.setLimits(levels, budgetBytes); }
+
+    // The pages of the map that changed since the last clearMapChanges() (or the whole map,
+    // after a size change), for a record of the unsaved changes; a read starts with none.
+    const PageChanges& mapChanges() const { return changes_; }
+    void clearMapChanges() { changes_.clear(); }
     // The size dialog's OK; `applied` tells whether the map took the new bounds (a refusal for
     // lack of memory is in the answer).
     SessionChange changeSize(const GridBounds& newBounds, bool* applied);
@@ -150,6 +156,7 @@ class EditingSession {
 
     std::optional<CellGrid> map_;
     UndoHistory undo_;
+    PageChanges changes_;
     Selection selection_;
     PasteLayer pasteLayer_;
     ToolPalette palette_;

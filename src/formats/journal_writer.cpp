@@ -1,0 +1,124 @@
+#include "formats/journal_writer.h"
+
+#include <unistd.h>
+#include <utility>
+
+namespace elev {
+
+JournalWriter::JournalWriter(std::string path) : path_(std::move(path)) {
+    thread_ = std::thread([this] { run(); });
+}
+
+JournalWriter::~JournalWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void JournalWriter::push(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::holds_alternative<End>(task))
+            queue_.clear(); // nothing queued matters once the journal is deleted
+        queue_.push_back(std::move(task));
+        ++queued_;
+    }
+    wake_.notify_all();
+}
+
+void JournalWriter::start(JournalBase base, bool fingerprint, std::unique_ptr<CellGrid> snapshot) {
+    handed_ = snapshot ? snapshot->size() * sizeof(Cell) : 0;
+    started_ = true;
+    push(Start{std::move(base), fingerprint, std::move(snapshot)});
+}
+
+void JournalWriter::pages(const GridBounds& mapBounds, std::vector<JournalPage> pages) {
+    for (const JournalPage& p : pages)
+        handed_ += p.values.size() * sizeof(Cell) + 16;
+    push(Pages{mapBounds, std::move(pages)});
+}
+
+void JournalWriter::snapshot(std::unique_ptr<CellGrid> map) {
+    handed_ = map->size() * sizeof(Cell);
+    push(Snapshot{std::move(map)});
+}
+
+void JournalWriter::end() {
+    handed_ = 0;
+    started_ = false;
+    push(End{});
+}
+
+void JournalWriter::flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t target = queued_;
+    done_.wait(lock, [&] { return performed_ >= target; });
+}
+
+std::string JournalWriter::takeError() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(error_, std::string());
+}
+
+void JournalWriter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) {
+            if (stopping_)
+                return;
+            continue;
+        }
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        perform(task);
+        lock.lock();
+        // An End pushed meanwhile cleared the queue; what it dropped counts as done.
+        performed_ = queue_.empty() ? queued_ : performed_ + 1;
+        done_.notify_all();
+    }
+}
+
+void JournalWriter::perform(Task& task) {
+    std::string error;
+    bool ok = true;
+    if (auto* s = std::get_if<Start>(&task)) {
+        base_ = s->base;
+        if (s->fingerprint) {
+            if (std::optional<JournalBase> f = FingerprintFile(s->base.path)) {
+                base_.fileSize = f->fileSize;
+                base_.fileTimeNs = f->fileTimeNs;
+                base_.fileHash = f->fileHash;
+            }
+        }
+        ok = file_.create(path_, base_, s->snapshot.get(), &error);
+        broken_ = !ok;
+    } else if (auto* p = std::get_if<Pages>(&task)) {
+        if (!broken_ && file_.open())
+            ok = file_.appendPages(p->bounds, p->pages, &error);
+        broken_ = broken_ || !ok;
+    } else if (auto* n = std::get_if<Snapshot>(&task)) {
+        if (file_.open() || broken_) {
+            // A rewrite also mends a journal whose last append failed.
+            if (!file_.open())
+                ok = file_.create(path_, base_, n->map.get(), &error);
+            else
+                ok = file_.rewrite(base_, *n->map, &error);
+            broken_ = !ok;
+        }
+    } else {
+        file_.remove();
+        ::unlink(path_.c_str()); // also one whose start was dropped from the queue
+        broken_ = false;
+    }
+    if (!ok) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = error;
+    }
+}
+
+} // namespace elev
