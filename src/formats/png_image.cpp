@@ -9,18 +9,6 @@ namespace elev {
 
 namespace {
 
-// Speed matters more than the last few percent of size for maps of millions of cells; one
-// filter keeps libpng from trying all five on every row.
-constexpr int kCompressionLevel = 3;
-
-struct WriteContext {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::string out;
-    std::string error;
-    ~WriteContext() { png_destroy_write_struct(&png, &info); }
-};
-
 struct ReadContext {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -30,28 +18,12 @@ struct ReadContext {
     ~ReadContext() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-[[noreturn]] void OnWriteError(png_structp png, png_const_charp message) {
-    static_cast<WriteContext*>(png_get_error_ptr(png))->error = message;
-    png_longjmp(png, 1);
-}
-
 [[noreturn]] void OnReadError(png_structp png, png_const_charp message) {
     static_cast<ReadContext*>(png_get_error_ptr(png))->error = message;
     png_longjmp(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* ctx = static_cast<WriteContext*>(png_get_io_ptr(png));
-    try {
-        ctx->out.append(reinterpret_cast<const char*>(data), length);
-    } catch (const std::bad_alloc&) {
-        png_error(png, "not enough free memory for the picture");
-    }
-}
-
-void FlushNothing(png_structp) {}
 
 void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* ctx = static_cast<ReadContext*>(png_get_io_ptr(png));
@@ -61,80 +33,7 @@ void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
     ctx->offset += length;
 }
 
-bool StartWrite(WriteContext& ctx) {
-    ctx.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnWriteError, IgnoreWarning);
-    if (ctx.png != nullptr)
-        ctx.info = png_create_info_struct(ctx.png);
-    if (ctx.png == nullptr || ctx.info == nullptr) {
-        ctx.error = "not enough free memory for the picture";
-        return false;
-    }
-    return true;
-}
-
-void SetUpWrite(WriteContext& ctx, int32_t width, int32_t height, int bitDepth, int colourType) {
-    png_set_write_fn(ctx.png, &ctx, AppendBytes, FlushNothing);
-    png_set_compression_level(ctx.png, kCompressionLevel);
-    png_set_filter(ctx.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(ctx.png, ctx.info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(ctx.png, ctx.info);
-}
-
-PngEncodeResult Finish(WriteContext& ctx) {
-    png_write_end(ctx.png, nullptr);
-    PngEncodeResult result;
-    result.ok = true;
-    result.bytes = std::move(ctx.out);
-    return result;
-}
-
 } // namespace
-
-PngEncodeResult EncodeGrayPng(const GrayPicture& picture) {
-    WriteContext ctx;
-    if (!StartWrite(ctx))
-        return {false, {}, ctx.error};
-    std::vector<uint8_t> row(size_t(picture.width) * (picture.bitDepth == 16 ? 2 : 1));
-    if (setjmp(png_jmpbuf(ctx.png)))
-        return {false, {}, ctx.error};
-    SetUpWrite(ctx, picture.width, picture.height, picture.bitDepth, PNG_COLOR_TYPE_GRAY);
-    const uint16_t* s = picture.samples.data();
-    for (int32_t y = 0; y < picture.height; ++y) {
-        // PNG stores 16-bit samples with the high byte first.
-        if (picture.bitDepth == 16)
-            for (int32_t x = 0; x < picture.width; ++x, ++s) {
-                row[2 * size_t(x)] = uint8_t(*s >> 8);
-                row[2 * size_t(x) + 1] = uint8_t(*s);
-            }
-        else
-            for (int32_t x = 0; x < picture.width; ++x, ++s)
-                row[size_t(x)] = uint8_t(*s);
-        png_write_row(ctx.png, row.data());
-    }
-    return Finish(ctx);
-}
-
-PngEncodeResult EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height,
-                             ptrdiff_t strideInPixels) {
-    WriteContext ctx;
-    if (!StartWrite(ctx))
-        return {false, {}, ctx.error};
-    std::vector<uint8_t> row(size_t(width) * 3);
-    if (setjmp(png_jmpbuf(ctx.png)))
-        return {false, {}, ctx.error};
-    SetUpWrite(ctx, width, height, 8, PNG_COLOR_TYPE_RGB);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* p = pixels + y * strideInPixels;
-        for (int32_t x = 0; x < width; ++x) {
-            row[3 * size_t(x)] = uint8_t(p[x] >> 16);
-            row[3 * size_t(x) + 1] = uint8_t(p[x] >> 8);
-            row[3 * size_t(x) + 2] = uint8_t(p[x]);
-        }
-        png_write_row(ctx.png, row.data());
-    }
-    return Finish(ctx);
-}
 
 PngDecodeResult DecodeGrayPng(std::string_view bytes, int64_t maxPixels) {
     PngDecodeResult result;

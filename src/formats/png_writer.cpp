@@ -1,0 +1,447 @@
+#include "formats/png_writer.h"
+
+#include "model/split_work.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+// The filters' loops gain much from vectorising, which GCC leaves to -O3.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
+namespace elev {
+
+namespace {
+
+// Level 6 with the strategy for filtered rows and the per-row filter choice: what libpng does
+// by default, so that the files are as small as those of other tools. Lower levels or one
+// filter for every row gave files up to a fifth larger on some colourings.
+constexpr int kLevel = 6;
+constexpr int kStrategy = Z_FILTERED;
+constexpr size_t kWindowBytes = 32768;
+constexpr size_t kOutChunk = 64 * 1024;
+constexpr const char* kNoMemory = "not enough free memory for the picture";
+
+enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+constexpr int kFilters = 5;
+
+void PutBigEndian32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// A chunk's length, type, data and CRC.
+void AppendChunk(std::string& out, const char* type, const uint8_t* data, uint32_t length) {
+    uint8_t head[8];
+    PutBigEndian32(head, length);
+    std::memcpy(head + 4, type, 4);
+    out.append(reinterpret_cast<const char*>(head), 8);
+    out.append(reinterpret_cast<const char*>(data), length);
+    uLong crc = crc32(0L, head + 4, 4);
+    crc = crc32(crc, data, length);
+    uint8_t tail[4];
+    PutBigEndian32(tail, uint32_t(crc));
+    out.append(reinterpret_cast<const char*>(tail), 4);
+}
+
+inline uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
+    const int pa = std::abs(int(b) - int(c));
+    const int pb = std::abs(int(a) - int(c));
+    const int pc = std::abs(int(a) + int(b) - 2 * int(c));
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+// What the heuristic weighs: the filtered byte taken as a signed number, by size.
+inline uint32_t Weight(uint8_t v) { return v < 128 ? v : 256u - v; }
+
+// Adds the weights of the five filters of a row to sums; the first pixel's bytes have zeros
+// to their left.
+void WeighFilters(const uint8_t* __restrict cur, const uint8_t* __restrict up, size_t n,
+                  size_t bpp, uint64_t* sums) {
+    uint32_t none = 0, sub = 0, upw = 0, avg = 0, pae = 0;
+    for (size_t i = 0; i < bpp; ++i) {
+        none += Weight(cur[i]);
+        sub += Weight(cur[i]);
+        upw += Weight(uint8_t(cur[i] - up[i]));
+        avg += Weight(uint8_t(cur[i] - (up[i] >> 1)));
+        pae += Weight(uint8_t(cur[i] - up[i]));
+    }
+    sums[0] += none;
+    sums[1] += sub;
+    sums[2] += upw;
+    sums[3] += avg;
+    sums[4] += pae;
+    // In runs short enough that 32-bit sums cannot overflow.
+    constexpr size_t kRun = size_t(1) << 16;
+    for (size_t start = bpp; start < n; start += kRun) {
+        const size_t end = std::min(n, start + kRun);
+        none = sub = upw = avg = pae = 0;
+        for (size_t i = start; i < end; ++i) {
+            const uint8_t x = cur[i];
+            const uint8_t a = cur[i - bpp];
+            const uint8_t b = up[i];
+            const uint8_t c = up[i - bpp];
+            none += Weight(x);
+            sub += Weight(uint8_t(x - a));
+            upw += Weight(uint8_t(x - b));
+            avg += Weight(uint8_t(x - uint8_t((unsigned(a) + unsigned(b)) >> 1)));
+            pae += Weight(uint8_t(x - Paeth(a, b, c)));
+        }
+        sums[0] += none;
+        sums[1] += sub;
+        sums[2] += upw;
+        sums[3] += avg;
+        sums[4] += pae;
+    }
+}
+
+void ApplyFilter(int filter, const uint8_t* __restrict cur, const uint8_t* __restrict up,
+                 size_t n, size_t bpp, uint8_t* __restrict out) {
+    switch (filter) {
+    case kNone:
+        std::memcpy(out, cur, n);
+        return;
+    case kSub:
+        for (size_t i = 0; i < bpp; ++i)
+            out[i] = cur[i];
+        for (size_t i = bpp; i < n; ++i)
+            out[i] = uint8_t(cur[i] - cur[i - bpp]);
+        return;
+    case kUp:
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uint8_t(cur[i] - up[i]);
+        return;
+    case kAverage:
+        for (size_t i = 0; i < bpp; ++i)
+            out[i] = uint8_t(cur[i] - (up[i] >> 1));
+        for (size_t i = bpp; i < n; ++i)
+            out[i] = uint8_t(cur[i] - uint8_t((unsigned(cur[i - bpp]) + unsigned(up[i])) >> 1));
+        return;
+    default:
+        for (size_t i = 0; i < bpp; ++i)
+            out[i] = uint8_t(cur[i] - up[i]);
+        for (size_t i = bpp; i < n; ++i)
+            out[i] = uint8_t(cur[i] - Paeth(cur[i - bpp], up[i], up[i - bpp]));
+        return;
+    }
+}
+
+// Filters rows one after the other, each with the filter whose bytes sum smallest as signed
+// numbers (libpng's own choice for pictures of 8 bits and more), the earlier filter on a tie.
+class RowFilter {
+public:
+    RowFilter(size_t rowBytes, size_t bytesPerPixel)
+        : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)),
+          previous_(rowBytes, 0), current_(rowBytes), filtered_(rowBytes + 1) {}
+
+    // The raw row to fill before Filter().
+    uint8_t* current() { return current_.data(); }
+
+    // Sets the row above the next one (zeros above the top row).
+    void setPrevious(const uint8_t* row) {
+        if (row)
+            std::memcpy(previous_.data(), row, rowBytes_);
+        else
+            std::fill(previous_.begin(), previous_.end(), uint8_t(0));
+    }
+
+    // Filters current(), which then becomes the row above the next; returns the filter byte
+    // and the filtered row, rowBytes + 1 bytes.
+    const uint8_t* Filter() {
+        uint64_t sums[kFilters] = {};
+        WeighFilters(current_.data(), previous_.data(), rowBytes_, bpp_, sums);
+        int best = 0;
+        for (int f = 1; f < kFilters; ++f)
+            if (sums[f] < sums[best])
+                best = f;
+        filtered_[0] = uint8_t(best);
+        ApplyFilter(best, current_.data(), previous_.data(), rowBytes_, bpp_,
+                    filtered_.data() + 1);
+        previous_.swap(current_);
+        return filtered_.data();
+    }
+
+private:
+    size_t rowBytes_;
+    size_t bpp_;
+    std::vector<uint8_t> previous_;
+    std::vector<uint8_t> current_;
+    std::vector<uint8_t> filtered_;
+};
+
+struct Band {
+    int32_t firstRow = 0;
+    int32_t endRow = 0;
+    std::string chunks; // the IDAT chunks of the band, ready to append
+    uLong adler = 1;    // of the band's filtered bytes
+    uint64_t length = 0;
+    bool done = false;
+};
+
+class BandWriter {
+public:
+    BandWriter(const PngShape& shape, const PngRowSource& rows)
+        : rows_(rows), rowBytes_(size_t(shape.width) * size_t(shape.channels) *
+                                 size_t(shape.bitDepth / 8)),
+          filter_(rowBytes_, size_t(shape.channels) * size_t(shape.bitDepth / 8)) {}
+
+    ~BandWriter() {
+        if (started_)
+            deflateEnd(&z_);
+    }
+
+    // Compresses the band into its IDAT chunks; false with the reason when it cannot.
+    bool Write(Band& band, bool first, bool last, std::string& error) {
+        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK) {
+            error = kNoMemory;
+            return false;
+        }
+        started_ = true;
+        PrimeWithRowsBefore(band.firstRow);
+        std::string& out = band.chunks;
+        out.assign(8, '\0'); // the chunk's length and type, filled in at the end
+        if (first) {
+            // The zlib header: deflate with a 32 KiB window, the default level, no preset
+            // dictionary.
+            out.push_back(char(0x78));
+            out.push_back(char(0x9c));
+        }
+        for (int32_t y = band.firstRow; y < band.endRow; ++y) {
+            rows_(y, filter_.current());
+            const uint8_t* f = filter_.Filter();
+            band.adler = adler32(band.adler, f, uInt(rowBytes_ + 1));
+            band.length += rowBytes_ + 1;
+            if (!Deflate(f, rowBytes_ + 1, Z_NO_FLUSH, out)) {
+                error = "the picture could not be compressed";
+                return false;
+            }
+        }
+        if (!Deflate(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, out)) {
+            error = "the picture could not be compressed";
+            return false;
+        }
+        const size_t data = out.size() - 8;
+        PutBigEndian32(reinterpret_cast<uint8_t*>(out.data()), uint32_t(data));
+        std::memcpy(out.data() + 4, "IDAT", 4);
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + 4), uInt(data + 4));
+        uint8_t tail[4];
+        PutBigEndian32(tail, uint32_t(crc));
+        out.append(reinterpret_cast<const char*>(tail), 4);
+        deflateEnd(&z_);
+        started_ = false;
+        return true;
+    }
+
+private:
+    // Gives the compressor the last 32 KiB of filtered rows before the band, as the stream
+    // holds them, and sets the row above the band's first.
+    void PrimeWithRowsBefore(int32_t firstRow) {
+        const size_t rowsWanted = (kWindowBytes + rowBytes_) / (rowBytes_ + 1);
+        const int32_t from = int32_t(std::max<int64_t>(0, int64_t(firstRow) - int64_t(rowsWanted)));
+        if (from == 0)
+            filter_.setPrevious(nullptr);
+        else {
+            rows_(from - 1, filter_.current());
+            filter_.setPrevious(filter_.current());
+        }
+        dictionary_.clear();
+        for (int32_t y = from; y < firstRow; ++y) {
+            rows_(y, filter_.current());
+            const uint8_t* f = filter_.Filter();
+            const size_t take = std::min(rowBytes_ + 1, kWindowBytes);
+            dictionary_.insert(dictionary_.end(), f + rowBytes_ + 1 - take, f + rowBytes_ + 1);
+            if (dictionary_.size() > 2 * kWindowBytes)
+                dictionary_.erase(dictionary_.begin(), dictionary_.end() - ptrdiff_t(kWindowBytes));
+        }
+        if (!dictionary_.empty()) {
+            const size_t keep = std::min(kWindowBytes, dictionary_.size());
+            deflateSetDictionary(&z_, dictionary_.data() + dictionary_.size() - keep, uInt(keep));
+        }
+    }
+
+    bool Deflate(const uint8_t* data, size_t length, int flush, std::string& out) {
+        z_.next_in = const_cast<Bytef*>(data);
+        z_.avail_in = uInt(length);
+        for (;;) {
+            z_.next_out = outChunk_.data();
+            z_.avail_out = uInt(outChunk_.size());
+            const int r = deflate(&z_, flush);
+            out.append(reinterpret_cast<const char*>(outChunk_.data()),
+                       outChunk_.size() - z_.avail_out);
+            if (r == Z_STREAM_ERROR)
+                return false;
+            if (flush == Z_FINISH ? r == Z_STREAM_END : z_.avail_out != 0)
+                return true;
+        }
+    }
+
+    const PngRowSource& rows_;
+    size_t rowBytes_;
+    RowFilter filter_;
+    z_stream z_{};
+    bool started_ = false;
+    std::vector<uint8_t> dictionary_;
+    std::vector<uint8_t> outChunk_ = std::vector<uint8_t>(kOutChunk);
+};
+
+} // namespace
+
+unsigned PngWriterThreads(unsigned threads) {
+    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsigned threads) {
+    PngEncodeResult result;
+    if (shape.width <= 0 || shape.height <= 0) {
+        result.error = "a picture needs at least one pixel";
+        return result;
+    }
+    const size_t rowBytes =
+        size_t(shape.width) * size_t(shape.channels) * size_t(shape.bitDepth / 8);
+    const int32_t rowsPerBand =
+        int32_t(std::clamp<size_t>(kPngBandBytes / (rowBytes + 1), 1, size_t(shape.height)));
+    const int32_t bandCount = int32_t((int64_t(shape.height) + rowsPerBand - 1) / rowsPerBand);
+
+    std::vector<Band> bands;
+    std::string& out = result.bytes;
+    try {
+        bands.resize(size_t(bandCount));
+        out.reserve(1024);
+    } catch (const std::bad_alloc&) {
+        result.error = kNoMemory;
+        return result;
+    }
+    try {
+        // Room for a file as large as its rows, taken page by page as the bands arrive, so
+        // that the file is never copied to grow.
+        out.reserve(size_t(shape.height) * (rowBytes + 1) + size_t(bandCount) * 16 + 1024);
+    } catch (const std::bad_alloc&) {
+        // then it grows as it must
+    }
+    for (int32_t b = 0; b < bandCount; ++b) {
+        bands[size_t(b)].firstRow = b * rowsPerBand;
+        bands[size_t(b)].endRow = int32_t(std::min<int64_t>(int64_t(b + 1) * rowsPerBand, shape.height));
+    }
+
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    uint8_t ihdr[13];
+    PutBigEndian32(ihdr, uint32_t(shape.width));
+    PutBigEndian32(ihdr + 4, uint32_t(shape.height));
+    ihdr[8] = uint8_t(shape.bitDepth);
+    ihdr[9] = shape.channels == 3 ? 2 : 0; // colour type: RGB or gray
+    ihdr[10] = 0;                          // deflate
+    ihdr[11] = 0;                          // the five filters
+    ihdr[12] = 0;                          // no interlace
+    AppendChunk(out, "IHDR", ihdr, 13);
+
+    // Bands are taken in order; each finished band is appended as soon as all before it are,
+    // so that only the few finished out of order wait in memory.
+    std::atomic<int32_t> next{0};
+    std::mutex joining;
+    int32_t appended = 0;
+    uLong adler = adler32(0L, nullptr, 0);
+    std::string error;
+    std::atomic<bool> failed{false};
+    const auto fail = [&](const std::string& why) {
+        std::lock_guard<std::mutex> lock(joining);
+        if (error.empty())
+            error = why;
+        failed = true;
+    };
+
+    const unsigned workers =
+        unsigned(std::min<int64_t>(PngWriterThreads(threads), bandCount));
+    SplitWork(workers, [&](size_t) {
+        try {
+            BandWriter writer(shape, rows);
+            for (;;) {
+                const int32_t b = next.fetch_add(1);
+                if (b >= bandCount || failed)
+                    return;
+                Band& band = bands[size_t(b)];
+                std::string why;
+                if (!writer.Write(band, b == 0, b == bandCount - 1, why)) {
+                    fail(why);
+                    return;
+                }
+                std::lock_guard<std::mutex> lock(joining);
+                band.done = true;
+                while (appended < bandCount && bands[size_t(appended)].done) {
+                    Band& ready = bands[size_t(appended)];
+                    out.append(ready.chunks);
+                    adler = adler32_combine(adler, ready.adler, z_off_t(ready.length));
+                    std::string().swap(ready.chunks);
+                    ++appended;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            fail(kNoMemory);
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    });
+    if (failed || appended != bandCount) {
+        result.bytes.clear();
+        result.bytes.shrink_to_fit();
+        result.error = error.empty() ? kNoMemory : error;
+        return result;
+    }
+    try {
+        uint8_t sum[4];
+        PutBigEndian32(sum, uint32_t(adler));
+        AppendChunk(out, "IDAT", sum, 4);
+        AppendChunk(out, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        result.bytes.clear();
+        result.error = kNoMemory;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+PngEncodeResult EncodeGrayPng(const GrayPicture& picture, unsigned threads) {
+    const int bytes = picture.bitDepth == 16 ? 2 : 1;
+    const uint16_t* samples = picture.samples.data();
+    const size_t width = size_t(std::max(picture.width, 0));
+    return WritePng({picture.width, picture.height, bytes * 8, 1},
+                    [&](int32_t y, uint8_t* row) {
+                        const uint16_t* s = samples + size_t(y) * width;
+                        if (bytes == 2)
+                            for (size_t x = 0; x < width; ++x) {
+                                row[2 * x] = uint8_t(s[x] >> 8);
+                                row[2 * x + 1] = uint8_t(s[x]);
+                            }
+                        else
+                            for (size_t x = 0; x < width; ++x)
+                                row[x] = uint8_t(s[x]);
+                    },
+                    threads);
+}
+
+PngEncodeResult EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height,
+                             ptrdiff_t strideInPixels, unsigned threads) {
+    return WritePng({width, height, 8, 3},
+                    [&](int32_t y, uint8_t* row) {
+                        const uint32_t* p = pixels + y * strideInPixels;
+                        for (int32_t x = 0; x < width; ++x) {
+                            row[3 * size_t(x)] = uint8_t(p[x] >> 16);
+                            row[3 * size_t(x) + 1] = uint8_t(p[x] >> 8);
+                            row[3 * size_t(x) + 2] = uint8_t(p[x]);
+                        }
+                    },
+                    threads);
+}
+
+} // namespace elev

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "formats/png_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace elev {
+
+// The one PNG writer of the editor and the tool. The rows are cut into bands of about
+// kPngBandBytes; each band is filtered (every row with the filter that libpng's heuristic
+// would pick) and deflated on a thread of its own, ends in a sync flush (the last band in the
+// stream's end), and the bands join in order into one ordinary zlib stream, whose checksum is
+// put together from the bands' own. Every PNG reader reads the file as any other.
+//
+// The bands depend on the picture alone, so the file is byte for byte the same whatever the
+// number of threads. Each band starts from the last 32 KiB of the rows before it, so that the
+// cut costs next to nothing in size.
+
+inline constexpr size_t kPngBandBytes = size_t(1) << 20;
+
+// The shape of the picture: 8-bit or 16-bit samples, 1 (gray) or 3 (RGB) channels.
+struct PngShape {
+    int32_t width = 0;
+    int32_t height = 0;
+    int bitDepth = 8;
+    int channels = 1;
+};
+
+// Writes row y of the picture as PNG stores it (samples of 16 bits with the high byte first)
+// into `row`, which holds width * channels * bitDepth / 8 bytes. Called from several threads
+// at once, for any row in any order, and more than once for some rows.
+using PngRowSource = std::function<void(int32_t y, uint8_t* row)>;
+
+// The number of threads the writer uses when told 0: every core.
+unsigned PngWriterThreads(unsigned threads);
+
+// The whole PNG file. A thread that cannot be started leaves its bands to the others.
+PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsigned threads = 0);
+
+} // namespace elev
