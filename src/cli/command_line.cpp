@@ -68,10 +68,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     inv.positionals.resize(shape->positionals.size());
     for (size_t i = 0; i < shape->positionals.size(); ++i)
         app.add_option(shape->positionals[i], inv.positionals[i])->required();
-    std::vector<std::string> values(shape->options.size());
+    // Every command may limit the threads it works on.
+    std::vector<const char*> options = shape->options;
+    options.push_back("threads");
+    std::vector<std::string> values(options.size());
     std::vector<CLI::Option*> given;
-    for (size_t i = 0; i < shape->options.size(); ++i)
-        given.push_back(app.add_option(std::string("--") + shape->options[i], values[i])
+    for (size_t i = 0; i < options.size(); ++i)
+        given.push_back(app.add_option(std::string("--") + options[i], values[i])
                             ->multi_option_policy(CLI::MultiOptionPolicy::Throw));
     std::vector<CLI::Option*> flagsGiven;
     for (const char* flag : shape->flags)
@@ -86,7 +89,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     }
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i]->count() > 0)
-            inv.options.emplace(shape->options[i], values[i]);
+            inv.options.emplace(options[i], values[i]);
     for (size_t i = 0; i < flagsGiven.size(); ++i)
         if (flagsGiven[i]->count() > 0)
             inv.options.emplace(shape->flags[i], std::string());
@@ -117,7 +120,8 @@ const char* UsageText() {
            "       elevdump import IN OUT [--size WxH] [--west X] [--north Y]\n"
            "                [--range offset|MIN:MAX] [--texture T.png] [--rotation R.png]\n"
            "                [--hole H.png]\n"
-           "       elevdump --help | --version\n";
+           "       elevdump --help | --version\n"
+           "Every command also takes [--threads N].\n";
 }
 
 const char* HelpText() {
@@ -180,6 +184,9 @@ const char* HelpText() {
            "                 cell 0, 0). R as for export (offset or MIN:MAX). Pictures of the\n"
            "                 same size give the textures (0..63), rotations (0..3) and holes\n"
            "                 (any sample but 0) as export writes them.\n"
+           "  --threads N    Work on at most N threads (1..1024; default: every core).\n"
+           "                 Reading and writing maps, colouring and compressing PNGs are\n"
+           "                 split over them; the files written are the same for every N.\n"
            "  --help         This text (also after a command, as in \"elevdump info --help\").\n"
            "  --version      The tool's version.\n"
            "\n"

@@ -3,6 +3,7 @@
 #include "cli/input_file.h"
 #include "cli/save_output.h"
 #include "cli/terminal_text.h"
+#include "model/work_threads.h"
 
 #include <cstdio>
 #include <new>
@@ -28,6 +29,12 @@ int Run(int argc, char** argv) {
     if (inv.command == "version") {
         std::fputs("elevdump " ELEVDUMP_VERSION "\n", stdout);
         return kExitOk;
+    }
+    if (const auto it = inv.options.find("threads"); it != inv.options.end()) {
+        const auto n = ParseWholeNumber(it->second, 1, 1024);
+        if (!n)
+            return UsageError(inv.command + ": --threads must be a whole number from 1 to 1024");
+        elev::SetWorkThreads(unsigned(*n));
     }
     if (inv.command == "info")
         return RunInfo(inv);

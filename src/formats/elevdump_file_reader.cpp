@@ -5,6 +5,7 @@
 #include "formats/elevdump_file_reader.h"
 
 #include "formats/elevdump_parts.h"
+#include "model/work_threads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,8 +168,7 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
 } // namespace
 
 unsigned DefaultFileThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, kMaxReadThreads);
+    return std::clamp(WorkThreads(), 1u, kMaxReadThreads);
 }
 
 TextKind DetectSourceKind(const ByteSource& source, uint64_t* afterFirstLine) {

@@ -31,8 +31,8 @@ struct PngDecodeResult {
     std::string error; // what is wrong with the file, when !ok
 };
 
-// Pictures are written by the parallel writer of png_writer.h, on `threads` threads (0: every
-// core); the file does not depend on the number of threads.
+// Pictures are written by the parallel writer of png_writer.h, on `threads` threads (0: the
+// core's WorkThreads()); the file does not depend on the number of threads.
 
 // A grayscale PNG of the picture's bit depth.
 PngEncodeResult EncodeGrayPng(const GrayPicture& picture, unsigned threads = 0);

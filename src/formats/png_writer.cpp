@@ -1,6 +1,7 @@
 #include "formats/png_writer.h"
 
 #include "model/split_work.h"
+#include "model/work_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,9 +48,11 @@ void AppendChunk(std::string& out, const char* type, const uint8_t* data, uint32
     PutBigEndian32(head, length);
     std::memcpy(head + 4, type, 4);
     out.append(reinterpret_cast<const char*>(head), 8);
-    out.append(reinterpret_cast<const char*>(data), length);
+    if (length > 0)
+        out.append(reinterpret_cast<const char*>(data), length);
     uLong crc = crc32(0L, head + 4, 4);
-    crc = crc32(crc, data, length);
+    if (length > 0) // zlib takes no data as asking for the CRC's starting value
+        crc = crc32(crc, data, length);
     uint8_t tail[4];
     PutBigEndian32(tail, uint32_t(crc));
     out.append(reinterpret_cast<const char*>(tail), 4);
@@ -298,7 +301,7 @@ private:
 } // namespace
 
 unsigned PngWriterThreads(unsigned threads) {
-    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    return threads != 0 ? threads : WorkThreads();
 }
 
 PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsigned threads) {

@@ -33,7 +33,8 @@ struct PngShape {
 // at once, for any row in any order, and more than once for some rows.
 using PngRowSource = std::function<void(int32_t y, uint8_t* row)>;
 
-// The number of threads the writer uses when told 0: every core.
+// The number of threads the writer uses when told 0: WorkThreads(), every core unless the
+// program set a limit.
 unsigned PngWriterThreads(unsigned threads);
 
 // The whole PNG file. A thread that cannot be started leaves its bands to the others.

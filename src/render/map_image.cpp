@@ -1,6 +1,7 @@
 #include "render/map_image.h"
 
 #include "model/split_work.h"
+#include "model/work_threads.h"
 
 #include <algorithm>
 #include <thread>
@@ -23,7 +24,7 @@ constexpr int64_t kMaxBands = 16;
 int64_t BandsFor(const GridBounds& part) {
     if (part.cellCount() < kBandedCells)
         return 1;
-    const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int64_t cores = WorkThreads();
     return std::max<int64_t>(
         1, std::min({cores, kMaxBands, part.cellCount() / kCellsPerBand, int64_t(part.height())}));
 }

@@ -1,0 +1,223 @@
+#include "formats/png_image.h"
+#include "formats/png_writer.h"
+#include "model/work_threads.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace elev {
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes; // as the file's rows hold them, 16-bit samples high byte first
+    std::string error;
+};
+
+// libpng's own reading, without changing anything of the samples.
+Decoded DecodeWithLibpng(const std::string& file, bool rgb, bool sixteen) {
+    Decoded d;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+        d.error = image.message;
+        return d;
+    }
+    // The simplified reader gives 16-bit samples in the machine's order, linear; 8 bits as
+    // they are.
+    image.format = (rgb ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY) | (sixteen ? PNG_FORMAT_FLAG_LINEAR : 0);
+    std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+        d.error = image.message;
+        return d;
+    }
+    d.ok = true;
+    d.width = int32_t(image.width);
+    d.height = int32_t(image.height);
+    if (sixteen) {
+        const auto* s = reinterpret_cast<const uint16_t*>(buffer.data());
+        for (size_t i = 0; i < buffer.size() / 2; ++i) {
+            d.bytes.push_back(uint8_t(s[i] >> 8));
+            d.bytes.push_back(uint8_t(s[i]));
+        }
+    } else {
+        d.bytes = std::move(buffer);
+    }
+    return d;
+}
+
+uint32_t Scramble(uint32_t s) {
+    s *= 2654435761u;
+    s ^= s >> 15;
+    s *= 2246822519u;
+    return s ^ (s >> 13);
+}
+
+// Samples with smooth stretches, flat stretches and noise, so that every filter wins rows.
+GrayPicture PatternedGray(int32_t width, int32_t height, int depth) {
+    GrayPicture p{width, height, depth, {}};
+    const uint32_t top = depth == 16 ? 65535 : 255;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t v;
+            switch ((x / 17 + y / 13) % 4) {
+            case 0: v = uint32_t(x * 37 + y * 11); break;
+            case 1: v = 1000; break;
+            case 2: v = Scramble(uint32_t(x * 7919 + y * 104729)); break;
+            default: v = uint32_t((x ^ y) * 301); break;
+            }
+            p.samples.push_back(uint16_t(v % (top + 1)));
+        }
+    return p;
+}
+
+std::vector<uint32_t> PatternedRgb(int32_t width, int32_t height) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t v = (x / 8 + y / 8) % 3 == 0 ? Scramble(uint32_t(x + y * 65537))
+                                                         : uint32_t(x * 0x010203 + y * 0x030201);
+            pixels.push_back(0xFF000000u | (v & 0xFFFFFFu));
+        }
+    return pixels;
+}
+
+std::vector<uint8_t> RowBytes(const GrayPicture& p) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t s : p.samples) {
+        if (p.bitDepth == 16)
+            bytes.push_back(uint8_t(s >> 8));
+        bytes.push_back(uint8_t(s));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> RowBytes(const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t p : pixels)
+        for (int shift : {16, 8, 0})
+            bytes.push_back(uint8_t(p >> shift));
+    return bytes;
+}
+
+// Sizes from one pixel to pictures of several bands, a band of one row of a wide picture,
+// and heights that end a band exactly or one row into the next.
+struct Shape {
+    int32_t width;
+    int32_t height;
+};
+const Shape kShapes[] = {{1, 1},    {1, 700},   {700, 1},  {5, 3},    {333, 1575},
+                         {4096, 3}, {700, 749}, {700, 748}, {700, 1497}, {600000, 2}};
+
+TEST(PngWriter, GrayPicturesReadBackExactlyOnOneAndOnManyThreads) {
+    for (const int depth : {8, 16})
+        for (const Shape& s : kShapes) {
+            SCOPED_TRACE(std::to_string(depth) + " bits, " + std::to_string(s.width) + " x " +
+                         std::to_string(s.height));
+            const GrayPicture p = PatternedGray(s.width, s.height, depth);
+            const PngEncodeResult one = EncodeGrayPng(p, 1);
+            ASSERT_TRUE(one.ok) << one.error;
+            const PngEncodeResult many = EncodeGrayPng(p, 7);
+            ASSERT_TRUE(many.ok) << many.error;
+            EXPECT_EQ(one.bytes, many.bytes); // the same file whatever the threads
+
+            const PngDecodeResult back = DecodeGrayPng(one.bytes, int64_t(1) << 30);
+            ASSERT_TRUE(back.ok) << back.error;
+            EXPECT_EQ(back.picture.width, s.width);
+            EXPECT_EQ(back.picture.height, s.height);
+            EXPECT_EQ(back.picture.bitDepth, depth);
+            EXPECT_TRUE(back.picture.samples == p.samples);
+
+            const Decoded raw = DecodeWithLibpng(one.bytes, false, depth == 16);
+            ASSERT_TRUE(raw.ok) << raw.error;
+            EXPECT_TRUE(raw.bytes == RowBytes(p));
+        }
+}
+
+TEST(PngWriter, RgbPicturesReadBackExactlyWithAnyStride) {
+    for (const Shape& s : kShapes) {
+        if (int64_t(s.width) * s.height > 2000000)
+            continue;
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        const std::vector<uint32_t> pixels = PatternedRgb(s.width, s.height);
+        // The same pixels in rows of two spare pixels more.
+        std::vector<uint32_t> wide;
+        for (int32_t y = 0; y < s.height; ++y) {
+            wide.insert(wide.end(), pixels.begin() + ptrdiff_t(y) * s.width,
+                        pixels.begin() + ptrdiff_t(y + 1) * s.width);
+            wide.insert(wide.end(), {0xFF123456u, 0xFF654321u});
+        }
+        const PngEncodeResult one = EncodeRgbPng(pixels.data(), s.width, s.height, s.width, 1);
+        ASSERT_TRUE(one.ok) << one.error;
+        const PngEncodeResult many = EncodeRgbPng(wide.data(), s.width, s.height, s.width + 2, 5);
+        ASSERT_TRUE(many.ok) << many.error;
+        EXPECT_EQ(one.bytes, many.bytes);
+        const Decoded raw = DecodeWithLibpng(one.bytes, true, false);
+        ASSERT_TRUE(raw.ok) << raw.error;
+        EXPECT_EQ(raw.width, s.width);
+        EXPECT_EQ(raw.height, s.height);
+        EXPECT_TRUE(raw.bytes == RowBytes(pixels));
+    }
+}
+
+// The chunks in order, each with a right CRC; the IDATs together one zlib stream, checked by
+// zlib itself to its end (the checksum joined from the bands' included).
+TEST(PngWriter, TheFileIsOneZlibStreamInCheckedChunks) {
+    const GrayPicture p = PatternedGray(900, 1200, 16); // three bands and a bit
+    const PngEncodeResult png = EncodeGrayPng(p, 3);
+    ASSERT_TRUE(png.ok) << png.error;
+    const std::string& f = png.bytes;
+    ASSERT_EQ(f.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(f[at])) << 24 | uint32_t(uint8_t(f[at + 1])) << 16 |
+               uint32_t(uint8_t(f[at + 2])) << 8 | uint32_t(uint8_t(f[at + 3]));
+    };
+    std::vector<std::string> types;
+    std::string stream;
+    for (size_t at = 8; at < f.size();) {
+        ASSERT_LE(at + 12, f.size());
+        const uint32_t length = be32(at);
+        ASSERT_LE(at + 12 + length, f.size());
+        const std::string type = f.substr(at + 4, 4);
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(f.data() + at + 4), length + 4);
+        EXPECT_EQ(be32(at + 8 + length), uint32_t(crc)) << type;
+        if (type == "IDAT")
+            stream += f.substr(at + 8, length);
+        if (types.empty() || types.back() != type)
+            types.push_back(type);
+        at += 12 + length;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+
+    std::vector<uint8_t> rows(size_t(p.height) * (size_t(p.width) * 2 + 1) + 1);
+    uLongf size = uLongf(rows.size());
+    ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(stream.data()),
+                         uLong(stream.size())),
+              Z_OK);
+    EXPECT_EQ(size, rows.size() - 1);
+}
+
+TEST(PngWriter, PicturesWithoutPixelsAreRefused) {
+    for (const Shape& s : {Shape{0, 0}, Shape{0, 5}, Shape{5, 0}, Shape{-1, 3}}) {
+        const PngEncodeResult png = WritePng({s.width, s.height, 8, 1}, [](int32_t, uint8_t*) {});
+        EXPECT_FALSE(png.ok);
+        EXPECT_EQ(png.error, "a picture needs at least one pixel");
+        EXPECT_TRUE(png.bytes.empty());
+    }
+}
+
+TEST(PngWriter, ZeroThreadsMeansTheProgramsLimitOrEveryCore) {
+    SetWorkThreads(3);
+    EXPECT_EQ(PngWriterThreads(0), 3u);
+    EXPECT_EQ(PngWriterThreads(2), 2u);
+    SetWorkThreads(0);
+    EXPECT_GE(PngWriterThreads(0), 1u);
+}
+
+} // namespace
+} // namespace elev
