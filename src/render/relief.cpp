@@ -2,6 +2,7 @@
 
 #include "model/rounding.h"
 #include "model/split_work.h"
+#include "model/work_threads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +216,7 @@ template <typename Band> void InBands(const GridBounds& o, Band band) {
     constexpr int64_t kMaxBands = 16;
     int64_t bands = 1;
     if (o.cellCount() >= kBandedCells) {
-        const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const int64_t cores = WorkThreads();
         bands = std::max<int64_t>(
             1, std::min({cores, kMaxBands, o.cellCount() / kCellsPerBand, o.height()}));
     }
