@@ -59,6 +59,10 @@ void TerrainState::packTile(const CellGrid& map, int32_t index, PackedCell* texe
     ranges_.setTile(index % layout_->tilesX, index / layout_->tilesX, r);
 }
 
+void TerrainState::setTileRange(int32_t index, HeightRange r) {
+    ranges_.setTile(index % layout_->tilesX, index / layout_->tilesX, r);
+}
+
 HeightRange TerrainState::mapRange() const {
     if (ranges_.levels() == 0)
         return {};

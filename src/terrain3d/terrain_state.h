@@ -39,6 +39,8 @@ class TerrainState {
 
     // Packs a stale tile of the map for its upload and takes its new height range.
     void packTile(const CellGrid& map, int32_t index, PackedCell* texels);
+    // The height range of a tile packed elsewhere (PackTile on another thread).
+    void setTileRange(int32_t index, HeightRange r);
     // Brings the ranges of the chunks above the packed tiles up to date.
     void finishPacking() { ranges_.update(); }
     // The height range of the whole map in stored units (after finishPacking).

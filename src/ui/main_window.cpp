@@ -9,6 +9,7 @@
 #include "ui/map_dialog.h"
 #include "ui/save_dialog.h"
 #include "ui/size_dialog.h"
+#include "ui/terrain_view_link.h"
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
 
     startUp();
     conveniences_ = new EditorConveniences(*this, *boxes_);
+    view3d_ = new TerrainViewLink(*this);
     setUpPreferences();
     setUpRedo();
     resize(minimumSize());

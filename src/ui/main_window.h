@@ -38,6 +38,7 @@ class MessageBoxes;
 class PreferencesWindow;
 class SettingsStore;
 struct EditorPreferences;
+class TerrainViewLink;
 class Viewport;
 
 // Gives a window the small font its pixel layout was made for.
@@ -106,6 +107,7 @@ class MainWindow : public QWidget {
     Viewport* viewport() const { return viewport_; }
     bool exitConfirmed() const { return exitConfirmed_; }
     EditorConveniences* conveniences() const { return conveniences_; }
+    TerrainViewLink* view3d() const { return view3d_; }
     PreferencesWindow* preferences() const { return preferences_; }
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
@@ -284,6 +286,7 @@ class MainWindow : public QWidget {
     SizeDialog* formSize_ = nullptr;
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
     PreferencesWindow* preferences_ = nullptr;
+    TerrainViewLink* view3d_ = nullptr; // the 3D view (F3)
 
     // --- controls ---
     Viewport* viewport_ = nullptr;           // Picture1

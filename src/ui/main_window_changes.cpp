@@ -7,6 +7,7 @@
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/save_dialog.h"
+#include "ui/terrain_view_link.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ void MainWindow::showChange(const SessionChange& c) {
             drawCells(cells);
     if (conveniences_)
         conveniences_->showMapChange(c, canvas_->pictureGeneration() != pictures);
+    if (view3d_)
+        view3d_->showMapChange(c);
     if (c.layerEnded) {
         hideLayer();
         layer_->picture() = QImage();

@@ -21,6 +21,7 @@ constexpr ShortcutLine kLines[] = {
     {"Ctrl+G", "Go to a cell or a page"},
     {"G", "Show or hide the grid"},
     {"F2", "Show or hide the overview"},
+    {"F3", "Show or hide the 3D view"},
     {"F1", "The list of keys"},
     {"Ctrl+,", "Preferences: undo levels and memory, recovery journal"},
     {"R", "Rotate the floating block a quarter turn"},
