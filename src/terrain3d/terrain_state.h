@@ -29,6 +29,7 @@ class TerrainState {
     bool layoutChanged() const { return layoutChanged_; }
     void clearLayoutChanged() { layoutChanged_ = false; }
     StaleTiles& staleTiles() { return stale_; }
+    const StaleTiles& staleTiles() const { return stale_; }
     bool colourTableStale() const { return colourStale_; }
     void clearColourTableStale() { colourStale_ = false; }
     MapMode mode() const { return mode_; }

@@ -83,7 +83,7 @@ void main() {
     float shade = uAmbient + (1.0 - uAmbient) * max(dot(normalize(vNormal), uLight), 0.0);
     colour *= shade;
     float d = distance(vCell, uMarker);
-    if (uMarkerRadius > 0.0 && d < uMarkerRadius && d > 0.6 * uMarkerRadius)
+    if (uMarkerRadius > 0.0 && d < uMarkerRadius && d > 0.7 * uMarkerRadius)
         colour = vec3(1.0, 0.15, 0.85);
     fragColour = vec4(colour, 1.0);
 }
@@ -274,6 +274,11 @@ void TerrainGlView::upload() {
     }
     state_.finishPacking();
     lastUploaded_ = int(tiles.size());
+    uploadedTotal_ += int64_t(tiles.size());
+}
+
+double TerrainGlView::markerRadius() const {
+    return std::max(3.0, camera_.distance() * 0.03);
 }
 
 void TerrainGlView::resizeGL(int w, int h) {
@@ -353,8 +358,7 @@ void TerrainGlView::paintGL() {
     glUniform3f(u_.light, float(light.x), float(light.y), float(light.z));
     glUniform1f(u_.ambient, float(kAmbient));
     glUniform2f(u_.marker, float(centreX_), float(centreY_));
-    glUniform1f(u_.markerRadius,
-                markerShown_ ? float(std::max(1.5, camera_.distance() * 0.012)) : 0.0f);
+    glUniform1f(u_.markerRadius, markerShown_ ? float(markerRadius()) : 0.0f);
     glBindVertexArray(vao_);
     for (const Chunk& c : chunks) {
         glUniform2i(u_.origin, c.originX, c.originY);

@@ -57,6 +57,9 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     // What the last frame drew and uploaded.
     int lastChunkCount() const { return lastChunks_; }
     int lastUploadedTiles() const { return lastUploaded_; }
+    int64_t uploadedTiles() const { return uploadedTotal_; }
+    // The radius of the ring that marks the 2D view's centre, in cells.
+    double markerRadius() const;
     int64_t framesDrawn() const { return frames_; }
     // A frame drawn at once into the widget's framebuffer and finished (for measurements).
     void drawFrameNow();
@@ -110,6 +113,7 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     Qt::MouseButton dragging_ = Qt::NoButton;
     int lastChunks_ = 0;
     int lastUploaded_ = 0;
+    int64_t uploadedTotal_ = 0;
     int64_t frames_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 namespace elev::ui {
 
@@ -94,7 +95,12 @@ bool TerrainViewLink::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         if (event->type() == QEvent::Show && restore_) {
             restore_ = false;
-            setShown(true);
+            // after the main window's own first paint: an OpenGL window shown in the middle
+            // of it would be flushed before its context exists
+            QTimer::singleShot(0, this, [this] {
+                if (window_.isVisible())
+                    setShown(true);
+            });
         }
         if (event->type() == QEvent::Hide && !event->spontaneous() && view_)
             view_->hide();
