@@ -171,7 +171,8 @@ GrayPicture PictureFromRaw(std::string_view bytes, int32_t width, int32_t height
 }
 
 MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightRange& range,
-                                      int64_t west, int64_t north) {
+                                      int64_t west, int64_t north,
+                                      const std::function<void(CellGrid&)>& writeHeights) {
     MapFromPicturesResult result;
     const GrayPicture& heights = *pictures.heights;
     const int64_t east = west - heights.width + 1;
@@ -219,7 +220,9 @@ MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightR
     CellGrid map(GridBounds{int32_t(east), int32_t(west), int32_t(south), int32_t(north)});
     const size_t width = size_t(heights.width);
     // Heights row by row in one tight loop each; the other layers only when given.
-    for (int32_t row = 0; row < heights.height; ++row) {
+    if (writeHeights)
+        writeHeights(map);
+    for (int32_t row = 0; row < heights.height && !writeHeights; ++row) {
         Cell* c = map.row(int32_t(north - row)) + (width - 1);
         const uint16_t* s = heights.samples.data() + size_t(row) * width;
         if (heights.bitDepth == 16 && range.offset)
@@ -244,7 +247,7 @@ MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightR
     };
     eachCell(pictures.textures, [](Cell& c, uint16_t s) { c.texture = uint8_t(s); });
     eachCell(pictures.rotations, [](Cell& c, uint16_t s) { c.rotation = uint8_t(s); });
-    eachCell(pictures.holes, [](Cell& c, uint16_t s) { c.hole = s != 0; });
+    eachCell(pictures.holes, [](Cell& c, uint16_t s) { c.hole = c.hole || s != 0; });
     if (pictures.textures != nullptr && pictures.rotations != nullptr) {
         for (int32_t row = 0; row < heights.height; ++row) {
             const Cell* c = map.row(int32_t(north - row)) + (width - 1);

@@ -4,6 +4,7 @@
 #include "model/cell_grid.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,10 @@ struct MapFromPicturesResult {
 // A map whose north-west cell (the pictures' top-left sample) is (west, north). Refuses
 // pictures of another size, textures above 63, rotations above 3, and a cell of texture 62
 // with rotation 3 that is no hole, which an elevdump can only read back as a hole.
+// With writeHeights the heights come from elsewhere (a float picture): it writes the heights,
+// and any holes, of every cell of the new map, and the heights picture gives only the size.
 MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightRange& range,
-                                      int64_t west, int64_t north);
+                                      int64_t west, int64_t north,
+                                      const std::function<void(CellGrid&)>& writeHeights = {});
 
 } // namespace elev

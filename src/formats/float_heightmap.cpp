@@ -1,0 +1,135 @@
+#include "formats/float_heightmap.h"
+
+#include "model/rounding.h"
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace elev {
+
+namespace {
+
+constexpr int32_t kProgressRows = 256;
+
+bool NativeIs(ByteOrder order) {
+    return (order == ByteOrder::Little) == (std::endian::native == std::endian::little);
+}
+
+void SwapWords(uint16_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        words[i] = __builtin_bswap16(words[i]);
+}
+
+void SwapWords(uint32_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        words[i] = __builtin_bswap32(words[i]);
+}
+
+} // namespace
+
+float FloatOfHeight(int32_t height) {
+    return float(double(height) / 100.0);
+}
+
+std::optional<int32_t> HeightOfFloat(double value) {
+    const double h = nearest(value * 100.0);
+    if (!(h >= double(INT32_MIN) && h <= double(INT32_MAX)))
+        return std::nullopt;
+    return int32_t(h);
+}
+
+std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool holesAsNodata,
+                                                  const HeightmapProgress& progress) {
+    FloatPicture p;
+    p.width = map.width();
+    p.height = map.height();
+    p.samples.resize(size_t(p.width) * size_t(p.height));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float* s = p.samples.data();
+    for (int32_t row = 0; row < p.height; ++row) {
+        if (progress && row % kProgressRows == 0 && !progress(double(row) / p.height))
+            return std::nullopt;
+        // The row runs west to east, that is from MaxX down to MinX.
+        const Cell* c = map.row(map.maxY() - row) + (p.width - 1);
+        if (holesAsNodata)
+            for (int32_t i = 0; i < p.width; ++i, --c)
+                *s++ = c->hole ? nan : FloatOfHeight(c->height);
+        else
+            for (int32_t i = 0; i < p.width; ++i, --c)
+                *s++ = FloatOfHeight(c->height);
+    }
+    return p;
+}
+
+std::string_view RawFloatBytes(FloatPicture& picture, ByteOrder order) {
+    static_assert(sizeof(float) == sizeof(uint32_t));
+    if (!NativeIs(order))
+        SwapWords(reinterpret_cast<uint32_t*>(picture.samples.data()), picture.samples.size());
+    return {reinterpret_cast<const char*>(picture.samples.data()), picture.samples.size() * 4};
+}
+
+FloatPicture FloatPictureFromRaw(std::string_view bytes, int32_t width, int32_t height,
+                                 ByteOrder order) {
+    FloatPicture p;
+    p.width = width;
+    p.height = height;
+    p.samples.resize(bytes.size() / 4);
+    std::memcpy(p.samples.data(), bytes.data(), p.samples.size() * 4);
+    if (!NativeIs(order))
+        SwapWords(reinterpret_cast<uint32_t*>(p.samples.data()), p.samples.size());
+    return p;
+}
+
+std::string_view RawSamplesIn(GrayPicture& picture, ByteOrder order) {
+    if (!NativeIs(order))
+        SwapWords(picture.samples.data(), picture.samples.size());
+    return {reinterpret_cast<const char*>(picture.samples.data()), picture.samples.size() * 2};
+}
+
+GrayPicture PictureFromRawIn(std::string_view bytes, int32_t width, int32_t height,
+                             ByteOrder order) {
+    GrayPicture p;
+    p.width = width;
+    p.height = height;
+    p.bitDepth = 16;
+    p.samples.resize(bytes.size() / 2);
+    std::memcpy(p.samples.data(), bytes.data(), p.samples.size() * 2);
+    if (!NativeIs(order))
+        SwapWords(p.samples.data(), p.samples.size());
+    return p;
+}
+
+int64_t CountHeightsOutside(const FloatPicture& picture, const std::optional<double>& nodata) {
+    // 100 * v must round into the 32-bit range: |v| below about 21474836.475.
+    constexpr double kLow = (double(INT32_MIN) - 0.5) / 100.0;
+    constexpr double kHigh = (double(INT32_MAX) + 0.5) / 100.0;
+    int64_t outside = 0;
+    for (const float v : picture.samples)
+        if (!IsNodata(v, nodata) && !(double(v) > kLow && double(v) < kHigh))
+            outside += !HeightOfFloat(v).has_value();
+    return outside;
+}
+
+void WriteFloatHeights(const FloatPicture& picture, const std::optional<double>& nodata,
+                       CellGrid& map) {
+    const size_t width = size_t(picture.width);
+    for (int32_t row = 0; row < picture.height; ++row) {
+        Cell* c = map.row(map.maxY() - row) + (width - 1);
+        const float* s = picture.samples.data() + size_t(row) * width;
+        for (size_t col = 0; col < width; ++col, --c) {
+            const float v = s[col];
+            if (IsNodata(v, nodata)) {
+                c->height = 0;
+                c->hole = true;
+                continue;
+            }
+            const auto h = HeightOfFloat(v);
+            c->height = h ? *h : v < 0 ? INT32_MIN : INT32_MAX;
+        }
+    }
+}
+
+} // namespace elev
