@@ -1,18 +1,17 @@
 #include "cli/commands.h"
 #include "cli/save_output.h"
+#include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "cli/terrain_file.h"
 #include "formats/heightmap.h"
-#include "formats/png_image.h"
+#include "formats/heightmap_exchange.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace elev::cli {
 
 namespace {
-
-enum class PictureFormat { Png16, Raw16, Png8 };
 
 std::optional<MapLayer> LayerNamed(const std::string& name) {
     if (name == "height")
@@ -26,87 +25,103 @@ std::optional<MapLayer> LayerNamed(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<PictureFormat> FormatNamed(const std::string& name) {
-    if (name == "png16")
-        return PictureFormat::Png16;
-    if (name == "raw16")
-        return PictureFormat::Raw16;
-    if (name == "png8")
-        return PictureFormat::Png8;
-    return std::nullopt;
-}
-
-// The format an output's suffix asks for; heights are 16-bit in a PNG, the other layers 8-bit.
-std::optional<PictureFormat> FormatOfSuffix(const std::string& path, MapLayer layer) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
-        return std::nullopt;
-    std::string suffix = path.substr(dot + 1);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (suffix == "png")
-        return layer == MapLayer::Height ? PictureFormat::Png16 : PictureFormat::Png8;
-    if (suffix == "raw" || suffix == "r16")
-        return PictureFormat::Raw16;
-    return std::nullopt;
-}
-
 } // namespace
 
 int RunExport(const Invocation& inv) {
     const std::string& out = inv.positionals[1];
-    MapLayer layer = MapLayer::Height;
-    if (const auto it = inv.options.find("layer"); it != inv.options.end()) {
-        const auto named = LayerNamed(it->second);
+    const auto option = [&](const char* name) -> const std::string* {
+        const auto it = inv.options.find(name);
+        return it == inv.options.end() ? nullptr : &it->second;
+    };
+    HeightmapExportOptions o;
+    if (const std::string* text = option("layer")) {
+        const auto named = LayerNamed(*text);
         if (!named)
             return UsageError("export: --layer must be height, texture, rotation or hole");
-        layer = *named;
+        o.layer = *named;
     }
-    std::optional<PictureFormat> format;
-    if (const auto it = inv.options.find("format"); it != inv.options.end()) {
-        format = FormatNamed(it->second);
+    if (const std::string* text = option("format")) {
+        const auto format = HeightmapFormatNamed(*text);
         if (!format)
-            return UsageError("export: --format must be png16, raw16 or png8");
+            return UsageError("export: --format must be png16, raw16, png8, raw32, geotiff or exr");
+        o.format = *format;
     } else {
-        format = FormatOfSuffix(out, layer);
+        const auto format = HeightmapFormatOfPath(out, o.layer);
         if (!format)
             return UsageError("export: the format of '" + out +
-                              "' is not told by a .png, .raw or .r16 suffix; give --format");
+                              "' is not told by a .png, .raw, .r16, .r32, .tif or .exr suffix; "
+                              "give --format");
+        o.format = *format;
     }
-    if (layer != MapLayer::Height && format != PictureFormat::Png8)
+    if (o.layer != MapLayer::Height && o.format != HeightmapFormat::Png8)
         return UsageError("export: the texture, rotation and hole layers are written as png8");
-    std::string rangeText = "offset";
-    if (const auto it = inv.options.find("range"); it != inv.options.end()) {
-        if (layer != MapLayer::Height)
+    if (const std::string* text = option("range")) {
+        if (o.layer != MapLayer::Height)
             return UsageError("export: --range is for the height layer only");
-        rangeText = it->second;
-        if (rangeText != "auto" && !ParseHeightRange(rangeText))
+        if (IsFloatFormat(o.format))
+            return UsageError("export: --range is for the integer formats; float heights are "
+                              "written as they are");
+        o.autoRange = *text == "auto";
+        const auto range = ParseHeightRange(*text);
+        if (!o.autoRange && !range)
             return UsageError("export: --range must be offset, auto or MIN:MAX with MIN < MAX");
+        o.range = range.value_or(HeightRange{});
     }
+    if (const std::string* text = option("byte-order")) {
+        const auto order = ParseByteOrder(*text);
+        if (!order)
+            return UsageError("export: --byte-order must be little or big");
+        if (!IsRawFormat(o.format))
+            return UsageError("export: --byte-order is for raw16 and raw32");
+        o.byteOrder = *order;
+    }
+    if (const std::string* text = option("pad-to")) {
+        o.padTo = ParsePictureSize(*text);
+        if (!o.padTo)
+            return UsageError("export: --pad-to must be WxH, two whole numbers of at least 1");
+    }
+    if (const std::string* text = option("holes")) {
+        if (*text != "nodata" && *text != "height")
+            return UsageError("export: --holes must be nodata or height");
+        o.holesAsNodata = *text == "nodata";
+        if (o.holesAsNodata && !IsFloatFormat(o.format))
+            return UsageError("export: --holes nodata is for the float formats (raw32, geotiff, "
+                              "exr)");
+    }
+    o.layout.flipX = option("flip-x") != nullptr;
+    o.layout.flipY = option("flip-y") != nullptr;
+    // A sidecar goes only beside a plain file; standard output and devices get none.
+    struct stat st{};
+    const bool toStandardOutput =
+        out == "-" || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    if (toStandardOutput &&
+        (o.format == HeightmapFormat::GeoTiff || o.format == HeightmapFormat::Exr))
+        return UsageError("export: geotiff and exr are written to a file, not to standard "
+                          "output");
+    o.sidecar = !toStandardOutput;
 
     const std::optional<TerrainFile> file = ReadTerrainFileOrReport(inv.positionals[0]);
     if (!file)
         return kExitFailed;
     const CellGrid& map = file->grid;
-    const HeightRange range =
-        rangeText == "auto" ? RangeOfHeights(map) : *ParseHeightRange(rangeText);
-    const int bitDepth = format == PictureFormat::Png8 ? 8 : 16;
-    LayerPicture picture = PictureOfLayer(map, layer, range, bitDepth);
-
-    PngEncodeResult png;
-    if (format != PictureFormat::Raw16) {
-        png = EncodeGrayPng(picture.picture);
-        if (!png.ok) {
-            PrintFileError(ShownPath(out, true), png.error);
-            return kExitFailed;
-        }
+    HeightmapExportResult result;
+    {
+        TerminalProgress progress("exporting " + out);
+        result = ExportHeightmap(
+            map, out,
+            o, [](const std::string& path, const TextPieces& pieces) {
+                return SaveOutputFrom(path, pieces);
+            },
+            progress.callback());
     }
-    if (!SaveOutput(out, format == PictureFormat::Raw16 ? RawSamples(picture.picture)
-                                                        : std::string_view(png.bytes)))
+    if (!result.ok) {
+        if (!result.saveFailed)
+            PrintFileError(ShownPath(out, true), result.error);
         return kExitFailed;
-    if (layer == MapLayer::Height)
+    }
+    if (o.layer == MapLayer::Height && !IsFloatFormat(o.format))
         std::fprintf(stderr, "elevdump: heights stored with --range %s (%lld cells clamped)\n",
-                     range.text().c_str(), static_cast<long long>(picture.clamped));
+                     result.range.text().c_str(), static_cast<long long>(result.clamped));
     return kExitOk;
 }
 

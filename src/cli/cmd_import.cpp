@@ -1,48 +1,38 @@
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/save_output.h"
+#include "cli/terminal_progress.h"
 #include "cli/terminal_text.h"
 #include "formats/elevdump_file_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/heightmap.h"
+#include "formats/geotiff_heightmap.h"
+#include "formats/heightmap_exchange.h"
 #include "formats/png_image.h"
 #include "model/grid_bounds.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace elev::cli {
 
 namespace {
 
-struct PictureSize {
-    int32_t width = 0, height = 0;
-};
-
-std::optional<PictureSize> ParseSize(const std::string& text) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos)
-        return std::nullopt;
-    const auto w = ParseWholeNumber(text.substr(0, x), 1, INT32_MAX);
-    const auto h = ParseWholeNumber(text.substr(x + 1), 1, INT32_MAX);
-    if (!w || !h)
-        return std::nullopt;
-    return PictureSize{int32_t(*w), int32_t(*h)};
-}
-
-bool LooksLikePng(const std::string& bytes) {
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
-}
-
 // Reads one picture given on the command line; prints why when it cannot.
 std::optional<GrayPicture> ReadPicture(const std::string& path,
-                                       const std::optional<PictureSize>& rawSize) {
-    const std::string shown = ShownPath(path, false);
+                                       const std::optional<PictureSize>& rawSize,
+                                       ByteOrder order = ByteOrder::Little,
+                                       const std::string& shownAs = {}) {
+    const std::string shown = shownAs.empty() ? ShownPath(path, false) : shownAs;
     InputBytes in = ReadInputBytes(path);
     if (!in.ok) {
         PrintFileError(shown, in.reason);
         return std::nullopt;
     }
-    if (!LooksLikePng(in.bytes)) {
+    if (KindOfHeightFile(in.bytes) != HeightFileKind::Png) {
         if (!rawSize) {
             PrintFileError(shown, "not a PNG file (a raw heightmap needs --size WxH)");
             return std::nullopt;
@@ -57,7 +47,7 @@ std::optional<GrayPicture> ReadPicture(const std::string& path,
                                       " bytes)");
             return std::nullopt;
         }
-        return PictureFromRaw(in.bytes, rawSize->width, rawSize->height);
+        return PictureFromRawIn(in.bytes, rawSize->width, rawSize->height, order);
     }
     PngDecodeResult png = DecodeGrayPng(in.bytes, kMaxGridCells);
     if (!png.ok) {
@@ -65,6 +55,56 @@ std::optional<GrayPicture> ReadPicture(const std::string& path,
         return std::nullopt;
     }
     return std::move(png.picture);
+}
+
+// The first bytes of a file, to tell its kind; empty when it cannot be read (the read that
+// follows tells why).
+std::string FirstBytes(const std::string& path) {
+    std::string bytes(8, '\0');
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+}
+
+// The size of a raw file of `sampleBytes` a sample: the size given when the bytes fit it,
+// or the square picture an engine pads to, at least that size; nothing when neither fits.
+std::optional<PictureSize> RawPictureSize(uint64_t bytes, const PictureSize& given,
+                                          int sampleBytes) {
+    if (uint64_t(given.width) * uint64_t(given.height) * uint64_t(sampleBytes) == bytes)
+        return given;
+    const auto side = int64_t(std::llround(std::sqrt(double(bytes / uint64_t(sampleBytes)))));
+    if (uint64_t(side) * uint64_t(side) * uint64_t(sampleBytes) == bytes && side >= given.width &&
+        side >= given.height && side <= INT32_MAX)
+        return PictureSize{int32_t(side), int32_t(side)};
+    return std::nullopt;
+}
+
+// A raw float32 file read straight into the samples.
+std::optional<FloatPicture> ReadRawFloats(const std::string& path, const std::string& shown,
+                                          const PictureSize& size, uint64_t bytes,
+                                          ByteOrder order) {
+    FloatPicture p;
+    p.width = size.width;
+    p.height = size.height;
+    p.samples.resize(size_t(bytes / 4));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        PrintFileError(shown, std::strerror(errno));
+        return std::nullopt;
+    }
+    const size_t got = std::fread(p.samples.data(), 4, p.samples.size(), f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || got != p.samples.size()) {
+        PrintFileError(shown, failed ? std::strerror(errno) : "the file ended early");
+        return std::nullopt;
+    }
+    // Turning the bytes round is its own inverse: the file's order becomes the machine's.
+    RawFloatBytes(p, order);
+    return p;
 }
 
 } // namespace
@@ -76,7 +116,7 @@ int RunImport(const Invocation& inv) {
     };
     std::optional<PictureSize> size;
     if (const std::string* text = option("size")) {
-        size = ParseSize(*text);
+        size = ParsePictureSize(*text);
         if (!size)
             return UsageError("import: --size must be WxH, two whole numbers of at least 1");
     }
@@ -87,13 +127,28 @@ int RunImport(const Invocation& inv) {
             if (!*into)
                 return UsageError(std::string("import: --") + name + " must be a whole number");
         }
-    HeightRange range;
+    std::optional<HeightRange> range;
     if (const std::string* text = option("range")) {
-        const auto parsed = ParseHeightRange(*text);
-        if (!parsed)
+        range = ParseHeightRange(*text);
+        if (!range)
             return UsageError("import: --range must be offset or MIN:MAX with MIN < MAX");
-        range = *parsed;
     }
+    std::optional<ByteOrder> order;
+    if (const std::string* text = option("byte-order")) {
+        order = ParseByteOrder(*text);
+        if (!order)
+            return UsageError("import: --byte-order must be little or big");
+    }
+    std::optional<HeightmapFormat> rawFormat;
+    if (const std::string* text = option("format")) {
+        rawFormat = HeightmapFormatNamed(*text);
+        if (!rawFormat || !IsRawFormat(*rawFormat))
+            return UsageError("import: --format must be raw16 or raw32 (other files tell "
+                              "their own format)");
+    }
+    std::optional<PictureLayout> layout;
+    if (option("flip-x") || option("flip-y"))
+        layout = PictureLayout{option("flip-x") != nullptr, option("flip-y") != nullptr};
     int fromStandardInput = IsStandardStream(inv.positionals[0]);
     for (const char* name : {"texture", "rotation", "hole"})
         if (const std::string* text = option(name))
@@ -101,42 +156,139 @@ int RunImport(const Invocation& inv) {
     if (fromStandardInput > 1)
         return UsageError("import: only one picture can come from standard input");
 
-    const std::optional<GrayPicture> heights = ReadPicture(inv.positionals[0], size);
-    if (!heights)
-        return kExitFailed;
-    if (size && (size->width != heights->width || size->height != heights->height)) {
-        PrintFileError(ShownPath(inv.positionals[0], false),
-                       "the picture is " + std::to_string(heights->width) + " x " +
-                           std::to_string(heights->height) + ", not the --size given");
-        return kExitFailed;
+    const std::string& in = inv.positionals[0];
+    const std::string shown = ShownPath(in, false);
+    // What an export wrote beside the file gives what no option says.
+    std::optional<HeightmapSidecar> sidecar;
+    if (!IsStandardStream(in)) {
+        const std::string sidecarPath = SidecarPathOf(in);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(sidecarPath, ec)) {
+            const InputBytes text = ReadInputBytes(sidecarPath);
+            if (!text.ok) {
+                PrintFileError(sidecarPath, text.reason);
+                return kExitFailed;
+            }
+            SidecarParse parsed = ParseSidecarJson(text.bytes);
+            if (!parsed.sidecar) {
+                PrintFileError(sidecarPath, "not a heightmap sidecar: " + parsed.error);
+                return kExitFailed;
+            }
+            sidecar = parsed.sidecar;
+        }
     }
-    MapPictures pictures;
-    pictures.heights = &*heights;
+    if (sidecar) {
+        if (!range && !sidecar->range.empty()) {
+            range = ParseHeightRange(sidecar->range);
+            if (!range) {
+                PrintFileError(SidecarPathOf(in), "not a heightmap sidecar: its range \"" +
+                                                      sidecar->range + "\" is not a range");
+                return kExitFailed;
+            }
+        }
+        order = order.value_or(sidecar->byteOrder);
+        layout = layout.value_or(sidecar->layout);
+        west = west.value_or(sidecar->west);
+        north = north.value_or(sidecar->north);
+        if (!rawFormat) {
+            const auto f = HeightmapFormatNamed(sidecar->format);
+            if (f && IsRawFormat(*f))
+                rawFormat = f;
+        }
+    }
+    const std::optional<HeightmapFormat> suffixFormat = HeightmapFormatOfPath(in, MapLayer::Height);
+    const bool rawNamed = rawFormat || (suffixFormat && IsRawFormat(*suffixFormat));
+    rawFormat = rawFormat.value_or(suffixFormat == HeightmapFormat::Raw32 ? HeightmapFormat::Raw32
+                                                                          : HeightmapFormat::Raw16);
+
+    // Standard input is copied into a file, which the float readers need.
+    std::string path = in;
+    if (IsStandardStream(in)) {
+        std::string reason;
+        path = StandardInputAsFile(reason);
+        if (path.empty()) {
+            PrintFileError(shown, reason);
+            return kExitFailed;
+        }
+    }
+    HeightSource source;
+    TerminalProgress progress("importing " + in);
+    const HeightFileKind kind = KindOfHeightFile(FirstBytes(path));
+    std::error_code ec;
+    const uint64_t fileBytes = std::filesystem::file_size(path, ec);
+    const bool isRaster = kind == HeightFileKind::Other && !rawNamed && !size && !sidecar && !ec &&
+                          IsRaster(path);
+    if (kind == HeightFileKind::Exr || kind == HeightFileKind::Tiff || isRaster) {
+        HeightReadResult read = ReadFloatHeights(path, kind, progress.callback());
+        if (!read.source) {
+            PrintFileError(shown, read.error);
+            return kExitFailed;
+        }
+        source = std::move(*read.source);
+    } else {
+        // A PNG, or raw samples of the size given or recorded.
+        std::optional<PictureSize> rawSize;
+        const int sampleBytes = *rawFormat == HeightmapFormat::Raw32 ? 4 : 2;
+        if (kind == HeightFileKind::Other && !ec) {
+            if (size)
+                rawSize = RawPictureSize(fileBytes, *size, sampleBytes).value_or(*size);
+            else if (sidecar)
+                rawSize = sidecar->picture;
+        }
+        if (kind == HeightFileKind::Other && rawSize && sampleBytes == 4) {
+            const uint64_t expected = uint64_t(rawSize->width) * uint64_t(rawSize->height) * 4;
+            if (uint64_t(rawSize->width) * uint64_t(rawSize->height) > uint64_t(kMaxGridCells) ||
+                fileBytes != expected) {
+                PrintFileError(shown, std::to_string(fileBytes) + " bytes are not " +
+                                          std::to_string(rawSize->width) + " x " +
+                                          std::to_string(rawSize->height) +
+                                          " 32-bit samples (" + std::to_string(expected) +
+                                          " bytes)");
+                return kExitFailed;
+            }
+            source.floats =
+                ReadRawFloats(path, shown, *rawSize, fileBytes, order.value_or(ByteOrder::Little));
+            if (!source.floats)
+                return kExitFailed;
+        } else {
+            source.samples = ReadPicture(path, rawSize, order.value_or(ByteOrder::Little), shown);
+            if (!source.samples)
+                return kExitFailed;
+        }
+    }
     std::optional<GrayPicture> layers[3];
     const char* layerOptions[3] = {"texture", "rotation", "hole"};
-    const GrayPicture** slots[3] = {&pictures.textures, &pictures.rotations, &pictures.holes};
     for (int i = 0; i < 3; ++i) {
-        const std::string* path = option(layerOptions[i]);
-        if (!path)
+        const std::string* layerPath = option(layerOptions[i]);
+        if (!layerPath)
             continue;
-        layers[i] = ReadPicture(*path, std::nullopt);
+        layers[i] = ReadPicture(*layerPath, std::nullopt);
         if (!layers[i])
             return kExitFailed;
-        *slots[i] = &*layers[i];
     }
 
-    // Centred on cell (0, 0): cells -(W / 2) .. W - 1 - W / 2 on each axis.
-    const int64_t w = heights->width, h = heights->height;
-    const MapFromPicturesResult made =
-        MapFromPictures(pictures, range, west.value_or(w - 1 - w / 2), north.value_or(h - 1 - h / 2));
+    HeightmapImportOptions o;
+    o.range = range.value_or(HeightRange{});
+    o.layout = layout;
+    o.mapSize = size ? size : sidecar ? std::optional<PictureSize>(sidecar->map) : std::nullopt;
+    o.west = west;
+    o.north = north;
+    o.clampOutside = option("clamp") != nullptr;
+    const HeightmapImportResult made =
+        MapFromHeightmap(source, layers[0] ? &*layers[0] : nullptr,
+                         layers[1] ? &*layers[1] : nullptr, layers[2] ? &*layers[2] : nullptr, o);
     if (!made.map) {
         const std::string* culprit = made.badLayer == MapLayer::Texture    ? option("texture")
                                      : made.badLayer == MapLayer::Rotation ? option("rotation")
                                      : made.badLayer == MapLayer::Hole     ? option("hole")
                                                                            : nullptr;
-        PrintFileError(ShownPath(culprit ? *culprit : inv.positionals[0], false), made.error);
+        PrintFileError(culprit ? ShownPath(*culprit, false) : shown,
+                       made.error + (made.outside > 0 ? " (--clamp clamps them)" : ""));
         return kExitFailed;
     }
+    if (made.outside > 0)
+        std::fprintf(stderr, "elevdump: %lld heights beyond the stored range clamped\n",
+                     static_cast<long long>(made.outside));
     // The map's text is formatted on every core while it is written, never whole.
     const CellGrid& map = *made.map;
     const bool saved = SaveOutputFrom(inv.positionals[1], [&map](const TextPieceWriter& write) {

@@ -26,10 +26,15 @@ const std::vector<CommandShape>& Commands() {
         {"resave", {"FILE", "OUT"}, {}},
         {"cut", {"FILE", "OUT", "X0", "Y0", "W", "H"}, {}},
         {"generate", {"OUT"}, {"pages-x", "pages-y", "seed"}},
-        {"export", {"FILE", "OUT"}, {"layer", "format", "range"}},
+        {"export",
+         {"FILE", "OUT"},
+         {"layer", "format", "range", "byte-order", "pad-to", "holes"},
+         {"flip-x", "flip-y"}},
         {"import",
          {"IN", "OUT"},
-         {"size", "west", "north", "range", "texture", "rotation", "hole"}},
+         {"size", "west", "north", "range", "texture", "rotation", "hole", "format",
+          "byte-order"},
+         {"flip-x", "flip-y", "clamp"}},
     };
     return commands;
 }
@@ -116,10 +121,13 @@ const char* UsageText() {
            "       elevdump cut FILE OUT X0 Y0 W H\n"
            "       elevdump generate OUT [--pages-x N] [--pages-y M] [--seed S]\n"
            "       elevdump export FILE OUT [--layer height|texture|rotation|hole]\n"
-           "                [--format png16|raw16|png8] [--range offset|auto|MIN:MAX]\n"
+           "                [--format png16|raw16|png8|raw32|geotiff|exr]\n"
+           "                [--range offset|auto|MIN:MAX] [--byte-order little|big]\n"
+           "                [--flip-x] [--flip-y] [--pad-to WxH] [--holes nodata]\n"
            "       elevdump import IN OUT [--size WxH] [--west X] [--north Y]\n"
            "                [--range offset|MIN:MAX] [--texture T.png] [--rotation R.png]\n"
-           "                [--hole H.png]\n"
+           "                [--hole H.png] [--format raw16|raw32] [--byte-order little|big]\n"
+           "                [--flip-x] [--flip-y] [--clamp]\n"
            "       elevdump --help | --version\n"
            "Every command also takes [--threads N].\n";
 }
@@ -165,25 +173,40 @@ const char* HelpText() {
            "                 default 3 x 2, at most 16 x 16) with hills, a valley below zero,\n"
            "                 a plateau, holes and textures that follow height and slope. The\n"
            "                 same seed (0..4294967295, default 1) always gives the same map.\n"
-           "  export FILE OUT [--layer L] [--format F] [--range R]\n"
+           "  export FILE OUT [--layer L] [--format F] [--range R] [--byte-order B]\n"
+           "                [--flip-x] [--flip-y] [--pad-to WxH] [--holes nodata]\n"
            "                 One layer of the map as a grayscale heightmap, one sample per\n"
            "                 cell, rows from north to south and each from west to east.\n"
            "                 L: height (default), texture, rotation or hole (255 for a hole).\n"
-           "                 F: png16 (16-bit grayscale PNG), raw16 (16-bit little-endian\n"
-           "                 samples, nothing else) or png8; by default it follows OUT's\n"
-           "                 suffix (.png, .raw or .r16). Textures, rotations and holes are\n"
-           "                 8-bit PNGs. R: offset (default) stores height + 32768 exactly;\n"
-           "                 auto maps the lowest to the highest height onto 0..65535; MIN:MAX\n"
-           "                 maps that range. The range used is told on stderr, with the\n"
-           "                 number of heights it had to clamp.\n"
+           "                 F: png16 (16-bit grayscale PNG), raw16 (16-bit samples, nothing\n"
+           "                 else), png8, or the heights in the user's unit as 32-bit floats:\n"
+           "                 raw32, geotiff (placed at the map's coordinates) or exr; by\n"
+           "                 default it follows OUT's suffix (.png, .raw, .r16, .r32, .tif,\n"
+           "                 .tiff, .exr). Textures, rotations and holes are 8-bit PNGs.\n"
+           "                 R: offset (default) stores height + 32768 exactly; auto maps the\n"
+           "                 lowest to the highest height onto 0..65535; MIN:MAX maps that\n"
+           "                 range. The range used is told on stderr, with the number of\n"
+           "                 heights it had to clamp. B: little (default) or big, for raw16\n"
+           "                 and raw32. --flip-x and --flip-y mirror the picture, --pad-to\n"
+           "                 repeats the last column and row up to that size, --holes nodata\n"
+           "                 writes holes as no data (NaN, or the GeoTIFF's nodata). A height\n"
+           "                 export other than geotiff writes OUT.json beside OUT, which\n"
+           "                 import reads back.\n"
            "  import IN OUT [--size WxH] [--west X] [--north Y] [--range R]\n"
            "                [--texture T.png] [--rotation R.png] [--hole H.png]\n"
-           "                 Makes an elevdump from a 16-bit or 8-bit grayscale PNG or a raw\n"
-           "                 16-bit file (which needs --size). Its top-left sample becomes\n"
-           "                 cell (X, Y), the north-west corner (default: the map centred on\n"
-           "                 cell 0, 0). R as for export (offset or MIN:MAX). Pictures of the\n"
-           "                 same size give the textures (0..63), rotations (0..3) and holes\n"
-           "                 (any sample but 0) as export writes them.\n"
+           "                [--format raw16|raw32] [--byte-order B] [--flip-x] [--flip-y]\n"
+           "                [--clamp]\n"
+           "                 Makes an elevdump from a 16-bit or 8-bit grayscale PNG, a raw\n"
+           "                 file (raw32 for .r32, else raw16; it needs --size), an EXR or\n"
+           "                 any single-band raster GDAL reads (GeoTIFF, ASCII grid, ...).\n"
+           "                 Its top-left sample becomes cell (X, Y), the north-west corner\n"
+           "                 (default: a GeoTIFF's own place, else the map centred on cell\n"
+           "                 0, 0). --size keeps the top-left WxH of a larger picture. R as\n"
+           "                 for export (offset or MIN:MAX). Pictures of the same size give\n"
+           "                 the textures (0..63), rotations (0..3) and holes (any sample but\n"
+           "                 0) as export writes them; no data in a float file is a hole.\n"
+           "                 Float heights beyond the stored range are refused, or with\n"
+           "                 --clamp clamped. IN.json, when there, gives what no option does.\n"
            "  --threads N    Work on at most N threads (1..1024; default: every core).\n"
            "                 Reading and writing maps, colouring and compressing PNGs are\n"
            "                 split over them; the files written are the same for every N.\n"

@@ -109,6 +109,8 @@ TEST_F(HeightmapCommands, EveryRangeAndFormatRoundTripsTheHeights) {
 TEST_F(HeightmapCommands, RawFilesTheirSizesAndThePlacement) {
     ASSERT_EQ(run({"export", "map.txt", "h.raw"}).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_.file("h.raw")).size(), size_t(16 * 8 * 2));
+    // Without the sidecar that export writes beside it, a raw file tells nothing of itself.
+    ASSERT_TRUE(std::filesystem::remove(dir_.path() / "h.raw.json"));
     // Without --west and --north the map is centred on cell (0, 0).
     ASSERT_EQ(run({"import", "h.raw", "c.txt", "--size", "16x8"}).exitCode, 0);
     EXPECT_EQ(run({"info", "c.txt"}).out, " N 3    W 7    E -8    S -4\n");

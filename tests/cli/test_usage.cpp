@@ -73,7 +73,7 @@ TEST(Usage, MistakesOnTheCommandLineExitTwoWithOneLineAndAPointerToHelp) {
         {"render", "a.txt", "b.png", "--mode"},
         {"render", "a.txt", "b.png", "--mode", "gray", "--mode", "color"},
         {"export", "a.txt"},
-        {"export", "a.txt", "b.tif"},
+        {"export", "a.txt", "b.jpg"},
         {"export", "a.txt", "-"},
         {"export", "a.txt", "b.png", "--layer", "slope"},
         {"export", "a.txt", "b.png", "--format", "jpeg"},
