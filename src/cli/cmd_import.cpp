@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace elev::cli {
 
@@ -105,6 +107,33 @@ std::optional<FloatPicture> ReadRawFloats(const std::string& path, const std::st
     // Turning the bytes round is its own inverse: the file's order becomes the machine's.
     RawFloatBytes(p, order);
     return p;
+}
+
+// Standard input copied into an anonymous file, for the readers that take a path; the path
+// stays valid until the tool ends. Empty when that failed (reason says why).
+std::string StandardInputInFile(std::string& reason) {
+    InputBytes in = ReadInputBytes("-");
+    if (!in.ok) {
+        reason = in.reason;
+        return {};
+    }
+    const int fd = memfd_create("standard input", MFD_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return {};
+    }
+    for (size_t at = 0; at < in.bytes.size();) {
+        const ssize_t n = write(fd, in.bytes.data() + at, in.bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = std::strerror(errno);
+            close(fd);
+            return {};
+        }
+        at += size_t(n);
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 } // namespace
@@ -205,7 +234,7 @@ int RunImport(const Invocation& inv) {
     std::string path = in;
     if (IsStandardStream(in)) {
         std::string reason;
-        path = StandardInputAsFile(reason);
+        path = StandardInputInFile(reason);
         if (path.empty()) {
             PrintFileError(shown, reason);
             return kExitFailed;
