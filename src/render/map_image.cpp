@@ -21,12 +21,18 @@ constexpr int64_t kBandedCells = int64_t(1) << 22;
 constexpr int64_t kCellsPerBand = int64_t(1) << 20;
 constexpr int64_t kMaxBands = 16;
 
-int64_t BandsFor(const GridBounds& part) {
-    if (part.cellCount() < kBandedCells)
+// Relief shading and contour lines cost several times the colouring per cell, so that bands
+// pay from parts this many times smaller.
+constexpr int64_t kReliefCostFactor = 32;
+
+int64_t BandsFor(const GridBounds& part, bool relief) {
+    const int64_t factor = relief ? kReliefCostFactor : 1;
+    if (part.cellCount() * factor < kBandedCells)
         return 1;
     const int64_t cores = WorkThreads();
-    return std::max<int64_t>(
-        1, std::min({cores, kMaxBands, part.cellCount() / kCellsPerBand, int64_t(part.height())}));
+    return std::max<int64_t>(1,
+                             std::min({cores, kMaxBands, part.cellCount() * factor / kCellsPerBand,
+                                       int64_t(part.height())}));
 }
 
 uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
@@ -102,7 +108,7 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
     // A large part (a whole big map) is bound by memory bandwidth, which one core does not
     // fill: it is coloured in bands of rows on short-lived threads, joined before returning.
     // The tables are built first so that the bands only read them.
-    const int64_t bands = BandsFor(o);
+    const int64_t bands = BandsFor(o, relief.any());
     if (bands == 1) {
         colourBand(o);
         return;

@@ -37,71 +37,100 @@ struct Light {
     double facing(double p, double q) const { return sinAltitude - p * east - q * north; }
 };
 
+// The shading arithmetic runs in single precision over whole rows, so that the compiler can
+// do several cells at once; heights in the 16-bit range and their Horn sums are exact in it.
 struct Shader {
-    double scale; // from a Horn sum of stored heights to a slope: z-factor / 100 / 8
+    float scale; // from a Horn sum of stored heights to a slope: z-factor / 100 / 8
     bool multidirectional;
-    Light single;
-    // The four lights of the multidirectional shade: from 225, 270, 315 and 360 degrees.
-    Light sw, w, nw, n;
+    float sinAltitude;
+    float east, north;            // the single light
+    float eastSW, northSW;        // the four lights of the multidirectional shade, from 225,
+    float eastW, eastNW, northNW; // 270, 315 and 360 degrees (270 has no north part, 360 no
+    float northN;                 // east part)
 
     explicit Shader(const ReliefOptions& o)
-        : scale(o.zFactor / 800.0), multidirectional(o.multidirectional),
-          single(o.azimuth, o.altitude), sw(225, o.altitude), w(270, o.altitude),
-          nw(315, o.altitude), n(360, o.altitude) {}
+        : scale(float(o.zFactor / 800.0)), multidirectional(o.multidirectional) {
+        const Light single(o.azimuth, o.altitude), sw(225, o.altitude), w(270, o.altitude),
+            nw(315, o.altitude), n(360, o.altitude);
+        sinAltitude = float(single.sinAltitude);
+        east = float(single.east);
+        north = float(single.north);
+        eastSW = float(sw.east);
+        northSW = float(sw.north);
+        eastW = float(w.east);
+        eastNW = float(nw.east);
+        northNW = float(nw.north);
+        northN = float(n.north);
+    }
 
-    // From the Horn sums (east minus west, north minus south) of stored heights.
-    uint8_t shade(double dEast, double dNorth) const {
-        const double p = dEast * scale;
-        const double q = dNorth * scale;
-        const double pp = p * p + q * q;
-        const double root = std::sqrt(1.0 + pp);
-        double value;
-        if (!multidirectional) {
-            value = 254.0 * std::max(0.0, single.facing(p, q)) / root;
-        } else if (pp == 0.0) {
-            value = 254.0 * std::max(0.0, single.sinAltitude);
+    // x if above 0, else 0; written so that it maps onto the processor's max instruction.
+    static float positive(float x) { return x > 0.0f ? x : 0.0f; }
+
+    // From the Horn sums (east minus west, north minus south) of stored heights, 1..255.
+    template <bool kMultidirectional>
+    [[gnu::always_inline]] float shade(float dEast, float dNorth) const {
+        // Slopes beyond a billion to one are as steep as a wall; the limit keeps the products
+        // below finite in single precision.
+        constexpr float kSteepest = 1.0e9f;
+        const float p = std::clamp(dEast * scale, -kSteepest, kSteepest);
+        const float q = std::clamp(dNorth * scale, -kSteepest, kSteepest);
+        const float pp = p * p + q * q;
+        const float root = std::sqrt(1.0f + pp);
+        float value;
+        if constexpr (!kMultidirectional) {
+            value = 254.0f * positive(sinAltitude - p * east - q * north) / root;
         } else {
-            // Each light weighted by the square of the sine between it and the aspect.
-            const double sum = 0.5 * (p + q) * (p + q) * std::max(0.0, sw.facing(p, q)) +
-                               p * p * std::max(0.0, w.facing(p, q)) +
-                               0.5 * (p - q) * (p - q) * std::max(0.0, nw.facing(p, q)) +
-                               q * q * std::max(0.0, n.facing(p, q));
-            value = 127.0 * sum / (pp * root);
+            // Each light weighted by the square of the sine between it and the aspect; flat
+            // ground (pp = 0) takes the light from straight above the slope, sin(altitude).
+            const float a = positive(sinAltitude - p * eastSW - q * northSW);
+            const float b = positive(sinAltitude - p * eastW);
+            const float c = positive(sinAltitude - p * eastNW - q * northNW);
+            const float d = positive(sinAltitude - q * northN);
+            const float sum =
+                0.5f * (p + q) * (p + q) * a + p * p * b + 0.5f * (p - q) * (p - q) * c + q * q * d;
+            const float flat = 254.0f * positive(sinAltitude);
+            value = pp > 0.0f ? 127.0f * sum / (pp * root) : flat;
         }
-        // nearbyint rounds an exact half to the even neighbour, as everything here does.
-        const double s = std::nearbyint(1.0 + value);
-        return uint8_t(std::clamp(s, 1.0, 255.0));
+        // Adding and taking away 1.5 x 2^23 rounds to the nearest whole number, an exact half
+        // to the even one, as every rounding here does.
+        constexpr float kRound = 12582912.0f;
+        const float rounded = ((1.0f + value) + kRound) - kRound;
+        const float atLeastOne = rounded > 1.0f ? rounded : 1.0f;
+        return atLeastOne < 255.0f ? atLeastOne : 255.0f;
     }
 };
 
-// Heights of one map row for the columns part.maxX + 1 down to part.minX - 1 (west to east,
-// one beyond the part on each side). A column beyond the map's edge repeats the edge column
+// Heights of one map row for the columns part.minX - 1 up to part.maxX + 1 (east to west, one
+// beyond the part on each side). A column beyond the map's edge repeats the edge column
 // (clampColumns) or is extrapolated from the two columns inward.
 void MapRow(const CellGrid& grid, int32_t y, const GridBounds& part, bool clampColumns,
-            double* out) {
+            float* out) {
     const Cell* row = grid.row(y);
     const int64_t minX = grid.minX();
     const auto h = [&](int64_t x) { return double(row[x - minX].height); };
+    const int64_t first = int64_t(part.minX) - 1;
     const int64_t n = part.width() + 2;
-    const int64_t west = int64_t(part.maxX) + 1;
-    for (int64_t k = 0; k < n; ++k) {
-        const int64_t x = west - k;
-        if (x > grid.maxX()) {
-            const int64_t e = grid.maxX();
-            out[k] = clampColumns || grid.width() < 2 ? h(e) : 2 * h(e) - h(e - 1);
-        } else if (x < grid.minX()) {
-            const int64_t e = grid.minX();
-            out[k] = clampColumns || grid.width() < 2 ? h(e) : 2 * h(e) - h(e + 1);
-        } else {
-            out[k] = h(x);
-        }
+    const int64_t from = std::max<int64_t>(first, grid.minX());
+    const int64_t to = std::min<int64_t>(first + n - 1, grid.maxX());
+    const Cell* cells = row + (from - minX);
+    float* into = out + (from - first);
+    for (int64_t k = 0, count = to - from + 1; k < count; ++k)
+        into[k] = float(cells[k].height);
+    const bool copy = clampColumns || grid.width() < 2;
+    if (first < grid.minX()) {
+        const int64_t e = grid.minX();
+        out[0] = float(copy ? h(e) : 2 * h(e) - h(e + 1));
+    }
+    if (first + n - 1 > grid.maxX()) {
+        const int64_t e = grid.maxX();
+        out[n - 1] = float(copy ? h(e) : 2 * h(e) - h(e - 1));
     }
 }
 
 // Heights of a row that may lie one beyond the map's north or south edge, where it is
 // extrapolated from the two rows inward.
 void PaddedRow(const CellGrid& grid, int64_t y, const GridBounds& part, bool clampColumns,
-               double* out, std::vector<double>& spare) {
+               float* out, std::vector<float>& spare) {
     if (y >= grid.minY() && y <= grid.maxY()) {
         MapRow(grid, int32_t(y), part, clampColumns, out);
         return;
@@ -117,56 +146,80 @@ void PaddedRow(const CellGrid& grid, int64_t y, const GridBounds& part, bool cla
         out[k] = 2 * out[k] - spare[k];
 }
 
-// The stored heights of a map row for the columns of `part` with one beyond each side; a
-// neighbour outside the map is marked with kNone, which no height reaches.
-constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+// The contour levels of a map row for the columns part.minX - 1 up to part.maxX + 1: the
+// number of whole steps below each height (floor(height / step)), and kNone for a neighbour
+// outside the map, which no level reaches.
+constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
-void NeighbourRow(const CellGrid& grid, int64_t y, const GridBounds& part, int64_t* out) {
+// floor(h / step) for every height, from one multiplication: (h + 1/2) / step lies at least
+// 1/(2 step) away from every whole number, farther than (h + 1/2) times the step's reciprocal
+// can err for heights below 2^31, so the product has the same floor.
+void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, double inverseStep,
+              int32_t* out) {
+    const int64_t first = int64_t(part.minX) - 1;
     const int64_t n = part.width() + 2;
-    if (y < grid.minY() || y > grid.maxY()) {
-        std::fill(out, out + n, kNone);
+    std::fill(out, out + n, kNone);
+    if (y < grid.minY() || y > grid.maxY())
         return;
-    }
     const Cell* row = grid.row(int32_t(y));
-    const int64_t west = int64_t(part.maxX) + 1;
-    for (int64_t k = 0; k < n; ++k) {
-        const int64_t x = west - k;
-        out[k] = x > grid.maxX() || x < grid.minX() ? kNone : row[x - grid.minX()].height;
+    const int64_t from = std::max<int64_t>(first, grid.minX());
+    const int64_t to = std::min<int64_t>(first + n - 1, grid.maxX());
+    const Cell* cells = row + (from - grid.minX());
+    int32_t* into = out + (from - first);
+    for (int64_t k = 0, count = to - from + 1; k < count; ++k) {
+        const double q = (double(cells[k].height) + 0.5) * inverseStep;
+        const int32_t t = int32_t(q); // towards zero
+        into[k] = t - int32_t(q < double(t));
     }
 }
 
-ContourLine LineOf(int64_t h, int64_t lowestNeighbour, int64_t step) {
-    if (lowestNeighbour >= h)
-        return ContourLine::None;
-    // A level 100 x L lies in (lowestNeighbour, h] when h and the neighbour fall in different
-    // steps.
-    if (floorDiv(h, step) == floorDiv(lowestNeighbour, step))
-        return ContourLine::None;
-    const int64_t index = 5 * step;
-    return floorDiv(h, index) == floorDiv(lowestNeighbour, index) ? ContourLine::Ordinary
-                                                                  : ContourLine::Index;
+// The shades of a row from its column sums (north + 2 middle + south, and north - south), in
+// separate loops over unaliased rows so that they vectorise.
+template <bool kMultidirectional>
+void ShadeRow(const Shader shader, const float* __restrict weighted,
+              const float* __restrict difference, size_t n, uint8_t* __restrict shades) {
+    constexpr size_t kBlock = 256;
+    float values[kBlock];
+    for (size_t start = 0; start < n; start += kBlock) {
+        const size_t count = std::min(kBlock, n - start);
+        const float* w = weighted + start;
+        const float* d = difference + start;
+        for (size_t k = 0; k < count; ++k) {
+            const float dEast = w[k] - w[k + 2];
+            const float dNorth = d[k] + 2 * d[k + 1] + d[k + 2];
+            values[k] = shader.shade<kMultidirectional>(dEast, dNorth);
+        }
+        for (size_t k = 0; k < count; ++k)
+            shades[start + k] = uint8_t(int32_t(values[k]));
+    }
 }
 
 // Walks the rows of `part` from north to south and hands each row's shades and lines to
-// `use(y, shades, lines)` (west to east; shades only with shading on, lines only with
-// contours on).
+// `use(y, shades, lines)`, west to east as the picture runs (shades only with shading on,
+// lines only with contours on).
 template <typename Use>
 void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
                 Use use) {
     const size_t n = size_t(part.width());
     const size_t padded = n + 2;
     const Shader shader(options);
-    std::vector<double> rows(3 * padded), spare(padded);
-    double* north = rows.data();
-    double* middle = north + padded;
-    double* south = middle + padded;
-    std::vector<int64_t> neighbours(options.contours() ? 3 * padded : 0);
-    int64_t* upper = neighbours.data();
-    int64_t* centre = upper + (options.contours() ? padded : 0);
-    int64_t* lower = centre + (options.contours() ? padded : 0);
-    const int64_t step = int64_t(options.contourInterval) * 100;
+    std::vector<float> rows(options.shade ? 3 * padded : 0), spare(padded);
+    float* north = rows.data();
+    float* middle = north + (options.shade ? padded : 0);
+    float* south = middle + (options.shade ? padded : 0);
+    std::vector<float> across(options.shade ? 2 * padded : 0);
+    float* weighted = across.data();                             // north + 2 middle + south
+    float* difference = weighted + (options.shade ? padded : 0); // north - south
+
+    const bool lines = options.contours();
+    // Levels of the ordinary and of the index lines, three rows of each.
+    std::vector<int32_t> levels(lines ? 6 * padded : 0);
+    int32_t* level[3] = {levels.data(), levels.data() + padded, levels.data() + 2 * padded};
+    int32_t* index[3] = {levels.data() + 3 * padded, levels.data() + 4 * padded,
+                         levels.data() + 5 * padded};
+    const double step = double(options.contourInterval) * 100.0;
     std::vector<uint8_t> shades(options.shade ? n : 0);
-    std::vector<ContourLine> lines(options.contours() ? n : 0);
+    std::vector<ContourLine> kinds(lines ? n : 0);
 
     bool rolling = false; // the three height rows hold the rows about y + 1, for reuse
     for (int64_t y = part.maxY; y >= part.minY; --y) {
@@ -182,30 +235,40 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
                 PaddedRow(grid, y - 1, part, false, south, spare);
             }
             rolling = !edgeRow;
-            for (size_t k = 0; k < n; ++k) {
-                const double dEast = (north[k + 2] + 2 * middle[k + 2] + south[k + 2]) -
-                                     (north[k] + 2 * middle[k] + south[k]);
-                const double dNorth = (north[k] + 2 * north[k + 1] + north[k + 2]) -
-                                      (south[k] + 2 * south[k + 1] + south[k + 2]);
-                shades[k] = shader.shade(dEast, dNorth);
+            for (size_t k = 0; k < padded; ++k) {
+                weighted[k] = north[k] + 2 * middle[k] + south[k];
+                difference[k] = north[k] - south[k];
             }
+            if (shader.multidirectional)
+                ShadeRow<true>(shader, weighted, difference, n, shades.data());
+            else
+                ShadeRow<false>(shader, weighted, difference, n, shades.data());
         }
-        if (options.contours()) {
+        if (lines) {
             if (y == part.maxY) {
-                NeighbourRow(grid, y + 1, part, upper);
-                NeighbourRow(grid, y, part, centre);
+                LevelRow(grid, y + 1, part, 1.0 / step, level[0]);
+                LevelRow(grid, y, part, 1.0 / step, level[1]);
+                LevelRow(grid, y + 1, part, 1.0 / (5 * step), index[0]);
+                LevelRow(grid, y, part, 1.0 / (5 * step), index[1]);
             } else {
-                std::swap(upper, centre);
-                std::swap(centre, lower);
+                std::rotate(level, level + 1, level + 3);
+                std::rotate(index, index + 1, index + 3);
             }
-            NeighbourRow(grid, y - 1, part, lower);
+            LevelRow(grid, y - 1, part, 1.0 / step, level[2]);
+            LevelRow(grid, y - 1, part, 1.0 / (5 * step), index[2]);
+            const auto lowest = [](int32_t* const* r, size_t k) {
+                return std::min(std::min(r[0][k + 1], r[2][k + 1]), std::min(r[1][k], r[1][k + 2]));
+            };
             for (size_t k = 0; k < n; ++k) {
-                const int64_t low = std::min(std::min(upper[k + 1], lower[k + 1]),
-                                             std::min(centre[k], centre[k + 2]));
-                lines[k] = LineOf(centre[k + 1], low, step);
+                const bool on = level[1][k + 1] > lowest(level, k);
+                const bool strong = index[1][k + 1] > lowest(index, k);
+                kinds[k] = ContourLine(int(on) + int(on && strong));
             }
         }
-        use(y, shades.data(), lines.data());
+        // computed from east to west, handed on as pictures run: from west to east
+        std::reverse(shades.begin(), shades.end());
+        std::reverse(kinds.begin(), kinds.end());
+        use(y, shades.data(), kinds.data());
     }
 }
 
@@ -232,17 +295,29 @@ template <typename Band> void InBands(const GridBounds& o, Band band) {
     });
 }
 
+// c * s / 255 rounded (exactly: it is never a half), in 16 bits: for y = c * s + 127, at most
+// 65152, (y + 1 + y / 256) / 256 is y / 255 rounded down.
 uint32_t Scaled(uint32_t c, uint32_t s) {
-    return (c * s + 127) / 255; // exact: c * s / 255 is never a half
+    const uint16_t y = uint16_t(c * s + 127);
+    return uint16_t(y + 1 + (y >> 8)) >> 8;
+}
+
+[[gnu::always_inline]] inline uint32_t Shaded(uint32_t argb, uint32_t shade) {
+    const uint32_t r = Scaled((argb >> 16) & 0xFF, shade);
+    const uint32_t g = Scaled((argb >> 8) & 0xFF, shade);
+    const uint32_t b = Scaled(argb & 0xFF, shade);
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+void ShadePixels(uint32_t* __restrict out, const uint8_t* __restrict shades, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        out[k] = Shaded(out[k], shades[k]);
 }
 
 } // namespace
 
 uint32_t ShadedPixel(uint32_t argb, uint8_t shade) {
-    const uint32_t r = Scaled((argb >> 16) & 0xFF, shade);
-    const uint32_t g = Scaled((argb >> 8) & 0xFF, shade);
-    const uint32_t b = Scaled(argb & 0xFF, shade);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+    return Shaded(argb, shade);
 }
 
 uint32_t ContourPixel(uint32_t argb, ContourLine line) {
@@ -289,8 +364,7 @@ void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOpt
                [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
                    uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride + left;
                    if (options.shade)
-                       for (size_t k = 0; k < n; ++k)
-                           out[k] = ShadedPixel(out[k], shades[k]);
+                       ShadePixels(out, shades, n);
                    if (options.contours())
                        for (size_t k = 0; k < n; ++k)
                            out[k] = ContourPixel(out[k], lines[k]);
