@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/overview_window.h"
+#include "ui/size_dialog.h"
 #include "ui_window.h"
 
 #include <QApplication>
@@ -79,6 +80,34 @@ void BM_OpenOverviewOf64x64Pages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenOverviewOf64x64Pages)->Unit(benchmark::kMillisecond);
+
+// A size change of a map of N x N pages (a page more in the north, then that page off again),
+// with the overview shown or hidden: the difference is the overview's rebuild.
+void BM_SizeChangeWithOverview(benchmark::State& state) {
+    const int32_t pages = int32_t(state.range(0));
+    const bool shown = state.range(1) != 0;
+    Window w(1920, 1080);
+    w.form->showNewMap(pages == 16 ? bench::Map16() : pages == 64 ? Map64() : bench::MakeBigMap(pages),
+                       "map.txt");
+    w.form->conveniences()->setOverviewShown(shown);
+    const GridBounds small = w.form->map()->bounds();
+    GridBounds grown = small;
+    grown.maxY += 128;
+    bool grow = true;
+    ui::OverviewWindow* overview = w.form->conveniences()->overview();
+    const int before = overview->wholeMapBuilds();
+    for (auto _ : state) {
+        if (!w.form->sizeDialog()->applySize(grow ? grown : small))
+            state.SkipWithError("size not changed");
+        grow = !grow;
+    }
+    state.counters["overview_builds_per_change"] =
+        double(overview->wholeMapBuilds() - before) / double(state.iterations());
+}
+BENCHMARK(BM_SizeChangeWithOverview)
+    ->ArgsProduct({{4, 16, 64}, {0, 1}})
+    ->ArgNames({"pages", "overview"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
