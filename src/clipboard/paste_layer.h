@@ -128,6 +128,9 @@ class PasteLayer {
     // survives. Does nothing when no layer floats.
     std::optional<GridBounds> commit(CellGrid& map);
 
+    // The user dropped the block: the layer ends as by the commit, without writing.
+    void drop() { mapLoaded(); }
+
     // An elevdump was read: the layer ends as by the commit, without writing. The window also
     // empties "Select info", "Paste info" and "Shift info".
     void mapLoaded();

@@ -96,6 +96,9 @@ class EditingSession {
     SessionChange selectAll();
     SessionChange copy();
     SessionChange paste();
+    // The floating block ends as after Paste, without being written: the map and the undo
+    // stay as they were. Nothing while no block floats.
+    SessionChange dropLayer();
     SessionChange rotate();
     SessionChange flipVertical();
     SessionChange flipHorizontal();

@@ -98,6 +98,18 @@ SessionChange EditingSession::paste() {
     return out;
 }
 
+SessionChange EditingSession::dropLayer() {
+    const CommandStates before = commands();
+    SessionChange out;
+    if (!map_ || !pasteLayer_.floating())
+        return out;
+    pasteLayer_.drop();
+    out.rotateLabel = std::string("0");
+    out.layerEnded = true;
+    finish(out, before);
+    return out;
+}
+
 // Rotate and the flips change the layer's extent; "Paste info" names its new corners at once.
 // Without memory for the new block the block stays as it was and the turn is refused.
 SessionChange EditingSession::turnLayer(bool (*turn)(PasteLayer&)) {

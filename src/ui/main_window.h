@@ -139,6 +139,8 @@ class MainWindow : public QWidget {
 
     // --- operations ---
     void undoLastOperation();
+    // The floating block ends as after Paste, unwritten (Delete); not in mid-stroke.
+    void dropFloatingBlock();
     void redoLastOperation();
     // Element (i, j) of the paste block drawn anew on the layer.
     void drawLayerCell(int32_t i, int32_t j);

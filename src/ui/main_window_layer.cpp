@@ -138,6 +138,11 @@ void MainWindow::commitPaste() {
     showChange(session_.paste());
 }
 
+void MainWindow::dropFloatingBlock() {
+    if (!session_.strokeActive())
+        showChange(session_.dropLayer());
+}
+
 // --- the mouse over the layer ---
 
 void MainWindow::layerPressed(QPoint pixel, Qt::MouseButton button, Qt::MouseButtons) {

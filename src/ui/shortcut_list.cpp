@@ -27,6 +27,7 @@ constexpr ShortcutLine kLines[] = {
     {"R", "Rotate the floating block a quarter turn"},
     {"H", "H flip the floating block"},
     {"V", "V flip the floating block"},
+    {"Delete", "Drop the floating block without writing it"},
     {"I", "Pipette"},
     {"P", "Pencil"},
     {"F", "Fill Rectangle"},

@@ -108,6 +108,7 @@ void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
     BindEditing(window, {QKeySequence(Qt::Key_R)}, click("Command10"));
     BindEditing(window, {QKeySequence(Qt::Key_H)}, click("Command_Hflip"));
     BindEditing(window, {QKeySequence(Qt::Key_V)}, click("Command_Vflip"));
+    BindEditing(window, {QKeySequence(Qt::Key_Delete)}, [window] { window->dropFloatingBlock(); });
     for (size_t i = 0; i < kAllTools.size(); ++i) {
         const QString button = QString::fromUtf8(InfoOf(kAllTools[i]).button.data(),
                                                  qsizetype(InfoOf(kAllTools[i]).button.size()));

@@ -18,8 +18,8 @@ struct WindowCommands {
 };
 
 // The editor's keyboard shortcuts beyond Ctrl+S, Z, C, V, Q and Escape (which the window
-// makes itself): zoom, Center, Select ALL, Rotate and the flips, a letter per tool, the brush
-// size and shape, and the window commands. Those that act through a button do exactly what a
+// makes itself): zoom, Center, Select ALL, Rotate and the flips, Delete (the floating block
+// dropped unwritten), a letter per tool, the brush size and shape, and the window commands. Those that act through a button do exactly what a
 // click on it does, and only while it is enabled.
 //
 // Keys that a text box would take as typing (letters, brackets, the keypad's + and -) and

@@ -151,6 +151,37 @@ TEST_F(Session, CopyPasteAndUndoOfThePaste) {
     EXPECT_EQ(*s.map(), before);
 }
 
+TEST_F(Session, ADroppedBlockEndsAsAfterPasteWithoutWriting) {
+    s.chooseTool(ToolKind::HeightPen);
+    press(5, 5); // an earlier change, for Undo to take back
+    release();
+    select(0, 0, 3, 2);
+    s.copy();
+    s.rotate();
+    const CellGrid before = *s.map();
+    const CommandStates commandsBefore = s.commands();
+    ASSERT_TRUE(commandsBefore.undo);
+
+    const SessionChange dropped = s.dropLayer();
+    EXPECT_TRUE(dropped.layerEnded);
+    EXPECT_TRUE(dropped.mapCells.empty());
+    EXPECT_FALSE(dropped.wholeMap);
+    EXPECT_EQ(dropped.rotateLabel, "0");
+    ASSERT_TRUE(dropped.commands.has_value());
+    EXPECT_FALSE(dropped.commands->layerCommands);
+    EXPECT_FALSE(dropped.commands->saveFragment);
+    EXPECT_EQ(dropped.commands->undo, commandsBefore.undo);
+    EXPECT_FALSE(s.pasteLayer().floating());
+    EXPECT_EQ(*s.map(), before);
+    EXPECT_TRUE(s.selection().exists()); // as after Paste
+
+    // Undo takes back the earlier change, not the drop; a second drop does nothing
+    EXPECT_TRUE(s.dropLayer().commands == std::nullopt);
+    EXPECT_FALSE(s.dropLayer().layerEnded);
+    s.undoLast();
+    EXPECT_EQ(*s.map(), Patterned());
+}
+
 TEST_F(Session, PensOnTheLayerChangeTheBlockWithoutAnUndo) {
     select(0, 0, 3, 3);
     s.copy();

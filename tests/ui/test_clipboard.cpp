@@ -33,6 +33,7 @@ class ClipboardTest : public QObject {
     void layerStopsOverlappingTheMapByOneColumn();
     void rotateAndFlipsGrowTheBlockAndCountTurns();
     void pasteWritesTheMapAndUndoTakesItBack();
+    void deleteDropsTheBlockUnwrittenAndLeavesTheUndo();
     void readingAnotherMapEndsLayerAndSelection();
     void keyboardRunsOnlyEnabledCommands();
     void sizeChangeOfTheSameExtentMovesPointerLayerAndSelection();
@@ -426,6 +427,54 @@ void ClipboardTest::pasteWritesTheMapAndUndoTakesItBack() {
     QVERIFY(!Enabled(ed, "Command_Undo"));
     QVERIFY(!Layer(ed)->isVisible()); // the layer does not come back
     QCOMPARE(ed.canvasPixel(ed.cellPixel(23, 20)), ExpectedColour(ed.window(), 23, 20));
+}
+
+// Delete ends a moved, turned block as Paste does, without writing it: the map keeps its
+// cells and picture, Undo still takes back the change before, and a new copy starts afresh.
+void ClipboardTest::deleteDropsTheBlockUnwrittenAndLeavesTheUndo() {
+    TestFolder folder;
+    Editor ed(folder);
+    LoadMap(ed, folder);
+    const CellGrid original = *ed.window().map();
+    ed.click("Command_Select");
+    Drag(ed, {20, 20}, {10, 10});
+    ed.click("Command2");
+    ed.click("Command7"); // a paste in place: a change for Undo
+    const CellGrid pasted = *ed.window().map();
+    ed.click("Command2");
+    const QPoint at = ed.cellPixel(14, 14);
+    ed.pressOn(Layer(ed), OnLayer(ed, at), Qt::RightButton);
+    ed.moveOn(Layer(ed), OnLayer(ed, at + QPoint(-3, 0)), Qt::RightButton);
+    ed.releaseOn(Layer(ed), OnLayer(ed, at + QPoint(-3, 0)), Qt::RightButton);
+    ed.click("Command10");
+    QCOMPARE(ed.text("Label_Rotate"), QString("1"));
+    const QString pasteText = ed.text("Text_Paste");
+    const QString shiftText = ed.text("Text_Shift");
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    ed.find<QWidget>("Command1")->setFocus();
+    QTest::keyClick(&ed.window(), Qt::Key_Delete);
+    QCOMPARE(*ed.window().map(), pasted);
+    QCOMPARE(ed.canvasPixel(ed.cellPixel(23, 20)), ExpectedColour(ed.window(), 23, 20));
+    QVERIFY(!Layer(ed)->isVisible());
+    for (const char* name : {"Command7", "Command10", "Command_Vflip", "Command_Hflip"})
+        QVERIFY2(!Enabled(ed, name), name);
+    QVERIFY(!ed.window().saveDialog()->saveFragmentButton()->isEnabled());
+    QCOMPARE(ed.text("Label_Rotate"), QString("0"));
+    QCOMPARE(ed.text("Text_Paste"), pasteText); // the texts stay, as after Paste
+    QCOMPARE(ed.text("Text_Shift"), shiftText);
+    QVERIFY(ed.window().selection().exists());
+    QVERIFY(ed.boxes.shown.empty());
+
+    QTest::keyClick(&ed.window(), Qt::Key_Delete); // nothing floats: nothing happens
+    QCOMPARE(*ed.window().map(), pasted);
+    QVERIFY(Enabled(ed, "Command_Undo"));
+    ed.click("Command_Undo");
+    QCOMPARE(*ed.window().map(), original);
+
+    ed.click("Command2"); // the selection copies again, unturned
+    QVERIFY(Layer(ed)->isVisible());
+    QCOMPARE(ed.text("Label_Rotate"), QString("0"));
 }
 
 void ClipboardTest::readingAnotherMapEndsLayerAndSelection() {

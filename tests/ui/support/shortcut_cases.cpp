@@ -77,6 +77,14 @@ const KeyCase kKeyCases[] = {
      [](Editor& ed, const WindowState&) { QCOMPARE(ed.text("Label_Rotate"), QString("1")); }},
     {"H", Qt::Key_H, Qt::NoModifier, "h", CopyWholeMap, FlippedBy(FlipBlockHorizontal)},
     {"V", Qt::Key_V, Qt::NoModifier, "v", CopyWholeMap, FlippedBy(FlipBlockVertical)},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier, "Delete", CopyWholeMap,
+     [](Editor& ed, const WindowState& old) {
+         QVERIFY(!ed.window().pasteLayer().floating());
+         QVERIFY(!ed.window().layerView()->isVisible());
+         QVERIFY(!ed.find<QWidget>("Command7")->isEnabled());
+         QCOMPARE(*ed.window().map(), old.map); // nothing written
+         QCOMPARE(ed.window().pasteLayer().buffer(), old.block);
+     }},
     {"I", Qt::Key_I, Qt::NoModifier, "i", nullptr, ToolIs(ToolKind::Pipette)},
     {"P", Qt::Key_P, Qt::NoModifier, "p", nullptr, ToolIs(ToolKind::Pencil)},
     {"F", Qt::Key_F, Qt::NoModifier, "f", nullptr, ToolIs(ToolKind::FillRectangle)},
@@ -113,6 +121,8 @@ WindowState StateOf(Editor& ed) {
             w.brush(),
             ed.text("Label_Rotate"),
             w.pasteLayer().buffer(),
+            w.pasteLayer().floating(),
+            *w.map(),
             w.conveniences()->gridShown()};
 }
 

@@ -29,6 +29,8 @@ struct WindowState {
     Brush brush;
     QString rotation;
     CellGrid block;
+    bool floating;
+    CellGrid map;
     bool grid;
     friend bool operator==(const WindowState&, const WindowState&) = default;
 };
