@@ -66,10 +66,10 @@ GrayPicture PatternedGray(int32_t width, int32_t height, int depth) {
         for (int32_t x = 0; x < width; ++x) {
             uint32_t v;
             switch ((x / 17 + y / 13) % 4) {
-            case 0: v = uint32_t(x * 37 + y * 11); break;
+            case 0: v = uint32_t(x) * 37u + uint32_t(y) * 11u; break;
             case 1: v = 1000; break;
-            case 2: v = Scramble(uint32_t(x * 7919 + y * 104729)); break;
-            default: v = uint32_t((x ^ y) * 301); break;
+            case 2: v = Scramble(uint32_t(x) * 7919u + uint32_t(y) * 104729u); break;
+            default: v = uint32_t(x ^ y) * 301u; break;
             }
             p.samples.push_back(uint16_t(v % (top + 1)));
         }
@@ -80,8 +80,8 @@ std::vector<uint32_t> PatternedRgb(int32_t width, int32_t height) {
     std::vector<uint32_t> pixels;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t v = (x / 8 + y / 8) % 3 == 0 ? Scramble(uint32_t(x + y * 65537))
-                                                         : uint32_t(x * 0x010203 + y * 0x030201);
+            const uint32_t v = (x / 8 + y / 8) % 3 == 0 ? Scramble(uint32_t(x) + uint32_t(y) * 65537u)
+                                                         : uint32_t(x) * 0x010203u + uint32_t(y) * 0x030201u;
             pixels.push_back(0xFF000000u | (v & 0xFFFFFFu));
         }
     return pixels;
