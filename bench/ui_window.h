@@ -41,6 +41,8 @@ inline QApplication& App() {
     static QApplication* app = [] {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr)
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // the recovery journals of the benchmarks' windows go to the scratch folder too
+        setenv("XDG_STATE_HOME", ScratchFolder().filePath("state").toLocal8Bit().constData(), 1);
         auto* a = new QApplication(argc, argv);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            ScratchFolder().filePath("settings"));

@@ -23,7 +23,8 @@ std::unique_ptr<MainWindow> StartEditor(const QStringList& files) {
     }
     auto window = std::make_unique<MainWindow>();
     window->show();
-    if (files.isEmpty())
+    // Recovered changes are not replaced by the files named: they are the work to go on with.
+    if (window->offerRecovery() || files.isEmpty())
         return window;
     if (firstRead.valid())
         window->dropFile(files.front(), [&firstRead] { return firstRead.get(); });

@@ -15,6 +15,7 @@
 #include "ui/message_boxes.h"
 #include "ui/number_text.h"
 #include "ui/preferences_window.h"
+#include "ui/recovery_journal_keeper.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
 
@@ -110,6 +111,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     startUp();
     conveniences_ = new EditorConveniences(*this, *boxes_);
     view3d_ = new TerrainViewLink(*this);
+    setUpJournal();
     setUpPreferences();
     setUpRedo();
     resize(minimumSize());
@@ -155,6 +157,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     exitConfirmed_ = true;
+    if (journal_)
+        journal_->endForExit(); // the changes are given up
     formSave_->close();
     formSize_->close();
     formMap_->close();

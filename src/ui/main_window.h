@@ -35,6 +35,7 @@ class ClickablePicture;
 class EditorConveniences;
 class MapCanvas;
 class MessageBoxes;
+class JournalKeeper;
 class PreferencesWindow;
 class SettingsStore;
 struct EditorPreferences;
@@ -62,6 +63,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_layer.cpp      Copy, the paste layer, its move, Paste, Rotate and the flips
 //   main_window_undo.cpp       the Undo button, Redo
 //   main_window_preferences.cpp the Preferences window's values put in force
+//   main_window_journal.cpp    the recovery journal: kept, ended, and offered at the start
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -109,6 +111,12 @@ class MainWindow : public QWidget {
     EditorConveniences* conveniences() const { return conveniences_; }
     TerrainViewLink* view3d() const { return view3d_; }
     PreferencesWindow* preferences() const { return preferences_; }
+    JournalKeeper* journal() const { return journal_.get(); }
+
+    // Offers to recover the unsaved changes that editors which ended without saving left in
+    // their journals; made once, after the window is first shown. True when a map was
+    // recovered.
+    bool offerRecovery();
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
     // (Go to cell, a click in the overview). Cells off the map are ignored.
@@ -190,6 +198,11 @@ class MainWindow : public QWidget {
     // main_window_undo.cpp
     void setUpRedo();
     void showUndoStep(const SessionChange& change);
+
+    // main_window_journal.cpp
+    void setUpJournal();
+    void journalNewMap();
+    void journalOperation();
 
     // main_window_preferences.cpp
     void setUpPreferences();
@@ -289,6 +302,8 @@ class MainWindow : public QWidget {
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
     PreferencesWindow* preferences_ = nullptr;
     TerrainViewLink* view3d_ = nullptr; // the 3D view (F3)
+    std::unique_ptr<JournalKeeper> journal_;
+    QString readingPath_; // the file being read, for the journal's base
 
     // --- controls ---
     Viewport* viewport_ = nullptr;           // Picture1

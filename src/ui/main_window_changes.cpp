@@ -74,6 +74,7 @@ void MainWindow::showChange(const SessionChange& c) {
         showToolChange(t);
     if (c.commands)
         showCommands(*c.commands);
+    journalOperation();
 }
 
 void MainWindow::showCommands(const CommandStates& c) {

@@ -80,8 +80,11 @@ void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()
                 QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size())));
             return;
         }
+        readingPath_ = path;
         loadDroppedFile(std::move(read), FileNameOf(file));
+        readingPath_.clear();
     } catch (const std::bad_alloc&) {
+        readingPath_.clear();
         // The file's text, its cells or the grids they need do not fit in the free memory.
         // Every allocation of a read comes before its first change to the map or the window,
         // so the file is refused like any other and everything stays as it was.
@@ -162,6 +165,7 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     centreCanvas();
     // 10. the size dialog starts again from the new bounds
     formSize_->showBounds(map()->bounds());
+    journalNewMap();
 }
 
 } // namespace elev::ui

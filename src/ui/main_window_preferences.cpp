@@ -3,6 +3,7 @@
 
 #include "ui/main_window.h"
 #include "ui/preferences_window.h"
+#include "ui/recovery_journal_keeper.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -19,6 +20,8 @@ void MainWindow::setUpPreferences() {
 
 void MainWindow::applyPreferences(const EditorPreferences& p) {
     session_.setUndoLimits(size_t(p.undoLevels), size_t(p.undoMemoryMB) << 20);
+    if (journal_)
+        journal_->setEnabled(p.recoveryJournal);
 }
 
 } // namespace elev::ui

@@ -78,9 +78,11 @@ bool SaveDialog::buildText(const std::function<std::string()>& build, std::strin
 
 void SaveDialog::saveElevdumpClicked() {
     const TextPieces pieces = elevdumpPieces ? elevdumpPieces() : TextPieces();
-    if (pieces)
-        save(pieces);
-    else
+    if (pieces) {
+        const QString path = path_->text();
+        if (save(pieces) && elevdumpSaved)
+            elevdumpSaved(path);
+    } else
         boxes_.critical(this, kEditorTitle, QString::fromUtf8(kCannotWriteElevdumpMessage));
     hide();
 }

@@ -29,6 +29,8 @@ class SaveDialog : public QDialog {
     std::function<TextPieces()> elevdumpPieces;
     // The text that "Save copied as fragment" writes.
     std::function<std::string()> fragmentText;
+    // Told the path after "Save Elevdump" wrote the map.
+    std::function<void(const QString& path)> elevdumpSaved;
 
     // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
     // a success. Returns true when the file was written.

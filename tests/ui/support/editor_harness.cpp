@@ -44,6 +44,8 @@ TestFolder::TestFolder() {
 
 void TestFolder::useForSettings() const {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("settings"));
+    // the editors' recovery journals too
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir_.filePath("state")));
 }
 
 QString TestFolder::write(const QString& name, const QByteArray& bytes) const {

@@ -1,0 +1,199 @@
+#include "ui/recovery_journal_keeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <fcntl.h>
+#include <new>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace elev::ui {
+namespace {
+
+const QString kJournalSuffix = QStringLiteral(".journal");
+const QString kLockSuffix = QStringLiteral(".lock");
+
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Whether some running process holds the lock file locked.
+bool LockHeld(const QString& lock) {
+    const int fd = ::open(Native(lock).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+QString JournalKeeper::folder() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QString state = QStandardPaths::writableLocation(QStandardPaths::GenericStateLocation);
+#else
+    // The XDG rule that later Qt versions follow for the generic state location.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    return state + QStringLiteral("/elevdump-editor/recovery");
+}
+
+JournalKeeper::JournalKeeper() {
+    const QString dir = folder();
+    QDir().mkpath(dir);
+    static int made = 0; // editors made by this process, for tests that run two at once
+    id_ = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+          QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
+          QString::number(++made);
+    journalPath_ = dir + QLatin1Char('/') + id_ + kJournalSuffix;
+    lockPath_ = dir + QLatin1Char('/') + id_ + kLockSuffix;
+    lockFd_ = ::open(Native(lockPath_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ >= 0)
+        ::flock(lockFd_, LOCK_EX | LOCK_NB);
+    writer_ = std::make_unique<JournalWriter>(Native(journalPath_));
+}
+
+JournalKeeper::~JournalKeeper() {
+    const bool open = writer_->started();
+    writer_.reset(); // writes what was handed
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    // Without a journal the lock file has nothing to tell.
+    if (!open && !QFileInfo::exists(journalPath_))
+        QFile::remove(lockPath_);
+}
+
+void JournalKeeper::setEnabled(bool on) {
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    if (!on && writer_->started()) {
+        writer_->end();
+        unjournaled_ = true;
+    }
+}
+
+void JournalKeeper::mapRead(const QString& path, const GridBounds& bounds) {
+    if (writer_->started())
+        writer_->end();
+    base_ = JournalBase{};
+    base_.bounds = bounds;
+    baseIsFile_ = !path.isEmpty();
+    if (baseIsFile_)
+        base_.path = Native(QFileInfo(path).absoluteFilePath());
+    unjournaled_ = false;
+}
+
+void JournalKeeper::saved(const QString& path, const GridBounds& bounds) {
+    mapRead(path, bounds);
+}
+
+void JournalKeeper::recovered(const JournalBase& base, const CellGrid& map) {
+    if (writer_->started())
+        writer_->end();
+    base_ = base;
+    baseIsFile_ = !base.path.empty();
+    unjournaled_ = true;
+    if (enabled_)
+        start(map, true);
+}
+
+void JournalKeeper::endForExit() {
+    if (writer_->started())
+        writer_->end();
+    writer_->flush();
+}
+
+void JournalKeeper::start(const CellGrid& map, bool withSnapshot) {
+    std::unique_ptr<CellGrid> snapshot;
+    if (withSnapshot)
+        snapshot = std::make_unique<CellGrid>(map);
+    // The fingerprint of a file the map was read from is taken on the writer's thread; a
+    // recovered map keeps the one its journal had.
+    const bool fingerprint = baseIsFile_ && base_.fileSize == 0 && base_.fileHash == 0;
+    writer_->start(base_, fingerprint, std::move(snapshot));
+    unjournaled_ = false;
+}
+
+void JournalKeeper::mapChanged(EditingSession& session) {
+    const PageChanges& changes = session.mapChanges();
+    const CellGrid* map = session.map();
+    if (!changes.any() || !map)
+        return;
+    if (!enabled_) {
+        unjournaled_ = true;
+        session.clearMapChanges();
+        return;
+    }
+    const uint64_t mapBytes = uint64_t(map->size()) * sizeof(Cell);
+    try {
+        if (!writer_->started()) {
+            const bool snapshot = !baseIsFile_ || unjournaled_ || changes.whole();
+            start(*map, snapshot);
+            if (snapshot) {
+                session.clearMapChanges();
+                return;
+            }
+        }
+        const uint64_t pageBytes = uint64_t(changes.pages().size()) * 128 * 128 * sizeof(Cell);
+        if (changes.whole() || writer_->handedBytes() + pageBytes > mapBytes)
+            writer_->snapshot(std::make_unique<CellGrid>(*map));
+        else
+            writer_->pages(map->bounds(), CopyPages(*map, changes.pages()));
+    } catch (const std::bad_alloc&) {
+        // No room for the copy: the journal misses this change, and takes the whole map with
+        // the next one.
+        unjournaled_ = true;
+        if (writer_->started())
+            writer_->end();
+    }
+    session.clearMapChanges();
+}
+
+QString JournalKeeper::takeError() {
+    return QString::fromLocal8Bit(writer_->takeError().c_str());
+}
+
+std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
+    std::vector<Leftover> out;
+    const QDir dir(folder());
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files)) {
+        if (f.absoluteFilePath() == QFileInfo(journalPath_).absoluteFilePath())
+            continue;
+        const QString id = f.completeBaseName();
+        const QString lock = dir.filePath(id + kLockSuffix);
+        const bool hasLock = QFileInfo::exists(lock);
+        if (hasLock && LockHeld(lock))
+            continue; // its editor still runs
+        out.push_back({f.absoluteFilePath(), hasLock ? lock : QString(), f.lastModified()});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Leftover& a, const Leftover& b) { return a.lastChange > b.lastChange; });
+    return out;
+}
+
+void JournalKeeper::removeLeftover(const Leftover& l) {
+    QFile::remove(l.journal);
+    if (!l.lock.isEmpty())
+        QFile::remove(l.lock);
+}
+
+QString JournalKeeper::keepAside(const Leftover& l, const QString& why) {
+    QString aside = l.journal + QLatin1Char('.') + why;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = l.journal + QLatin1Char('.') + why + QString::number(n);
+    QFile::rename(l.journal, aside);
+    if (!l.lock.isEmpty())
+        QFile::remove(l.lock);
+    return aside;
+}
+
+} // namespace elev::ui
