@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -23,11 +24,17 @@ namespace elev {
 
 namespace {
 
-// Level 6 with the strategy for filtered rows and the per-row filter choice: what libpng does
-// by default, so that the files are as small as those of other tools. Lower levels or one
-// filter for every row gave files up to a fifth larger on some colourings.
-constexpr int kLevel = 6;
-constexpr int kStrategy = Z_FILTERED;
+// Each band is compressed in the way, of these, that makes its first kSampleBytes of filtered
+// rows smallest: runs of equal bytes only (fast, and best for heights and for flat areas of
+// colour), or zlib's fast level for matches at any distance (best for colour gradients). With
+// the per-row filter choice the files come out no larger than those of tools that deflate
+// every picture at the default level, in a fraction of the time.
+struct Compression {
+    int level;
+    int strategy;
+};
+constexpr Compression kWays[] = {{3, Z_RLE}, {3, Z_DEFAULT_STRATEGY}};
+constexpr size_t kSampleBytes = 64 * 1024;
 constexpr size_t kWindowBytes = 32768;
 constexpr size_t kOutChunk = 64 * 1024;
 constexpr const char* kNoMemory = "not enough free memory for the picture";
@@ -206,21 +213,37 @@ public:
 
     // Compresses the band into its IDAT chunks; false with the reason when it cannot.
     bool Write(Band& band, bool first, bool last, std::string& error) {
-        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK) {
+        PrimeWithRowsBefore(band.firstRow);
+        // The band's first rows, filtered, try each way of compressing.
+        sample_.clear();
+        int32_t y = band.firstRow;
+        for (; y < band.endRow && sample_.size() < kSampleBytes; ++y) {
+            rows_(y, filter_.current());
+            const uint8_t* f = filter_.Filter();
+            sample_.insert(sample_.end(), f, f + rowBytes_ + 1);
+        }
+        band.adler = adler32(band.adler, sample_.data(), uInt(sample_.size()));
+        band.length += sample_.size();
+        const Compression& way = Choose(error);
+        if (!error.empty())
+            return false;
+        if (!Start(way)) {
             error = kNoMemory;
             return false;
         }
-        started_ = true;
-        PrimeWithRowsBefore(band.firstRow);
         std::string& out = band.chunks;
         out.assign(8, '\0'); // the chunk's length and type, filled in at the end
         if (first) {
-            // The zlib header: deflate with a 32 KiB window, the default level, no preset
+            // The zlib header: deflate with a 32 KiB window, a fast level, no preset
             // dictionary.
             out.push_back(char(0x78));
-            out.push_back(char(0x9c));
+            out.push_back(char(0x5e));
         }
-        for (int32_t y = band.firstRow; y < band.endRow; ++y) {
+        if (!Deflate(sample_.data(), sample_.size(), Z_NO_FLUSH, out)) {
+            error = "the picture could not be compressed";
+            return false;
+        }
+        for (; y < band.endRow; ++y) {
             rows_(y, filter_.current());
             const uint8_t* f = filter_.Filter();
             band.adler = adler32(band.adler, f, uInt(rowBytes_ + 1));
@@ -247,6 +270,51 @@ public:
     }
 
 private:
+    // Starts the band's stream, with the rows before it as its dictionary.
+    bool Start(const Compression& way) {
+        if (deflateInit2(&z_, way.level, Z_DEFLATED, -15, 8, way.strategy) != Z_OK)
+            return false;
+        started_ = true;
+        if (!dictionary_.empty()) {
+            const size_t keep = std::min(kWindowBytes, dictionary_.size());
+            deflateSetDictionary(&z_, dictionary_.data() + dictionary_.size() - keep, uInt(keep));
+        }
+        return true;
+    }
+
+    // The way that compresses the sample smallest, the earlier on a tie.
+    const Compression& Choose(std::string& error) {
+        size_t best = 0;
+        size_t bestBytes = SIZE_MAX;
+        for (size_t w = 0; w < std::size(kWays); ++w) {
+            if (!Start(kWays[w])) {
+                error = kNoMemory;
+                return kWays[0];
+            }
+            z_.next_in = sample_.data();
+            z_.avail_in = uInt(std::min(sample_.size(), 2 * kSampleBytes));
+            size_t bytes = 0;
+            int r = Z_OK;
+            do {
+                z_.next_out = outChunk_.data();
+                z_.avail_out = uInt(outChunk_.size());
+                r = deflate(&z_, Z_SYNC_FLUSH);
+                bytes += outChunk_.size() - z_.avail_out;
+            } while (r == Z_OK && z_.avail_out == 0);
+            deflateEnd(&z_);
+            started_ = false;
+            if (r == Z_STREAM_ERROR) {
+                error = "the picture could not be compressed";
+                return kWays[0];
+            }
+            if (bytes < bestBytes) {
+                bestBytes = bytes;
+                best = w;
+            }
+        }
+        return kWays[best];
+    }
+
     // Gives the compressor the last 32 KiB of filtered rows before the band, as the stream
     // holds them, and sets the row above the band's first.
     void PrimeWithRowsBefore(int32_t firstRow) {
@@ -266,10 +334,6 @@ private:
             dictionary_.insert(dictionary_.end(), f + rowBytes_ + 1 - take, f + rowBytes_ + 1);
             if (dictionary_.size() > 2 * kWindowBytes)
                 dictionary_.erase(dictionary_.begin(), dictionary_.end() - ptrdiff_t(kWindowBytes));
-        }
-        if (!dictionary_.empty()) {
-            const size_t keep = std::min(kWindowBytes, dictionary_.size());
-            deflateSetDictionary(&z_, dictionary_.data() + dictionary_.size() - keep, uInt(keep));
         }
     }
 
@@ -295,6 +359,7 @@ private:
     z_stream z_{};
     bool started_ = false;
     std::vector<uint8_t> dictionary_;
+    std::vector<uint8_t> sample_;
     std::vector<uint8_t> outChunk_ = std::vector<uint8_t>(kOutChunk);
 };
 

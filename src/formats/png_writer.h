@@ -10,7 +10,8 @@ namespace elev {
 
 // The one PNG writer of the editor and the tool. The rows are cut into bands of about
 // kPngBandBytes; each band is filtered (every row with the filter that libpng's heuristic
-// would pick) and deflated on a thread of its own, ends in a sync flush (the last band in the
+// would pick) and deflated on a thread of its own, in whichever of two ways packs its first
+// rows smaller (see png_writer.cpp), ends in a sync flush (the last band in the
 // stream's end), and the bands join in order into one ordinary zlib stream, whose checksum is
 // put together from the bands' own. Every PNG reader reads the file as any other.
 //
