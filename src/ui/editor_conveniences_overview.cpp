@@ -66,8 +66,9 @@ void EditorConveniences::showMapChange(const SessionChange& change, bool picture
         return;
     }
     const CanvasGeometry& g = window_.canvasGeometry();
+    // with relief or contours on, the canvas recoloured the cells around the change too
     for (const GridBounds& cells : change.mapCells)
-        if (const auto o = Overlap(cells, g.bounds))
+        if (const auto o = ReliefReach(*window_.map(), cells, window_.relief()))
             overview_->updatePart(picture, QRectOf(g.imageRectOf(*o)));
 }
 

@@ -113,6 +113,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     view3d_ = new TerrainViewLink(*this);
     setUpJournal();
     setUpPreferences();
+    setUpViewOptions();
     setUpRedo();
     resize(minimumSize());
 }

@@ -5,6 +5,7 @@
 #include "render/canvas_geometry.h"
 #include "render/cell_colour.h"
 #include "render/cell_pixels.h"
+#include "render/relief.h"
 #include "tools/multiplier_boxes.h"
 #include "tools/paint_cell.h"
 #include "tools/pen_outline.h"
@@ -37,6 +38,8 @@ class MapCanvas;
 class MessageBoxes;
 class JournalKeeper;
 class PreferencesWindow;
+class ViewOptionsWindow;
+struct ViewOptions;
 class SettingsStore;
 struct EditorPreferences;
 class TerrainViewLink;
@@ -64,6 +67,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_undo.cpp       the Undo button, Redo
 //   main_window_preferences.cpp the Preferences window's values put in force
 //   main_window_journal.cpp    the recovery journal: kept, ended, and offered at the start
+//   main_window_relief.cpp     relief shading and contour lines: L, C and View options (F4)
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -117,6 +121,12 @@ class MainWindow : public QWidget {
     // their journals; made once, after the window is first shown. True when a map was
     // recovered.
     bool offerRecovery();
+
+    ViewOptionsWindow* viewOptionsWindow() const { return viewOptions_; }
+    // The relief shading and contour lines the canvas draws over the colouring.
+    const ReliefOptions& relief() const { return relief_; }
+    // Puts View options in force: stored, shown in their window, the map redrawn.
+    void setViewOptions(const ViewOptions& options);
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
     // (Go to cell, a click in the overview). Cells off the map are ignored.
@@ -204,6 +214,9 @@ class MainWindow : public QWidget {
     void journalNewMap();
     void journalOperation();
 
+    // main_window_relief.cpp
+    void setUpViewOptions();
+
     // main_window_preferences.cpp
     void setUpPreferences();
     void applyPreferences(const EditorPreferences& preferences);
@@ -288,6 +301,8 @@ class MainWindow : public QWidget {
     CellPoint pressPoint_{0, 0};
     CellPoint lastCanvasCell_{0, 0};
     CellPixels cellPixels_; // the cells' pixels for the current colouring
+    ReliefOptions relief_;  // shading and lines over it, on the canvas (not the layer)
+    std::unique_ptr<SettingsStore> viewSettings_;
     QCursor grabHand_;
     bool grabHandShown_ = false;
 
@@ -301,6 +316,7 @@ class MainWindow : public QWidget {
     SizeDialog* formSize_ = nullptr;
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
     PreferencesWindow* preferences_ = nullptr;
+    ViewOptionsWindow* viewOptions_ = nullptr;
     TerrainViewLink* view3d_ = nullptr; // the 3D view (F3)
     std::unique_ptr<JournalKeeper> journal_;
     QString readingPath_; // the file being read, for the journal's base

@@ -35,7 +35,7 @@ void MainWindow::drawWholeMap() {
     if (picture.size() != QSize(map.width(), map.height()) ||
         picture.format() != QImage::Format_RGB32)
         picture = QImage(map.width(), map.height(), QImage::Format_RGB32);
-    ColourGrid(map, mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
+    ColourGrid(map, mapMode(), zeroLevel(), relief_, reinterpret_cast<uint32_t*>(picture.bits()),
                picture.bytesPerLine() / 4);
     view_.bounds = map.bounds();
     canvas_->setPicture(std::move(picture)); // also fits the canvas to the zoom
@@ -71,12 +71,14 @@ void MainWindow::drawCells(const GridBounds& cells) {
 // just their blocks.
 void MainWindow::recolourCells(MapCanvas& target, const CellGrid& grid, const CanvasGeometry& g,
                                const GridBounds& cells) {
-    const auto o = Overlap(cells, grid.bounds());
+    // On the map, the shades and lines of the cells around the changed ones change with them.
+    const ReliefOptions& relief = &target == canvas_ ? relief_ : ReliefOptions{};
+    const auto o = ReliefReach(grid, cells, relief);
     QImage& picture = target.picture();
     if (!o || picture.size() != QSize(grid.width(), grid.height()))
         return;
     cellPixels_.setColouring(mapMode(), zeroLevel());
-    ColourGridPart(grid, *o, cellPixels_, reinterpret_cast<uint32_t*>(picture.bits()),
+    ColourGridPart(grid, *o, cellPixels_, relief, reinterpret_cast<uint32_t*>(picture.bits()),
                    picture.bytesPerLine() / 4);
     target.update(QRectOf(g.cellsRect(*o)));
 }
@@ -97,8 +99,8 @@ void MainWindow::redrawMap() {
         return;
     }
     viewCentre_ = LimitToMap(viewCentre_, view_.bounds);
-    ColourGrid(*map(), mapMode(), zeroLevel(), reinterpret_cast<uint32_t*>(picture.bits()),
-               picture.bytesPerLine() / 4);
+    ColourGrid(*map(), mapMode(), zeroLevel(), relief_,
+               reinterpret_cast<uint32_t*>(picture.bits()), picture.bytesPerLine() / 4);
     canvas_->update();
 }
 

@@ -1,0 +1,65 @@
+// Relief shading and contour lines over the colouring wired in: L and C toggle them, F4 opens
+// the View options window, and the choice is remembered under keys of its own.
+
+#include "ui/editor_conveniences.h"
+#include "ui/key_table.h"
+#include "ui/main_window.h"
+#include "ui/settings_store.h"
+#include "ui/view_options_window.h"
+#include "ui/window_shortcuts.h"
+
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
+
+namespace elev::ui {
+
+void MainWindow::setUpViewOptions() {
+    // A store of its own on the same settings file, as the conveniences keep theirs.
+    viewSettings_ = std::make_unique<SettingsStore>();
+    viewOptions_ = new ViewOptionsWindow(this);
+    viewOptions_->changed = [this](const ViewOptions& o) { setViewOptions(o); };
+    const ViewOptions stored = ViewOptionsWindow::Load(*viewSettings_);
+    viewOptions_->showOptions(stored);
+    relief_ = stored.drawn();
+
+    // Letters: they wait while a text box has the focus (they type there) or a button is held.
+    auto* keys = findChild<KeyTable*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!keys)
+        keys = new KeyTable(this);
+    const auto toggle = [this](bool ViewOptions::*which) {
+        return [this, which] {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton || session_.strokeActive())
+                return;
+            ViewOptions o = viewOptions_->options();
+            o.*which = !(o.*which);
+            setViewOptions(o);
+        };
+    };
+    keys->add({QKeySequence(Qt::Key_L)}, TypingInABox, toggle(&ViewOptions::relief));
+    keys->add({QKeySequence(Qt::Key_C)}, TypingInABox, toggle(&ViewOptions::contours));
+    auto* open = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(open, &QShortcut::activated, this, [this] {
+        viewOptions_->show();
+        viewOptions_->raise();
+    });
+}
+
+void MainWindow::setViewOptions(const ViewOptions& options) {
+    viewOptions_->showOptions(options);
+    ViewOptionsWindow::Store(*viewSettings_, options);
+    const ReliefOptions drawn = options.drawn();
+    if (drawn == relief_)
+        return;
+    relief_ = drawn;
+    if (!map())
+        return;
+    redrawMap();
+    if (conveniences_) {
+        SessionChange whole;
+        whole.wholeMap = true;
+        conveniences_->showMapChange(whole); // the overview shows the same shading
+    }
+}
+
+} // namespace elev::ui

@@ -1,0 +1,160 @@
+#include "ui/view_options_window.h"
+
+#include "ui/settings_store.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace elev::ui {
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+// The ranges of the boxes, which the stored values are held to as well.
+constexpr double kMinZFactor = 0.001;
+constexpr double kMaxZFactor = 10000;
+
+double StoredNumber(const SettingsStore& store, const QString& key, double lo, double hi,
+                    double otherwise) {
+    bool ok = false;
+    const double v = store.value(key).toDouble(&ok);
+    return ok && std::isfinite(v) && v >= lo && v <= hi ? v : otherwise;
+}
+
+QDoubleSpinBox* NumberBox(const char* name, double lo, double hi, int decimals, double step,
+                          const QString& tip) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setRange(lo, hi);
+    box->setDecimals(decimals);
+    box->setSingleStep(step);
+    box->setToolTip(tip);
+    box->setAccessibleName(tip);
+    box->setKeyboardTracking(false); // typed digits count when complete
+    return box;
+}
+
+QCheckBox* Check(const char* name, const QString& text) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(text);
+    return box;
+}
+
+} // namespace
+
+ReliefOptions ViewOptions::drawn() const {
+    ReliefOptions o;
+    o.shade = relief;
+    o.azimuth = azimuth;
+    o.altitude = altitude;
+    o.zFactor = zFactor;
+    o.multidirectional = multidirectional;
+    o.contourInterval = contours ? contourInterval : 0;
+    return o;
+}
+
+ViewOptionsWindow::ViewOptionsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool), relief_(Check("Check_Relief", tr("Relief shading (L)"))),
+      azimuth_(NumberBox("Number_Azimuth", 0, 360, 1, 15,
+                         tr("Azimuth of the light, degrees clockwise from north"))),
+      altitude_(NumberBox("Number_Altitude", 0, 90, 1, 5,
+                          tr("Altitude of the light, degrees above the horizon"))),
+      zFactor_(NumberBox("Number_ZFactor", kMinZFactor, kMaxZFactor, 3, 0.5,
+                         tr("Z-factor: heights are multiplied by it for the shading"))),
+      multidirectional_(Check("Check_Multidirectional", tr("Light from four directions"))),
+      contours_(Check("Check_Contours", tr("Contour lines (C)"))), interval_(new QSpinBox) {
+    setObjectName(QStringLiteral("Form_ViewOptions"));
+    setWindowTitle(tr("View options"));
+    interval_->setObjectName(QStringLiteral("Number_ContourInterval"));
+    interval_->setRange(1, kMaxContourInterval);
+    interval_->setToolTip(tr("Contour interval in height units; every fifth line is stronger"));
+    interval_->setAccessibleName(interval_->toolTip());
+    interval_->setKeyboardTracking(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(relief_);
+    form->addRow(tr("Azimuth"), azimuth_);
+    form->addRow(tr("Altitude"), altitude_);
+    form->addRow(tr("Z-factor"), zFactor_);
+    form->addRow(multidirectional_);
+    form->addRow(contours_);
+    form->addRow(tr("Interval"), interval_);
+    setLayout(form);
+
+    for (QCheckBox* box : {relief_, multidirectional_, contours_})
+        connect(box, &QCheckBox::toggled, this, [this] { handOn(); });
+    for (QDoubleSpinBox* box : {azimuth_, altitude_, zFactor_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { handOn(); });
+    connect(interval_, &QSpinBox::valueChanged, this, [this] { handOn(); });
+    showOptions(ViewOptions{});
+}
+
+ViewOptionsWindow::~ViewOptionsWindow() = default;
+
+ViewOptions ViewOptionsWindow::Load(const SettingsStore& store) {
+    ViewOptions o;
+    o.relief = store.value(kShowRelief) == kTrue;
+    o.contours = store.value(kShowContours) == kTrue;
+    o.multidirectional = store.value(kMultidirectional) == kTrue;
+    o.azimuth = StoredNumber(store, kAzimuth, 0, 360, o.azimuth);
+    o.altitude = StoredNumber(store, kAltitude, 0, 90, o.altitude);
+    o.zFactor = StoredNumber(store, kZFactor, kMinZFactor, kMaxZFactor, o.zFactor);
+    bool ok = false;
+    const int interval = store.value(kContourInterval).toInt(&ok);
+    if (ok && interval >= 1 && interval <= kMaxContourInterval)
+        o.contourInterval = interval;
+    return o;
+}
+
+void ViewOptionsWindow::Store(SettingsStore& store, const ViewOptions& o) {
+    store.setValue(kShowRelief, o.relief ? kTrue : kFalse);
+    store.setValue(kShowContours, o.contours ? kTrue : kFalse);
+    store.setValue(kMultidirectional, o.multidirectional ? kTrue : kFalse);
+    store.setValue(kAzimuth, QString::number(o.azimuth));
+    store.setValue(kAltitude, QString::number(o.altitude));
+    store.setValue(kZFactor, QString::number(o.zFactor));
+    store.setValue(kContourInterval, QString::number(o.contourInterval));
+}
+
+void ViewOptionsWindow::showOptions(const ViewOptions& o) {
+    showing_ = true;
+    relief_->setChecked(o.relief);
+    azimuth_->setValue(o.azimuth);
+    altitude_->setValue(o.altitude);
+    zFactor_->setValue(o.zFactor);
+    multidirectional_->setChecked(o.multidirectional);
+    contours_->setChecked(o.contours);
+    interval_->setValue(o.contourInterval);
+    // The multidirectional light takes no azimuth.
+    azimuth_->setEnabled(!o.multidirectional);
+    showing_ = false;
+}
+
+ViewOptions ViewOptionsWindow::options() const {
+    ViewOptions o;
+    o.relief = relief_->isChecked();
+    o.azimuth = azimuth_->value();
+    o.altitude = altitude_->value();
+    o.zFactor = zFactor_->value();
+    o.multidirectional = multidirectional_->isChecked();
+    o.contours = contours_->isChecked();
+    o.contourInterval = interval_->value();
+    return o;
+}
+
+void ViewOptionsWindow::handOn() {
+    if (showing_)
+        return;
+    azimuth_->setEnabled(!multidirectional_->isChecked());
+    if (changed)
+        changed(options());
+}
+
+} // namespace elev::ui
