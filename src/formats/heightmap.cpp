@@ -219,6 +219,10 @@ MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightR
 
     CellGrid map(GridBounds{int32_t(east), int32_t(west), int32_t(south), int32_t(north)});
     const size_t width = size_t(heights.width);
+    // A narrower sample spans the 16-bit range: 257 times an 8-bit one, 21845 times a 2-bit.
+    const unsigned widen = heights.bitDepth >= 16 || heights.bitDepth < 1
+                               ? 1
+                               : 65535u / ((1u << heights.bitDepth) - 1);
     // Heights row by row in one tight loop each; the other layers only when given.
     if (writeHeights)
         writeHeights(map);
@@ -233,7 +237,7 @@ MapFromPicturesResult MapFromPictures(const MapPictures& pictures, const HeightR
                 c->height = SampleToHeight(s[col], range);
         else
             for (size_t col = 0; col < width; ++col, --c)
-                c->height = SampleToHeight(uint16_t(s[col] * 257), range);
+                c->height = SampleToHeight(uint16_t(s[col] * widen), range);
     }
     const auto eachCell = [&](const GrayPicture* picture, auto apply) {
         if (picture == nullptr)

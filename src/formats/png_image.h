@@ -8,14 +8,15 @@
 
 namespace elev {
 
-// PNG files in memory, read through libpng. Rows run from the top of the picture down, and each
+// PNG files in memory. Rows run from the top of the picture down, and each
 // row from its left edge to its right.
 
-// A grayscale picture of 8-bit or 16-bit samples; 8-bit samples are kept in 0..255.
+// A grayscale picture; samples keep the values of their bit depth (0..255 at 8 bits, 0..3 at
+// 2).
 struct GrayPicture {
     int32_t width = 0;
     int32_t height = 0;
-    int bitDepth = 16; // 8 or 16
+    int bitDepth = 16; // 1, 2, 4, 8 or 16 as read; 8 or 16 to be written
     std::vector<uint16_t> samples;
 };
 
@@ -41,10 +42,8 @@ PngEncodeResult EncodeGrayPng(const GrayPicture& picture, unsigned threads = 0);
 PngEncodeResult EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t height,
                              ptrdiff_t strideInPixels, unsigned threads = 0);
 
-// Reads a PNG whose pixels are all gray: a grayscale file of any bit depth (with or without
-// alpha, which is dropped), or a colour or palette file whose every pixel has equal red,
-// green and blue. Samples of 1, 2 and 4 bits are widened to 8. Pictures of more than
-// maxPixels pixels are refused before they are decoded.
+// Reads a PNG in memory as GrayPngReader (formats/png_reader.h) reads one: pictures of more
+// than maxPixels pixels are refused before they are decoded.
 PngDecodeResult DecodeGrayPng(std::string_view bytes, int64_t maxPixels);
 
 } // namespace elev
