@@ -10,6 +10,10 @@ namespace elev::cli {
 int RunCell(const Invocation& inv) {
     const auto x = ParseWholeNumber(inv.positionals[1], INT32_MIN, INT32_MAX);
     const auto y = ParseWholeNumber(inv.positionals[2], INT32_MIN, INT32_MAX);
+    if ((!x || !y) && IsWholeNumberText(inv.positionals[1]) &&
+        IsWholeNumberText(inv.positionals[2]))
+        return UsageError("cell: X and Y are out of range: cells run from -2147483648 to "
+                          "2147483647");
     if (!x || !y)
         return UsageError("cell: X and Y must be whole numbers");
 

@@ -15,6 +15,10 @@ int RunCut(const Invocation& inv) {
     const auto y0 = ParseWholeNumber(inv.positionals[3], INT32_MIN, INT32_MAX);
     const auto w = ParseWholeNumber(inv.positionals[4], 1, INT32_MAX);
     const auto h = ParseWholeNumber(inv.positionals[5], 1, INT32_MAX);
+    if ((!x0 || !y0) && IsWholeNumberText(inv.positionals[2]) &&
+        IsWholeNumberText(inv.positionals[3]))
+        return UsageError("cut: X0 and Y0 are out of range: cells run from -2147483648 to "
+                          "2147483647");
     if (!x0 || !y0)
         return UsageError("cut: X0 and Y0 must be whole numbers");
     if (!w || !h)

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace elev::cli {
@@ -122,9 +123,11 @@ int RunRender(const Invocation& inv) {
         picture.samples.assign(grey.begin(), grey.end());
         png = EncodeGrayPng(picture);
     } else {
-        std::vector<uint32_t> pixels(grid.size());
-        ColourGrid(grid, mode, zeroLevel, relief, pixels.data(), grid.width());
-        png = EncodeRgbPng(pixels.data(), grid.width(), grid.height(), grid.width());
+        // Every pixel is coloured, so the picture is not cleared first.
+        const std::unique_ptr<uint32_t[]> pixels =
+            std::make_unique_for_overwrite<uint32_t[]>(grid.size());
+        ColourGrid(grid, mode, zeroLevel, relief, pixels.get(), grid.width());
+        png = EncodeRgbPng(pixels.get(), grid.width(), grid.height(), grid.width());
     }
     if (!png.ok) {
         PrintFileError(ShownPath(out, true), png.error);

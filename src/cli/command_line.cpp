@@ -111,6 +111,12 @@ std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int
     return value;
 }
 
+bool IsWholeNumberText(const std::string& text) {
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > digits &&
+           text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 const char* UsageText() {
     return "usage: elevdump info FILE\n"
            "       elevdump cell FILE X Y\n"

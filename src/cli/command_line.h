@@ -28,6 +28,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 
 // A whole decimal number in lo..hi: optional leading minus, digits only, nothing else.
 std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi);
+// Whether the text is an optional minus sign and decimal digits, however many.
+bool IsWholeNumberText(const std::string& text);
 
 // The one-line-per-subcommand synopsis at the head of --help.
 const char* UsageText();

@@ -1,6 +1,7 @@
 #include "cli/save_output.h"
 
 #include "cli/input_file.h"
+#include "cli/output_name.h"
 #include "cli/terminal_text.h"
 #include "formats/text_file.h"
 
@@ -67,6 +68,10 @@ bool SaveOutputFrom(const std::string& path, const TextPieces& pieces) {
         if (written)
             return true;
         PrintFileError(ShownPath(path, true), std::strerror(error ? error : errno));
+        return false;
+    }
+    if (const std::optional<std::string> problem = OutputNameProblem(path)) {
+        PrintFileError(ShownPath(path, true), *problem);
         return false;
     }
     std::error_code ec;

@@ -1,0 +1,30 @@
+#pragma once
+
+// PNG files of every kind the reader meets, made with libpng for the tests: any bit depth and
+// colour type, palettes, transparency, and headers that promise another size.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace elev {
+
+struct PngFixture {
+    int width = 1, height = 1;
+    int bitDepth = 8;
+    int colourType = 0; // as in the file: 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA
+    // Per pixel, row by row, each pixel's channels in the file's order, at their stored values
+    // (palette pictures: the index).
+    std::vector<uint16_t> samples;
+    std::vector<std::array<uint8_t, 4>> palette; // red, green, blue, alpha
+    std::vector<uint16_t> transparentColour;     // the tRNS colour: a gray or red green blue
+};
+
+std::string MakePng(const PngFixture& fixture);
+
+// The same bytes with the header's width and height changed (its checksum made good), so
+// that the picture promises more (or less) than its data holds.
+std::string WithHeaderSize(std::string png, uint32_t width, uint32_t height);
+
+} // namespace elev
