@@ -68,7 +68,8 @@ bool GrayPngReader::readHeader(int64_t maxPixels) {
             break;
         have += size_t(got);
     }
-    if (have < sizeof signature || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, 8)) {
+    if (have < sizeof signature ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, 8)) {
         error_ = "not a PNG file";
         return false;
     }
@@ -109,11 +110,11 @@ namespace {
 
 // How the pixels of one decoded row are laid out, after the transformations asked for.
 struct RowLayout {
-    int channels = 1;       // 1 gray, 2 gray and alpha, 3 red green blue, 4 with alpha
-    bool wide = false;      // two bytes a sample, the high one first
-    bool keyed = false;     // pixels of the key colour are transparent
-    uint16_t key[3] = {};   // gray, or red green blue
-    uint16_t opaque = 255;  // an alpha sample of full cover
+    int channels = 1;      // 1 gray, 2 gray and alpha, 3 red green blue, 4 with alpha
+    bool wide = false;     // two bytes a sample, the high one first
+    bool keyed = false;    // pixels of the key colour are transparent
+    uint16_t key[3] = {};  // gray, or red green blue
+    uint16_t opaque = 255; // an alpha sample of full cover
 };
 
 // Deflate makes at most about 1032 bytes of one; the margin covers the rows' filter bytes.
@@ -186,8 +187,8 @@ PngDecodeResult GrayPngReader::decode() {
     try {
         // Reserved once but filled row by row, so that a picture that ends early costs only
         // the rows it held.
-        picture.samples.reserve(RoomToReserve(input_.bytesLeft(), width, height_,
-                                              png_get_rowbytes(lib.png, lib.info)));
+        picture.samples.reserve(
+            RoomToReserve(input_.bytesLeft(), width, height_, png_get_rowbytes(lib.png, lib.info)));
         row.resize(png_get_rowbytes(lib.png, lib.info));
     } catch (const std::bad_alloc&) {
         result = PngDecodeResult{};
@@ -223,9 +224,8 @@ PngDecodeResult GrayPngReader::decode() {
                 transparent = layout.keyed && gray == layout.key[0];
             }
             if (layout.channels == 2 || layout.channels == 4)
-                transparent =
-                    SampleAt(p + size_t(layout.channels - 1) * sampleBytes, layout.wide) !=
-                    layout.opaque;
+                transparent = SampleAt(p + size_t(layout.channels - 1) * sampleBytes,
+                                       layout.wide) != layout.opaque;
             if (coloured || transparent) {
                 refusal = coloured ? "colour" : "alpha";
                 badColumn = int32_t(x);
@@ -238,10 +238,11 @@ PngDecodeResult GrayPngReader::decode() {
     if (refusal != nullptr) {
         const bool colour = std::strcmp(refusal, "colour") == 0;
         result = PngDecodeResult{};
-        result.error = colour ? std::string("the picture has colours; a grayscale picture is needed")
-                              : "the pixel at column " + std::to_string(badColumn) + ", row " +
-                                    std::to_string(badRow) +
-                                    " is not opaque; only pictures without transparency are read";
+        result.error = colour
+                           ? std::string("the picture has colours; a grayscale picture is needed")
+                           : "the pixel at column " + std::to_string(badColumn) + ", row " +
+                                 std::to_string(badRow) +
+                                 " is not opaque; only pictures without transparency are read";
         return result;
     }
     png_read_end(lib.png, nullptr);

@@ -82,13 +82,11 @@ TEST_P(CornerMaps, ExportAndImportGiveBackTheMapInItsPlace) {
     // coordinates: refused rather than wrapped round.
     const bool eastern = b.minX == INT32_MIN, southern = b.minY == INT32_MIN;
     if (eastern || southern) {
-        const ToolRun beyond =
-            run({"import", "h.png", "far.txt", "--west",
-                 eastern ? std::to_string(int64_t(b.maxX) - 1) : west, "--north",
-                 southern ? std::to_string(int64_t(b.maxY) - 1) : north});
+        const ToolRun beyond = run({"import", "h.png", "far.txt", "--west",
+                                    eastern ? std::to_string(int64_t(b.maxX) - 1) : west, "--north",
+                                    southern ? std::to_string(int64_t(b.maxY) - 1) : north});
         EXPECT_EQ(beyond.exitCode, 1) << beyond.err;
-        EXPECT_NE(beyond.err.find("beyond the cell coordinates"), std::string::npos)
-            << beyond.err;
+        EXPECT_NE(beyond.err.find("beyond the cell coordinates"), std::string::npos) << beyond.err;
     }
 }
 
@@ -112,8 +110,8 @@ TEST_P(CornerMaps, RenderAndCutCoverEveryCell) {
         int64_t x0, y0, w, h;
     } cuts[] = {{b.minX, b.minY, kWidth, kHeight}, {b.minX, b.minY, 1, 1}, {b.maxX, b.maxY, 1, 1}};
     for (const Cut& c : cuts) {
-        const ToolRun r = run({"cut", "map.txt", "f.txt", std::to_string(c.x0), std::to_string(c.y0),
-                               std::to_string(c.w), std::to_string(c.h)});
+        const ToolRun r = run({"cut", "map.txt", "f.txt", std::to_string(c.x0),
+                               std::to_string(c.y0), std::to_string(c.w), std::to_string(c.h)});
         ASSERT_EQ(r.exitCode, 0) << c.x0 << " " << c.y0 << ": " << r.err;
         const auto text = ReadFileText(dir_.file("f.txt"));
         const FragmentReadResult read = ReadFragment(text.text);

@@ -6,11 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace elev {
 
 struct PngFixture {
+    PngFixture(int w = 1, int h = 1, int depth = 8, int type = 0, std::vector<uint16_t> s = {},
+               std::vector<std::array<uint8_t, 4>> colours = {}, std::vector<uint16_t> key = {})
+        : width(w), height(h), bitDepth(depth), colourType(type), samples(std::move(s)),
+          palette(std::move(colours)), transparentColour(std::move(key)) {}
+
     int width = 1, height = 1;
     int bitDepth = 8;
     int colourType = 0; // as in the file: 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA

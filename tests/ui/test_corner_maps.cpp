@@ -21,14 +21,13 @@ namespace {
 CellGrid NearTheOrigin(const GridBounds& corner) {
     const int32_t x0 = corner.minX == INT32_MIN ? 0 : -kCornerMapWidth;
     const int32_t y0 = corner.minY == INT32_MIN ? 0 : -kCornerMapHeight;
-    return CornerPattern(
-        GridBounds{x0, x0 + kCornerMapWidth - 1, y0, y0 + kCornerMapHeight - 1});
+    return CornerPattern(GridBounds{x0, x0 + kCornerMapWidth - 1, y0, y0 + kCornerMapHeight - 1});
 }
 
 struct Shown {
-    QImage picture;          // the canvas's picture, one pixel per cell
-    QImage zoom1, zoom8;     // the canvas on screen with the grid over it
-    QImage overview;         // the overview's reduced picture
+    QImage picture;      // the canvas's picture, one pixel per cell
+    QImage zoom1, zoom8; // the canvas on screen with the grid over it
+    QImage overview;     // the overview's reduced picture
 };
 
 Shown ShowMap(Editor& ed, const TestFolder& folder, const CellGrid& map) {
