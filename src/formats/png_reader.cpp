@@ -12,6 +12,10 @@ namespace {
 
 constexpr char kNoMemory[] = "not enough free memory for the picture";
 
+// The most memory one chunk may take while it is read: far more than a palette and its
+// transparency, far less than a lying length asks for.
+constexpr png_alloc_size_t kLargestChunk = png_alloc_size_t(1) << 20;
+
 } // namespace
 
 ptrdiff_t MemoryPngInput::read(char* out, size_t n) {
@@ -89,6 +93,14 @@ bool GrayPngReader::readHeader(int64_t maxPixels) {
     }
     png_set_read_fn(lib.png, &lib, Lib::take);
     png_set_sig_bytes(lib.png, 8);
+    // Only the header, the palette, its transparency and the pixels matter here. Other
+    // chunks are passed over unread, and no chunk gets more room than a palette needs, so
+    // that a chunk length that lies costs nothing.
+    static const png_byte kPassedOver[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+    png_set_keep_unknown_chunks(lib.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(lib.png, PNG_HANDLE_CHUNK_NEVER, kPassedOver,
+                                int(sizeof kPassedOver / 5));
+    png_set_chunk_malloc_max(lib.png, kLargestChunk);
     png_read_info(lib.png, lib.info);
     const png_uint_32 width = png_get_image_width(lib.png, lib.info);
     const png_uint_32 height = png_get_image_height(lib.png, lib.info);

@@ -152,6 +152,27 @@ TEST(PngReader, AHeaderThatPromisesMoreThanTheDataCostsOnlyTheData) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error, "not enough free memory for the picture");
     EXPECT_FALSE(r.error.empty());
+
+    // A text chunk whose length says 1.8 GB in a file of a few hundred bytes.
+    const std::string small = MakePng(CountingGray(8, 4, 4));
+    const std::string longText =
+        WithChunkAfterHeader(small, "tEXt", "comment" + std::string(200, 'x'), 1869573925);
+    {
+        const AddressSpaceCap cap(uint64_t(128) << 20);
+        r = DecodeGrayPng(longText, kManyPixels);
+    }
+    EXPECT_EQ(r.error, "the file ends before the picture does");
+}
+
+TEST(PngReader, ChunksOtherThanThePicturesOwnArePassedOver) {
+    const std::string small = MakePng(CountingGray(8, 4, 4));
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "prIV"}) {
+        const std::string big(std::size_t(3) << 20, 'q');
+        const PngDecodeResult r = DecodeGrayPng(
+            WithChunkAfterHeader(small, type, big, uint32_t(big.size())), kManyPixels);
+        ASSERT_TRUE(r.ok) << type << ": " << r.error;
+        EXPECT_EQ(r.picture.samples, CountingGray(8, 4, 4).samples) << type;
+    }
 }
 
 } // namespace

@@ -111,4 +111,17 @@ std::string WithHeaderSize(std::string png, uint32_t width, uint32_t height) {
     return png;
 }
 
+std::string WithChunkAfterHeader(const std::string& png, const std::string& type,
+                                 const std::string& data, uint32_t length) {
+    const size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+    std::string chunk(8, '\0');
+    PutBigEndian(chunk.data(), length);
+    chunk.replace(4, 4, type);
+    chunk += data;
+    std::string crc(4, '\0');
+    PutBigEndian(crc.data(), uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                                            uInt(chunk.size() - 4))));
+    return png.substr(0, afterHeader) + chunk + crc + png.substr(afterHeader);
+}
+
 } // namespace elev

@@ -33,4 +33,9 @@ std::string MakePng(const PngFixture& fixture);
 // that the picture promises more (or less) than its data holds.
 std::string WithHeaderSize(std::string png, uint32_t width, uint32_t height);
 
+// The same bytes with one more chunk after the header; its length field says `length`, which
+// may be more than the data given.
+std::string WithChunkAfterHeader(const std::string& png, const std::string& type,
+                                 const std::string& data, uint32_t length);
+
 } // namespace elev
