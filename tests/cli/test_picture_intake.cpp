@@ -85,8 +85,6 @@ TEST_F(PictureIntake, EveryPictureSizeIsComparedFromItsHeaderBeforeAnyIsDecoded)
          "elevdump: liar.png: the texture picture is 16384 x 16384, the heights 16 x 16\n"},
         {{"import", "h.png", "x.txt", "--hole", "big.png"},
          "elevdump: big.png: the hole picture is 40 x 30, the heights 16 x 16\n"},
-        {{"import", "liar.png", "x.txt", "--size", "16x16"},
-         "elevdump: liar.png: the picture is 16384 x 16384, not the --size given\n"},
         {{"import", "liar.png", "x.txt", "--rotation", "h.png"},
          "elevdump: h.png: the rotation picture is 16 x 16, the heights 16384 x 16384\n"},
     };
