@@ -7,44 +7,9 @@
 #include "formats/elevdump_writer.h"
 #include "formats/heightmap_import.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace elev::cli {
-
-namespace {
-
-// Standard input copied into an anonymous file, for the readers that take a path; the path
-// stays valid until the tool ends. Empty when that failed (reason says why).
-std::string StandardInputInFile(std::string& reason) {
-    InputBytes in = ReadInputBytes("-");
-    if (!in.ok) {
-        reason = in.reason;
-        return {};
-    }
-    const int fd = memfd_create("standard input", MFD_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return {};
-    }
-    for (size_t at = 0; at < in.bytes.size();) {
-        const ssize_t n = write(fd, in.bytes.data() + at, in.bytes.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            reason = std::strerror(errno);
-            close(fd);
-            return {};
-        }
-        at += size_t(n);
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-} // namespace
 
 int RunImport(const Invocation& inv) {
     const auto option = [&](const char* name) -> const std::string* {
@@ -61,6 +26,9 @@ int RunImport(const Invocation& inv) {
     for (auto [name, into] : {std::pair{"west", &west}, std::pair{"north", &north}})
         if (const std::string* text = option(name)) {
             *into = ParseWholeNumber(*text, INT32_MIN, INT32_MAX);
+            if (!*into && IsWholeNumberText(*text))
+                return UsageError(std::string("import: --") + name +
+                                  " is out of range: cells run from -2147483648 to 2147483647");
             if (!*into)
                 return UsageError(std::string("import: --") + name + " must be a whole number");
         }
@@ -103,32 +71,19 @@ int RunImport(const Invocation& inv) {
     request.rawFormat = rawFormat;
     request.layout = layout;
     request.clampOutside = option("clamp") != nullptr;
-    // Standard input is copied into a file, which the readers take.
-    std::string fromInput;
-    const auto pathOf = [&](const std::string& given) -> std::optional<std::string> {
-        if (!IsStandardStream(given))
-            return given;
-        std::string reason;
-        fromInput = StandardInputInFile(reason);
-        if (fromInput.empty()) {
-            PrintFileError(ShownPath(given, false), reason);
-            return std::nullopt;
-        }
-        return fromInput;
-    };
-    const auto heights = pathOf(in);
-    if (!heights)
-        return kExitFailed;
-    request.heights = *heights;
+    // Standard input is read by the import itself, only as far as it needs.
+    request.heights = in;
     request.shownHeights = ShownPath(in, false);
+    if (IsStandardStream(in))
+        request.standardInput = 0;
     std::optional<std::string>* layerSlots[3] = {&request.textures, &request.rotations,
                                                  &request.holes};
     const char* layerOptions[3] = {"texture", "rotation", "hole"};
     for (int i = 0; i < 3; ++i)
         if (const std::string* given = option(layerOptions[i])) {
-            *layerSlots[i] = pathOf(*given);
-            if (!*layerSlots[i])
-                return kExitFailed;
+            *layerSlots[i] = *given;
+            if (IsStandardStream(*given))
+                request.standardInput = i + 1;
         }
 
     HeightmapImportOutcome made;
@@ -137,9 +92,8 @@ int RunImport(const Invocation& inv) {
         made = ImportHeightmap(request, progress.callback());
     }
     if (!made.map) {
-        const std::string culprit = !fromInput.empty() && made.culprit == fromInput
-                                        ? ShownPath("-", false)
-                                        : made.culprit;
+        const std::string culprit =
+            IsStandardStream(made.culprit) ? ShownPath("-", false) : made.culprit;
         PrintFileError(culprit, made.error + (made.outside > 0 ? " (--clamp clamps them)" : ""));
         return kExitFailed;
     }

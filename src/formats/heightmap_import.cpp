@@ -1,13 +1,17 @@
 #include "formats/heightmap_import.h"
 
 #include "formats/geotiff_heightmap.h"
+#include "formats/picture_input.h"
+#include "formats/png_reader.h"
 #include "model/grid_bounds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +34,7 @@ FileBytes ReadFileBytes(const std::string& path, size_t limit = SIZE_MAX) {
         in.reason = std::strerror(errno);
         return in;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         in.reason = std::strerror(EISDIR);
@@ -108,24 +112,101 @@ bool ReadRawFloats(const std::string& path, FloatPicture& p, std::string& reason
     return true;
 }
 
-// A layer picture: a PNG.
-std::optional<GrayPicture> ReadLayerPicture(const std::string& path, std::string& error) {
-    FileBytes in = ReadFileBytes(path);
-    if (!in.ok) {
-        error = in.reason;
+// A picture being read: its input, and for a PNG the reader that has taken its header.
+struct OpenPicture {
+    std::unique_ptr<PictureInput> input;
+    std::unique_ptr<GrayPngReader> png;
+};
+
+std::unique_ptr<PictureInput> InputOf(const std::string& path, bool standardInput) {
+    return standardInput ? std::make_unique<PictureInput>(PictureInput::StandardInput{})
+                         : std::make_unique<PictureInput>(path);
+}
+
+// A PNG's header; false with the reason when it is no PNG or its header cannot be taken.
+bool ReadPngHeader(OpenPicture& picture, std::string& error) {
+    picture.png = std::make_unique<GrayPngReader>(*picture.input);
+    if (!picture.png->readHeader(kMaxGridCells)) {
+        error = picture.png->error();
+        return false;
+    }
+    return true;
+}
+
+// A layer picture, which must be a PNG, opened as far as its header.
+std::optional<OpenPicture> OpenLayerPicture(const std::string& path, bool standardInput,
+                                            std::string& error) {
+    OpenPicture picture;
+    picture.input = InputOf(path, standardInput);
+    if (!picture.input->isOpen() || !picture.input->startsAsPng()) {
+        error = !picture.input->error().empty()
+                    ? picture.input->error()
+                    : "not a PNG file (the texture, rotation and hole layers are read from PNG "
+                      "files only)";
         return std::nullopt;
     }
-    if (KindOfHeightFile(in.bytes) != HeightFileKind::Png) {
-        error = "not a PNG file (the texture, rotation and hole layers are read from PNG files "
-                "only)";
+    if (!ReadPngHeader(picture, error))
         return std::nullopt;
-    }
-    PngDecodeResult png = DecodeGrayPng(in.bytes, kMaxGridCells);
+    return picture;
+}
+
+std::optional<GrayPicture> DecodePicture(OpenPicture& picture, std::string& error) {
+    PngDecodeResult png = picture.png->decode();
     if (!png.ok) {
         error = png.error;
         return std::nullopt;
     }
     return std::move(png.picture);
+}
+
+// Raw 16-bit samples: exactly the bytes the size needs, and one more to see that there is no
+// more; read a piece at a time into room reserved once, so that a short file costs what it
+// holds.
+std::optional<GrayPicture> ReadRaw16(PictureInput& input, const PictureSize& size, ByteOrder order,
+                                     std::string& error) {
+    GrayPicture p;
+    p.width = size.width;
+    p.height = size.height;
+    p.bitDepth = 16;
+    const size_t samples = size_t(size.width) * size_t(size.height);
+    constexpr size_t kPieceSamples = size_t(1) << 19;
+    ptrdiff_t got = 0;
+    try {
+        p.samples.reserve(samples);
+        while (p.samples.size() < samples) {
+            const size_t at = p.samples.size();
+            p.samples.resize(at + std::min(kPieceSamples, samples - at));
+            const size_t want = (p.samples.size() - at) * 2;
+            const ptrdiff_t n =
+                input.readFully(reinterpret_cast<char*>(p.samples.data() + at), want);
+            if (n < 0) {
+                got = -1;
+                break;
+            }
+            got += n;
+            if (size_t(n) < want)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        error = std::strerror(ENOMEM);
+        return std::nullopt;
+    }
+    const size_t expected = samples * 2;
+    char more = 0;
+    const ptrdiff_t extra = got == ptrdiff_t(expected) ? input.readFully(&more, 1) : 0;
+    if (got < 0 || extra < 0) {
+        error = input.error();
+        return std::nullopt;
+    }
+    if (got != ptrdiff_t(expected) || extra != 0) {
+        error = input.fileSize() >= 0
+                    ? RawSizeError(uint64_t(input.fileSize()), size, 16)
+                    : (extra != 0 ? "more than " : "") +
+                          RawSizeError(extra != 0 ? expected : uint64_t(got), size, 16);
+        return std::nullopt;
+    }
+    RawSamplesIn(p, order); // turning round is its own inverse: the file's order becomes ours
+    return p;
 }
 
 } // namespace
@@ -184,34 +265,50 @@ HeightmapImportOutcome ImportHeightmap(const HeightmapImportRequest& request,
     const HeightmapFormat raw = rawFormat.value_or(
         suffixFormat == HeightmapFormat::Raw32 ? HeightmapFormat::Raw32 : HeightmapFormat::Raw16);
 
-    const FileBytes first = ReadFileBytes(path, 8);
-    if (!first.ok)
-        return fail(shown, first.reason);
-    const HeightFileKind kind = KindOfHeightFile(first.bytes);
+    // The first bytes tell the heights' kind. Standard input is copied into a file only for
+    // the readers that take a path, once those bytes have shown that one of them is needed.
+    const bool heightsFromInput = request.standardInput == 0;
+    OpenPicture heightsFile;
+    heightsFile.input = InputOf(path, heightsFromInput);
+    const std::string_view first = heightsFile.input->firstBytes();
+    if (!heightsFile.input->isOpen() || !heightsFile.input->error().empty())
+        return fail(shown, heightsFile.input->error());
+    const HeightFileKind kind = KindOfHeightFile(first);
+    const int sampleBytes = raw == HeightmapFormat::Raw32 ? 4 : 2;
     std::error_code ec;
-    const uint64_t fileBytes = std::filesystem::file_size(path, ec);
+    uint64_t fileBytes = 0;
+    if (heightsFromInput)
+        ec = std::make_error_code(std::errc::not_supported); // no size known beforehand
+    else
+        fileBytes = std::filesystem::file_size(path, ec);
+    const bool isRaster = kind == HeightFileKind::Other && !rawNamed && !request.size && !sidecar &&
+                          !heightsFromInput && !ec && IsRaster(path);
+    const bool floatReader =
+        kind == HeightFileKind::Exr || kind == HeightFileKind::Tiff || isRaster;
+    std::string readPath = path;
+    if (heightsFromInput && (floatReader || (kind == HeightFileKind::Other && sampleBytes == 4))) {
+        std::string reason;
+        readPath = heightsFile.input->restInAnonymousFile(reason);
+        if (readPath.empty())
+            return fail(shown, reason);
+        fileBytes = std::filesystem::file_size(readPath, ec);
+    }
     HeightSource source;
-    const bool isRaster = kind == HeightFileKind::Other && !rawNamed && !request.size &&
-                          !sidecar && !ec && IsRaster(path);
-    if (kind == HeightFileKind::Exr || kind == HeightFileKind::Tiff || isRaster) {
-        HeightReadResult read = ReadFloatHeights(path, kind, progress);
+    std::optional<PictureSize> rawSize;
+    if (floatReader) {
+        HeightReadResult read = ReadFloatHeights(readPath, kind, progress);
         if (!read.source) {
             out.cancelled = read.cancelled;
             return fail(shown, read.error);
         }
         source = std::move(*read.source);
     } else if (kind == HeightFileKind::Png) {
-        FileBytes in = ReadFileBytes(path);
-        if (!in.ok)
-            return fail(shown, in.reason);
-        PngDecodeResult png = DecodeGrayPng(in.bytes, kMaxGridCells);
-        if (!png.ok)
-            return fail(shown, png.error);
-        source.samples = std::move(png.picture);
+        std::string error;
+        if (!ReadPngHeader(heightsFile, error))
+            return fail(shown, error);
     } else {
-        // Raw samples of the size given or recorded.
-        const int sampleBytes = raw == HeightmapFormat::Raw32 ? 4 : 2;
-        std::optional<PictureSize> rawSize;
+        // Raw samples of the size given or recorded; a file of another size may be the
+        // square picture an engine pads to.
         if (request.size)
             rawSize = RawPictureSize(ec ? 0 : fileBytes, *request.size, sampleBytes)
                           .value_or(*request.size);
@@ -220,47 +317,81 @@ HeightmapImportOutcome ImportHeightmap(const HeightmapImportRequest& request,
         if (!rawSize)
             return fail(shown, "not a PNG file (a raw heightmap needs --size WxH)");
         const uint64_t cells = uint64_t(rawSize->width) * uint64_t(rawSize->height);
-        if (ec)
-            return fail(shown, ec.message());
-        if (cells > uint64_t(kMaxGridCells) || fileBytes != cells * uint64_t(sampleBytes))
-            return fail(shown, RawSizeError(fileBytes, *rawSize, sampleBytes * 8));
+        if (cells > uint64_t(kMaxGridCells))
+            return fail(shown, std::to_string(rawSize->width) + " x " +
+                                   std::to_string(rawSize->height) +
+                                   " samples are more cells than a map may have (" +
+                                   std::to_string(kMaxGridCells) + ")");
         if (progress && !progress(0)) {
             out.cancelled = true;
             return out;
         }
         if (sampleBytes == 4) {
+            if (ec)
+                return fail(shown, ec.message());
+            if (fileBytes != cells * 4)
+                return fail(shown, RawSizeError(fileBytes, *rawSize, 32));
             FloatPicture p;
             p.width = rawSize->width;
             p.height = rawSize->height;
             p.samples.resize(size_t(cells));
             std::string reason;
-            if (!ReadRawFloats(path, p, reason))
+            if (!ReadRawFloats(readPath, p, reason))
                 return fail(shown, reason);
             // Turning the bytes round is its own inverse: the file's order becomes the machine's.
             RawFloatBytes(p, order.value_or(ByteOrder::Little));
             source.floats = std::move(p);
-        } else {
-            FileBytes in = ReadFileBytes(path);
-            if (!in.ok)
-                return fail(shown, in.reason);
-            if (in.bytes.size() != cells * 2)
-                return fail(shown, RawSizeError(in.bytes.size(), *rawSize, 16));
-            source.samples = PictureFromRawIn(in.bytes, rawSize->width, rawSize->height,
-                                              order.value_or(ByteOrder::Little));
         }
     }
-    if (progress && !progress(0.9)) {
-        out.cancelled = true;
-        return out;
-    }
-    std::optional<GrayPicture> layers[3];
+
+    // Every layer's size is compared from its header before any picture is decoded.
+    const int32_t width = heightsFile.png             ? heightsFile.png->width()
+                          : rawSize && !source.floats ? rawSize->width
+                                                      : source.width();
+    const int32_t height = heightsFile.png             ? heightsFile.png->height()
+                           : rawSize && !source.floats ? rawSize->height
+                                                       : source.height();
+    static const char* const kLayerNames[3] = {"texture", "rotation", "hole"};
+    std::optional<OpenPicture> layerFiles[3];
     const std::optional<std::string>* layerPaths[3] = {&request.textures, &request.rotations,
                                                        &request.holes};
     for (int i = 0; i < 3; ++i) {
         if (!*layerPaths[i])
             continue;
         std::string error;
-        layers[i] = ReadLayerPicture(**layerPaths[i], error);
+        layerFiles[i] = OpenLayerPicture(**layerPaths[i], request.standardInput == i + 1, error);
+        if (!layerFiles[i])
+            return fail(**layerPaths[i], error);
+        const GrayPngReader& l = *layerFiles[i]->png;
+        if (l.width() != width || l.height() != height)
+            return fail(**layerPaths[i], std::string("the ") + kLayerNames[i] + " picture is " +
+                                             std::to_string(l.width()) + " x " +
+                                             std::to_string(l.height()) + ", the heights " +
+                                             std::to_string(width) + " x " +
+                                             std::to_string(height));
+    }
+    if (heightsFile.png) {
+        std::string error;
+        source.samples = DecodePicture(heightsFile, error);
+        if (!source.samples)
+            return fail(shown, error);
+    } else if (rawSize && !source.floats) {
+        std::string error;
+        source.samples =
+            ReadRaw16(*heightsFile.input, *rawSize, order.value_or(ByteOrder::Little), error);
+        if (!source.samples)
+            return fail(shown, error);
+    }
+    if (progress && !progress(0.9)) {
+        out.cancelled = true;
+        return out;
+    }
+    std::optional<GrayPicture> layers[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!layerFiles[i])
+            continue;
+        std::string error;
+        layers[i] = DecodePicture(*layerFiles[i], error);
         if (!layers[i])
             return fail(**layerPaths[i], error);
     }
@@ -279,12 +410,11 @@ HeightmapImportOutcome ImportHeightmap(const HeightmapImportRequest& request,
                          layers[1] ? &*layers[1] : nullptr, layers[2] ? &*layers[2] : nullptr, o);
     out.outside = made.outside;
     if (!made.map) {
-        const std::optional<std::string>& culprit = made.badLayer == MapLayer::Texture ? request.textures
-                                                    : made.badLayer == MapLayer::Rotation
-                                                        ? request.rotations
-                                                    : made.badLayer == MapLayer::Hole
-                                                        ? request.holes
-                                                        : std::optional<std::string>();
+        const std::optional<std::string>& culprit =
+            made.badLayer == MapLayer::Texture    ? request.textures
+            : made.badLayer == MapLayer::Rotation ? request.rotations
+            : made.badLayer == MapLayer::Hole     ? request.holes
+                                                  : std::optional<std::string>();
         return fail(culprit ? *culprit : shown, made.error);
     }
     out.map = std::move(made.map);

@@ -1,36 +1,41 @@
-#include "cli/picture_input.h"
-
-#include "cli/input_file.h"
+#include "formats/picture_input.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace elev::cli {
+namespace elev {
 
 PictureInput::PictureInput(const std::string& path) {
-    if (IsStandardStream(path)) {
-        fd_ = STDIN_FILENO;
-    } else {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        ownsFd_ = true;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return;
     }
+    ownsFd_ = true;
+    takeStock();
+}
+
+PictureInput::PictureInput(StandardInput) : fd_(STDIN_FILENO) {
+    takeStock();
+}
+
+void PictureInput::takeStock() {
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
         error_ = std::strerror(EISDIR);
         if (ownsFd_)
             ::close(fd_);
         fd_ = -1;
         return;
     }
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode))
         fileSize_ = int64_t(st.st_size);
 }
 
@@ -95,4 +100,36 @@ ptrdiff_t PictureInput::readFully(char* out, size_t n) {
     return ptrdiff_t(have);
 }
 
-} // namespace elev::cli
+std::string PictureInput::restInAnonymousFile(std::string& reason) {
+    const int fd = ::memfd_create("standard input", MFD_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return {};
+    }
+    char chunk[65536];
+    for (;;) {
+        const ptrdiff_t got = read(chunk, sizeof chunk);
+        if (got < 0) {
+            reason = error_;
+            ::close(fd);
+            return {};
+        }
+        if (got == 0)
+            break;
+        for (ptrdiff_t at = 0; at < got;) {
+            const ssize_t n = ::write(fd, chunk + at, size_t(got - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                reason = std::strerror(errno);
+                ::close(fd);
+                return {};
+            }
+            at += n;
+        }
+    }
+    // The descriptor stays open so that the path names the copy.
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace elev

@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
-namespace elev::cli {
+namespace elev {
 
-// A picture file given on the command line ("-": standard input), read front to back and
-// only as far as its reader asks, so that an endless or oversized input is refused after the
-// bytes that show what is wrong with it.
+// A picture file, or standard input, read front to back and only as far as its reader asks,
+// so that an endless or oversized input is refused after the bytes that show what is wrong
+// with it.
 class PictureInput final : public PngInput {
   public:
+    struct StandardInput {};
     explicit PictureInput(const std::string& path);
+    explicit PictureInput(StandardInput);
     ~PictureInput() override;
     PictureInput(const PictureInput&) = delete;
     PictureInput& operator=(const PictureInput&) = delete;
@@ -39,6 +41,11 @@ class PictureInput final : public PngInput {
     // Reads until n bytes have come or the input ends; how many came, -1 on a read error.
     ptrdiff_t readFully(char* out, size_t n);
 
+    // The rest of the input, from the bytes looked at on, copied into an anonymous file for
+    // readers that take a path; the path stays valid until the process ends. Empty when that
+    // failed (reason says why).
+    std::string restInAnonymousFile(std::string& reason);
+
     // The size of a plain file, or -1 for a pipe or terminal.
     int64_t fileSize() const { return fileSize_; }
     int64_t bytesLeft() const override {
@@ -46,6 +53,8 @@ class PictureInput final : public PngInput {
     }
 
   private:
+    void takeStock(); // the kind and size of the file opened
+
     int fd_ = -1;
     bool ownsFd_ = false;
     int64_t fileSize_ = -1;
@@ -55,4 +64,4 @@ class PictureInput final : public PngInput {
     std::string error_;
 };
 
-} // namespace elev::cli
+} // namespace elev
