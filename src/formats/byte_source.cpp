@@ -78,6 +78,12 @@ size_t MemoryByteStream::readSome(char* out, size_t n) {
     return k;
 }
 
+DescriptorByteStream::DescriptorByteStream(int fd) : fd_(fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); // a refusal leaves the buffer as it was
+}
+
 size_t DescriptorByteStream::readSome(char* out, size_t n) {
     for (;;) {
         const ssize_t got = ::read(fd_, out, n);

@@ -86,7 +86,9 @@ class ByteStream {
 // tells no size.
 class DescriptorByteStream final : public ByteStream {
   public:
-    explicit DescriptorByteStream(int fd) : fd_(fd) {}
+    // A pipe is given a larger buffer, where the system allows it, so that its writer and
+    // this reader take turns less often.
+    explicit DescriptorByteStream(int fd);
     size_t readSome(char* out, size_t n) override;
 
   private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 
@@ -12,9 +13,11 @@ namespace elev {
 
 namespace {
 
-// Tiles come from pieces of fresh memory that are given back whole once their tiles are moved.
-constexpr size_t kArenaBytes = size_t(4) << 20;
-constexpr size_t kTilesPerArena = kArenaBytes / sizeof(CellTiles::Tile);
+// Tiles come from pieces of fresh memory that are given back whole once their tiles are moved;
+// each share of the tiles takes room for a few at a time.
+constexpr size_t kChunkBytes = size_t(1) << 20;
+constexpr size_t kTilesPerChunk = kChunkBytes / sizeof(CellTiles::Tile);
+constexpr size_t kTilesPerTake = 16;
 
 uint64_t KeyOf(int64_t tx, int64_t ty) {
     return (uint64_t(uint32_t(tx)) << 32) | uint64_t(uint32_t(ty));
@@ -29,51 +32,48 @@ uint64_t Mix(uint64_t k) {
     return k;
 }
 
+// A fresh piece of memory on a huge-page boundary, so that the system can hand it out in huge
+// pages: fewer faults while the tiles are written, and fewer to give back.
+void* AlignedChunk() {
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t span = kChunkBytes + kHuge;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    if (start + span > aligned + kChunkBytes)
+        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), start + span - aligned - kChunkBytes);
+    return reinterpret_cast<void*>(aligned);
+}
+
 } // namespace
 
-// A share of the tiles, by the hash of their place: a table of them, open addressing, and the
-// pieces of memory they are in.
+// A share of the tiles, by the hash of their place: a table of them, open addressing.
 struct CellTiles::Shard {
     struct Slot {
         uint64_t key = 0;
         Tile* tile = nullptr;
     };
-    std::mutex lock;
+    std::mutex lock; // held only for a search of the table
+
     std::vector<Slot> slots;
     size_t used = 0;
-    std::vector<Tile*> arenas;
-    size_t inLastArena = kTilesPerArena;
-
-    ~Shard() { release(); }
+    Tile* room = nullptr; // room for tiles taken and not yet used
+    size_t roomLeft = 0;
 
     void release() {
-        for (Tile* a : arenas)
-            ::munmap(a, kArenaBytes);
-        arenas.clear();
         slots.clear();
         slots.shrink_to_fit();
         used = 0;
-        inLastArena = kTilesPerArena;
-    }
-
-    Tile* newTile(int64_t tx, int64_t ty) {
-        if (inLastArena == kTilesPerArena) {
-            arenas.reserve(arenas.size() + 1);
-            void* p = ::mmap(nullptr, kArenaBytes, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-            arenas.push_back(static_cast<Tile*>(p)); // fresh pages read as zero cells
-            inLastArena = 0;
-        }
-        Tile* t = arenas.back() + inLastArena++;
-        t->tx = tx;
-        t->ty = ty;
-        return t;
+        room = nullptr;
+        roomLeft = 0;
     }
 
     void grow() {
-        std::vector<Slot> bigger(std::max<size_t>(64, slots.size() * 2));
+        std::vector<Slot> bigger(std::max<size_t>(16, slots.size() * 2));
         const size_t mask = bigger.size() - 1;
         for (const Slot& s : slots) {
             if (s.tile == nullptr)
@@ -86,8 +86,18 @@ struct CellTiles::Shard {
         slots.swap(bigger);
     }
 
-    Tile& find(uint64_t key, uint64_t hash, int64_t tx, int64_t ty) {
-        std::lock_guard<std::mutex> hold(lock);
+    Tile& find(CellTiles& owner, uint64_t key, uint64_t hash, int64_t tx, int64_t ty) {
+        std::unique_lock<std::mutex> hold(lock);
+        while (roomLeft == 0) {
+            // Room is taken without the lock, so that the others wait for no fresh memory.
+            hold.unlock();
+            Tile* const taken = owner.takeRoom(kTilesPerTake);
+            hold.lock();
+            if (roomLeft == 0) {
+                room = taken;
+                roomLeft = kTilesPerTake;
+            }
+        }
         if ((used + 1) * 2 > slots.size())
             grow();
         const size_t mask = slots.size() - 1;
@@ -97,30 +107,45 @@ struct CellTiles::Shard {
                 return *slots[i].tile;
             i = (i + 1) & mask;
         }
-        Tile* t = newTile(tx, ty);
+        Tile* t = room++;
+        --roomLeft;
+        t->tx = tx;
+        t->ty = ty;
+        t->used = 1;
         slots[i] = Slot{key, t};
         ++used;
         return *t;
     }
-
-    size_t tilesIn(size_t arena) const {
-        return arena + 1 == arenas.size() ? inLastArena : kTilesPerArena;
-    }
 };
+
+CellTiles::Tile* CellTiles::takeRoom(size_t tileCount) {
+    std::lock_guard<std::mutex> hold(chunkLock_);
+    if (chunks_.empty() || inLastChunk_ + tileCount > kTilesPerChunk) {
+        chunks_.reserve(chunks_.size() + 1);
+        void* p = AlignedChunk();
+        chunks_.push_back(static_cast<Tile*>(p)); // fresh pages read as zero cells
+        inLastChunk_ = 0;
+    }
+    Tile* room = chunks_.back() + inLastChunk_;
+    inLastChunk_ += tileCount;
+    return room;
+}
 
 CellTiles::CellTiles() {
     for (auto& s : shards_)
         s = std::make_unique<Shard>();
 }
 
-CellTiles::~CellTiles() = default;
+CellTiles::~CellTiles() {
+    clear();
+}
 
 CellTiles::Tile& CellTiles::tileOf(int64_t x, int64_t y) {
     const int64_t tx = x >> kShift, ty = y >> kShift;
     const uint64_t key = KeyOf(tx, ty);
     const uint64_t hash = Mix(key);
     // The low bits place the tile in its shard's table, the high ones choose the shard.
-    return shards_[(hash >> 58) % kShards]->find(key, hash, tx, ty);
+    return shards_[(hash >> 56) % kShards]->find(*this, key, hash, tx, ty);
 }
 
 void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCell, uint8_t code,
@@ -163,21 +188,15 @@ void CellTiles::fillBlock(int64_t x0, int64_t y0, int64_t side, Cell c) {
 }
 
 void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
-    struct Piece {
-        Shard* shard;
-        size_t arena;
-    };
-    std::vector<Piece> pieces;
-    for (auto& s : shards_)
-        for (size_t a = 0; a < s->arenas.size(); ++a)
-            pieces.push_back(Piece{s.get(), a});
+    for (auto& s : shards_) // the tables are not needed to find the tiles
+        s->release();
     const int64_t minX = grid.minX(), maxX = grid.maxX(), minY = grid.minY(), maxY = grid.maxY();
-    RunOnThreads(pieces.size(), threads, [&](size_t i, unsigned) {
-        Shard& s = *pieces[i].shard;
-        Tile* const arena = s.arenas[pieces[i].arena];
-        const size_t count = s.tilesIn(pieces[i].arena);
-        for (size_t k = 0; k < count; ++k) {
-            const Tile& t = arena[k];
+    RunOnThreads(chunks_.size(), threads, [&](size_t i, unsigned) {
+        Tile* const chunk = chunks_[i];
+        for (size_t k = 0; k < kTilesPerChunk; ++k) {
+            const Tile& t = chunk[k];
+            if (t.used == 0)
+                continue;
             const int64_t bx = t.tx << kShift, by = t.ty << kShift;
             const int64_t xlo = std::max(minX, bx), xhi = std::min(maxX, bx + kSide - 1);
             const int64_t ylo = std::max(minY, by), yhi = std::min(maxY, by + kSide - 1);
@@ -186,18 +205,20 @@ void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
                 std::copy(from, from + (xhi - xlo + 1), grid.row(int32_t(y)) + (xlo - minX));
             }
         }
-        ::munmap(arena, kArenaBytes);
-        s.arenas[pieces[i].arena] = nullptr;
+        ::munmap(chunk, kChunkBytes);
+        chunks_[i] = nullptr;
     });
-    for (auto& s : shards_) {
-        s->arenas.clear();
-        s->release();
-    }
+    clear();
 }
 
 void CellTiles::clear() {
     for (auto& s : shards_)
         s->release();
+    for (Tile* chunk : chunks_)
+        if (chunk != nullptr)
+            ::munmap(chunk, kChunkBytes);
+    chunks_.clear();
+    inLastChunk_ = 0;
 }
 
 size_t CellTiles::tileCount() const {

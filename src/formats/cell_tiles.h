@@ -1,7 +1,7 @@
 #pragma once
 
 // Cells gathered before the bounds of their map are known: a map read from a stream is written
-// here, 8 x 8 cells to a tile, and moved into its grid at the end.
+// here, 16 x 16 cells to a tile, and moved into its grid at the end.
 
 #include "model/cell_grid.h"
 
@@ -16,11 +16,12 @@ namespace elev {
 
 class CellTiles {
   public:
-    static constexpr int kShift = 3;
+    static constexpr int kShift = 4;
     static constexpr int64_t kSide = int64_t(1) << kShift;
 
     struct Tile {
         int64_t tx = 0, ty = 0; // the tile's south-east cell is (tx * kSide, ty * kSide)
+        int64_t used = 0;       // 0 for room that no tile took
         Cell cells[kSide * kSide]; // row by row, south to north, east to west in each row
     };
 
@@ -51,8 +52,14 @@ class CellTiles {
 
   private:
     struct Shard;
-    static constexpr size_t kShards = 64;
+    // Room for tileCount tiles from the pieces of memory that hold them.
+    Tile* takeRoom(size_t tileCount);
+
+    static constexpr size_t kShards = 256;
     std::array<std::unique_ptr<Shard>, kShards> shards_;
+    std::mutex chunkLock_;
+    std::vector<Tile*> chunks_;
+    size_t inLastChunk_ = 0;
 };
 
 // One cell of a CellTiles after another, for writes that go cell by cell: the tile of the last

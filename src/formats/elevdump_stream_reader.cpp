@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace elev {
@@ -30,6 +33,69 @@ bool FetchMore(ByteStream& stream, std::string& text, size_t want = kReadBytes) 
     text.resize(had + got);
     return got > 0;
 }
+
+// One piece of the stream: whole lines, and after them the start of the next line.
+class Piece {
+  public:
+    // Fills the piece on from the bytes it holds: up to about `bytes`, or to the end of the
+    // stream, and then on until it holds a line end, unless the line is too long.
+    void fill(ByteStream& stream, size_t bytes) {
+        size_t want = bytes;
+        for (;;) {
+            if (buffer_.size() < want + 1)
+                buffer_.resize(want + 1);
+            while (!ended_ && size_ < want) {
+                const size_t got =
+                    stream.readSome(buffer_.data() + size_, std::min(want - size_, kMaxRead));
+                ended_ = got == 0;
+                size_ += got;
+            }
+            // The piece ends after its last line end, once the byte after it has come.
+            cut_ = size_;
+            if (ended_)
+                return;
+            cut_ = 0;
+            if (size_ >= 2) {
+                const void* cr = memrchr(buffer_.data(), '\r', size_ - 1);
+                if (cr != nullptr) {
+                    const size_t c = size_t(static_cast<const char*>(cr) - buffer_.data());
+                    cut_ = c + 1 + (buffer_[c + 1] == '\n');
+                }
+            }
+            if (cut_ > 0)
+                return;
+            // One line fills the piece: it is taken whole, up to the longest a line may be.
+            if (size_ > kMaxStreamLineBytes)
+                return;
+            want = std::min(size_ * 2, kMaxStreamLineBytes + 1);
+        }
+    }
+    // Starts with the bytes after the cut of `before`.
+    void takeRest(const Piece& before) {
+        const size_t n = before.size_ - before.cut_;
+        if (buffer_.size() < n)
+            buffer_.resize(n);
+        std::memcpy(buffer_.data(), before.buffer_.data() + before.cut_, n);
+        size_ = n;
+        ended_ = before.ended_;
+    }
+    void take(const std::string& bytes, bool ended) {
+        buffer_.assign(bytes.begin(), bytes.end());
+        size_ = bytes.size();
+        ended_ = ended;
+    }
+
+    std::string_view lines() const { return std::string_view(buffer_.data(), cut_); }
+    bool lineTooLong() const { return cut_ == 0 && !ended_; }
+    bool last() const { return ended_ && cut_ == size_; }
+
+  private:
+    static constexpr size_t kMaxRead = size_t(1) << 20;
+    std::vector<char> buffer_;
+    size_t size_ = 0;
+    size_t cut_ = 0;
+    bool ended_ = false;
+};
 
 } // namespace
 
@@ -67,89 +133,100 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     const unsigned threads = std::clamp(
         options.threads == 0 ? DefaultFileThreads() : options.threads, 1u, kMaxReadThreads);
     const size_t pieceBytes =
-        streamBytes != 0 ? streamBytes : std::max<size_t>(size_t(4) << 20, size_t(threads) << 21);
+        streamBytes != 0 ? streamBytes : std::max<size_t>(size_t(4) << 20, size_t(threads) << 19);
     const unsigned partsWanted = threads == 1 ? 1 : threads * kPartsPerThread;
 
     ElevdumpReadResult result;
-    {
-        std::string text = std::move(start.rest);
-        bool ended = start.ended;
-        int64_t lines = 1; // the header
-        int64_t cells = 0;
-        SeenBounds bounds;
-        CellTiles tiles;
-        bool checkOnly = false; // the cells span too much: the rest is only checked
-        uint8_t code = 0;
-        int32_t height = 0;
-        size_t want = pieceBytes;
-        for (;;) {
-            while (!ended && text.size() < want)
-                ended = !FetchMore(stream, text, std::min(kReadBytes, want - text.size()));
-            // The piece ends after its last line end, once the byte after it has come.
-            size_t cut = text.size();
-            if (!ended) {
-                cut = 0;
-                if (text.size() >= 2) {
-                    const void* cr = memrchr(text.data(), '\r', text.size() - 1);
-                    if (cr != nullptr) {
-                        const size_t c = size_t(static_cast<const char*>(cr) - text.data());
-                        cut = c + 1 + (text[c + 1] == '\n');
-                    }
-                }
-                if (cut == 0) {
-                    // One line fills the piece: it is taken whole.
-                    if (text.size() > kMaxStreamLineBytes) {
-                        result.error =
-                            NotRead(LineText(lines + 1) + " is longer than the " +
-                                    std::to_string(kMaxStreamLineBytes) +
-                                    " bytes a line read from a stream may have.");
-                        return result;
-                    }
-                    want = std::min(text.size() * 2, kMaxStreamLineBytes + 1);
-                    continue;
-                }
-            }
-            want = pieceBytes;
-
-            const MemoryByteSource source(std::string_view(text.data(), cut));
-            const uint64_t minPart = std::min<uint64_t>(
-                options.minPartBytes, std::max<uint64_t>(1, cut / partsWanted));
-            std::vector<Part> parts = CutIntoParts(source, 0, partsWanted, minPart);
-            PartsPass pass(source, limits, options.chunkBytes, threads);
-            const bool whole = pass.scan(parts, lines, cells);
-            for (const Part& part : parts)
-                bounds.add(part);
-            if (!whole) {
-                result.error = pass.check(parts);
-                if (result.error.empty()) // cannot happen: the second pass refuses such lines
-                    result.error = NotRead("a line could not be read.");
-                return result;
-            }
-            if (!checkOnly && bounds.tooLarge(limits)) {
-                checkOnly = true;
-                tiles.clear();
-            }
-            result.error = checkOnly ? pass.check(parts)
-                                     : pass.write(parts, BlockTarget{nullptr, &tiles}, code, height);
-            if (!result.error.empty())
-                return result;
-            if (ended && cut == text.size())
-                break;
-            text.erase(0, cut);
-        }
-
-        if (!bounds.anyCell) {
-            result.error = NotRead("it has the elevdump header but no cell.");
+    int64_t lines = 1; // the header
+    int64_t cells = 0;
+    SeenBounds bounds;
+    CellTiles tiles;
+    bool checkOnly = false; // the cells span too much: the rest is only checked
+    uint8_t code = 0;
+    int32_t height = 0;
+    // While one piece is read into the tiles, the next comes in on a thread of its own.
+    Piece pieces[2];
+    Piece* now = &pieces[0];
+    Piece* next = &pieces[1];
+    size_t nextBytes = pieceBytes;
+    now->take(start.rest, start.ended);
+    now->fill(stream, nextBytes);
+    for (;;) {
+        if (now->lineTooLong()) {
+            result.error = NotRead(LineText(lines + 1) + " is longer than the " +
+                                   std::to_string(kMaxStreamLineBytes) +
+                                   " bytes a line read from a stream may have.");
             return result;
         }
-        if (checkOnly) {
-            result.error = bounds.tooLargeMessage(limits);
+        std::exception_ptr fillError;
+        std::thread filler;
+        if (!now->last()) {
+            next->takeRest(*now);
+            try {
+                filler = std::thread([&] {
+                    try {
+                        next->fill(stream, nextBytes);
+                    } catch (...) {
+                        fillError = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                next->fill(stream, nextBytes); // no thread to be had: the piece comes after
+            }
+        }
+        struct Joined {
+            std::thread& t;
+            ~Joined() {
+                if (t.joinable())
+                    t.join();
+            }
+        } joined{filler};
+
+        const MemoryByteSource source(now->lines());
+        const uint64_t cut = now->lines().size();
+        const uint64_t minPart =
+            std::min<uint64_t>(options.minPartBytes, std::max<uint64_t>(1, cut / partsWanted));
+        std::vector<Part> parts = CutIntoParts(source, 0, partsWanted, minPart);
+        PartsPass pass(source, limits, options.chunkBytes, threads);
+        const bool whole = pass.scan(parts, lines, cells);
+        for (const Part& part : parts)
+            bounds.add(part);
+        if (!whole) {
+            result.error = pass.check(parts);
+            if (result.error.empty()) // cannot happen: the second pass refuses such lines
+                result.error = NotRead("a line could not be read.");
             return result;
         }
-        CellGrid grid(bounds.grid());
-        tiles.moveInto(grid, threads);
-        result.grid = std::move(grid);
+        if (!checkOnly && bounds.tooLarge(limits)) {
+            checkOnly = true;
+            tiles.clear();
+        }
+        result.error = checkOnly ? pass.check(parts)
+                                 : pass.write(parts, BlockTarget{nullptr, &tiles}, code, height);
+        if (!result.error.empty())
+            return result;
+        if (now->last())
+            break;
+        if (filler.joinable())
+            filler.join();
+        if (fillError)
+            std::rethrow_exception(fillError);
+        std::swap(now, next);
     }
+    for (Piece& p : pieces)
+        p = Piece();
+
+    if (!bounds.anyCell) {
+        result.error = NotRead("it has the elevdump header but no cell.");
+        return result;
+    }
+    if (checkOnly) {
+        result.error = bounds.tooLargeMessage(limits);
+        return result;
+    }
+    CellGrid grid(bounds.grid());
+    tiles.moveInto(grid, threads);
+    result.grid = std::move(grid);
     return result;
 }
 

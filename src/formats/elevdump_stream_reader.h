@@ -23,10 +23,10 @@ StreamStart ReadStreamStart(ByteStream& stream);
 inline constexpr size_t kMaxStreamLineBytes = size_t(64) << 20;
 
 // Reads the rest of an elevdump from a stream whose first line was the elevdump header, a
-// piece after another, each piece cut at line ends and read on several threads. The cells go
-// into tiles as they come and into the grid at the end, so that beyond the grid the read holds
-// about one piece (streamBytes, default threads x 2 MiB) and the tiles of one piece of memory
-// per thread. The result, grid or message, is ReadElevdumpSource's on the same bytes, but for
+// piece after another, each piece cut at line ends and read on several threads while the next
+// one comes. The cells go into tiles as they come and into the grid at the end, so that beyond
+// the grid the read holds two pieces (streamBytes each, by default threads x 512 KiB and at
+// least 4 MiB), the tiles' tables and a few per cent more for the tiles themselves. The result, grid or message, is ReadElevdumpSource's on the same bytes, but for
 // a line longer than kMaxStreamLineBytes, which is refused. Throws std::bad_alloc when the
 // cells do not fit in memory, and SourceReadError when the stream cannot be read.
 ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
