@@ -3,6 +3,7 @@
 #include "cli/input_file.h"
 #include "cli/save_output.h"
 #include "cli/terminal_text.h"
+#include "formats/temp_files.h"
 #include "model/work_threads.h"
 
 #include <cstdio>
@@ -59,6 +60,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     HoldStandardDescriptors();
+    elev::RemoveTempFilesOnSignals();
     int status = kExitFailed;
     try {
         status = Run(argc, argv);

@@ -1,6 +1,7 @@
 #include "formats/text_file.h"
 
 #include "formats/save_target.h"
+#include "formats/temp_files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -292,6 +293,8 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
         return out;
     }
     FileDescriptor fd(fdNumber);
+    // Should a signal end the process before the rename, the handler removes the file.
+    const TempFileGuard listed(temp.c_str());
     auto fail = [&](int error) {
         if (fd.get() >= 0)
             fd.close();

@@ -1,0 +1,27 @@
+#pragma once
+
+// The temporary files of saves in progress, known to a handler of the signals that end a
+// process (SIGINT, SIGTERM, SIGHUP), so that an interrupted save leaves nothing behind.
+
+namespace elev {
+
+// Installs the handler for those of the signals that have their default action (a signal
+// that is ignored stays ignored). The handler removes every temporary file in progress, then
+// ends the process with the signal's default action, as if there were no handler.
+void RemoveTempFilesOnSignals();
+
+// A temporary file in progress while the object lives: the handler removes it should a signal
+// end the process. A path that does not fit, or more files at once than the handler keeps,
+// go unlisted.
+class TempFileGuard {
+  public:
+    explicit TempFileGuard(const char* path);
+    ~TempFileGuard();
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  private:
+    int slot_ = -1;
+};
+
+} // namespace elev

@@ -1,0 +1,87 @@
+// A save that a signal interrupts leaves the target as it was and no temporary file beside it.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace elev::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasTempFile(const fs::path& folder) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".elevdump-save-", 0) == 0)
+            return true;
+    return false;
+}
+
+TEST(InterruptedSave, ASignalDuringASaveLeavesNoTemporaryFile) {
+    TempFolder dir;
+    const ToolRun made = RunTool({"generate", "big.txt", "--pages-x", "16", "--pages-y", "16"},
+                                 dir.path());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    WriteBytes(dir.file("out.txt"), "old\r\n");
+    for (int signal : {SIGTERM, SIGINT}) {
+        bool caught = false;
+        // The signal has to come while the temporary file is there; a save that ends first is
+        // tried again.
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+            std::vector<std::string> args = {ELEVDUMP_TOOL, "resave", "big.txt", "out.txt"};
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+            // The tool starts with the signal's default action, as from a shell.
+            posix_spawnattr_t attr;
+            posix_spawnattr_init(&attr);
+            sigset_t defaults;
+            sigemptyset(&defaults);
+            sigaddset(&defaults, signal);
+            posix_spawnattr_setsigdefault(&attr, &defaults);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            posix_spawnattr_destroy(&attr);
+            int status = 0;
+            bool ended = false;
+            while (!ended) {
+                if (HasTempFile(dir.path())) {
+                    ::kill(pid, signal);
+                    break;
+                }
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (!ended)
+                ::waitpid(pid, &status, 0);
+            if (WIFSIGNALED(status)) {
+                caught = true;
+                EXPECT_EQ(WTERMSIG(status), signal);
+                EXPECT_FALSE(HasTempFile(dir.path())) << "signal " << signal;
+                const std::string out = ReadBytes(dir.file("out.txt"));
+                EXPECT_TRUE(out == "old\r\n" || out == ReadBytes(dir.file("big.txt")));
+            } else {
+                WriteBytes(dir.file("out.txt"), "old\r\n");
+            }
+        }
+        EXPECT_TRUE(caught) << "no save was caught in progress";
+    }
+}
+
+} // namespace
+} // namespace elev::clitest
