@@ -82,12 +82,14 @@ class MainWindow : public QWidget {
     static constexpr int kMinOuterWidth = 649;
     static constexpr int kMinOuterHeight = 522;
 
-    // File intake: each file in order, as if dropped on the viewport.
+    // File intake: each file in order, as if dropped on the viewport. A file that was taken
+    // (a map read, a fragment floated) counts as opened for the open dialog's folder and
+    // recent files; one that was refused does not. True when the file was taken.
     void dropFiles(const QStringList& paths);
-    void dropFile(const QString& path);
+    bool dropFile(const QString& path);
     // dropFile with a read of the file that is already under way: the editor's start reads
     // the first file named while the window is being made.
-    void dropFile(const QString& path, const std::function<DroppedFile()>& readFile);
+    bool dropFile(const QString& path, const std::function<DroppedFile()>& readFile);
     // What a successful read does, for a grid already in memory (named as if it had been
     // dropped as fileName): the map is replaced and the window reset and redrawn.
     void showNewMap(CellGrid grid, const std::string& fileName);
@@ -201,9 +203,9 @@ class MainWindow : public QWidget {
     void applyColouring(int32_t zeroLevel);
 
     // main_window_intake.cpp
-    void loadDroppedFile(DroppedFile read, const std::string& fileName);
+    bool loadDroppedFile(DroppedFile read, const std::string& fileName);
     void buildMap(CellGrid grid, const std::string& fileName);
-    void loadFragment(FragmentReadResult read, const std::string& fileName);
+    bool loadFragment(FragmentReadResult read, const std::string& fileName);
 
     // main_window_undo.cpp
     void setUpRedo();

@@ -60,16 +60,14 @@ QImage PictureFor(const CellGrid& grid) {
 void MainWindow::dropFiles(const QStringList& paths) {
     for (const QString& path : paths)
         dropFile(path);
-    if (conveniences_)
-        conveniences_->fileDialog().remember(paths); // the open dialog starts where they were
 }
 
-void MainWindow::dropFile(const QString& path) {
+bool MainWindow::dropFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
-    dropFile(path, [&file] { return ReadDroppedFile(file); });
+    return dropFile(path, [&file] { return ReadDroppedFile(file); });
 }
 
-void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()>& readFile) {
+bool MainWindow::dropFile(const QString& path, const std::function<DroppedFile()>& readFile) {
     BusyCursor busy;
     try {
         const std::string file = QFile::encodeName(path).toStdString();
@@ -78,11 +76,16 @@ void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()
             boxes_->critical(
                 this, kApplicationTitle,
                 QString::fromUtf8(kCantOpenMessage.data(), qsizetype(kCantOpenMessage.size())));
-            return;
+            return false;
         }
         readingPath_ = path;
-        loadDroppedFile(std::move(read), FileNameOf(file));
+        const bool taken = loadDroppedFile(std::move(read), FileNameOf(file));
         readingPath_.clear();
+        if (!taken)
+            return false;
+        if (conveniences_)
+            conveniences_->fileDialog().remember({path}); // the open dialog starts where it was
+        return true;
     } catch (const std::bad_alloc&) {
         readingPath_.clear();
         // The file's text, its cells or the grids they need do not fit in the free memory.
@@ -92,32 +95,34 @@ void MainWindow::dropFile(const QString& path, const std::function<DroppedFile()
             this, kEditorTitle,
             QString::fromUtf8(kNoMemoryMessage.data(), qsizetype(kNoMemoryMessage.size())));
     }
+    return false;
 }
 
 // The first line has decided what the file is; an elevdump was read straight into its grid,
 // a fragment into its block.
-void MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) {
+bool MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) {
     if (read.kind == TextKind::Fragment && !read.readFailed) {
-        if (!mapFileName_.empty())
-            loadFragment(FragmentReadResult{std::move(read.fragment), std::move(read.error)},
-                         fileName);
-        return;
+        if (mapFileName_.empty())
+            return false;
+        return loadFragment(FragmentReadResult{std::move(read.fragment), std::move(read.error)},
+                            fileName);
     }
     if (!read.map) {
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
-        return;
+        return false;
     }
     buildMap(std::move(*read.map), fileName);
+    return true;
 }
 
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
 // replacing any layer that floated. A malformed fragment is refused with the reader's message
 // naming the line, and the layer and the map stay as they were.
-void MainWindow::loadFragment(FragmentReadResult read, const std::string& fileName) {
+bool MainWindow::loadFragment(FragmentReadResult read, const std::string& fileName) {
     BusyCursor busy;
     if (!read.block) {
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
-        return;
+        return false;
     }
     const QSize view = viewSize();
     const CanvasPoint at =
@@ -126,12 +131,13 @@ void MainWindow::loadFragment(FragmentReadResult read, const std::string& fileNa
     QImage picture = PictureFor(*read.block);
     const SessionChange change = session_.loadFragment(std::move(*read.block), at.x, at.y);
     if (!change.newLayerPicture)
-        return;
+        return false;
     fragmentFileName_ = fileName;
     layer_->picture() = std::move(picture);
     showChange(change);
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()) +
                    QStringLiteral("    ") + QFile::decodeName(fragmentFileName_.c_str()));
+    return true;
 }
 
 void MainWindow::showNewMap(CellGrid grid, const std::string& fileName) {

@@ -2,9 +2,13 @@
 
 #include "ui/settings_store.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <algorithm>
 
 namespace elev::ui {
 namespace {
@@ -66,6 +70,33 @@ void OpenFiles::remember(const QStringList& opened) {
     store(kRecentFolders, folders);
 }
 
+// The recent files that are still there, newest first, in a box of their own under the
+// dialog's rows: choosing one goes to its folder and puts its name in the name box.
+void OpenFiles::addRecentFilesBox(QFileDialog& dialog) const {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    QStringList recent = recentFiles();
+    recent.removeIf([](const QString& path) { return !QFileInfo(path).isFile(); });
+    if (grid == nullptr || recent.isEmpty())
+        return;
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("Open_RecentFiles"));
+    box->setPlaceholderText(QStringLiteral("Choose a file opened recently"));
+    for (const QString& path : recent)
+        box->addItem(QDir::toNativeSeparators(path), path);
+    box->setCurrentIndex(-1);
+    box->setToolTip(QStringLiteral("The files opened recently, newest first"));
+    auto* label = new QLabel(QStringLiteral("&Recent files:"), &dialog);
+    label->setBuddy(box);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1, 1, std::max(1, grid->columnCount() - 1));
+    QObject::connect(box, &QComboBox::activated, &dialog, [&dialog, box](int index) {
+        const QString path = box->itemData(index).toString();
+        if (!path.isEmpty())
+            dialog.selectFile(path);
+    });
+}
+
 QStringList OpenFiles::choose(QWidget* parent) {
     const QString folder = startFolder();
     if (chooser)
@@ -78,6 +109,7 @@ QStringList OpenFiles::choose(QWidget* parent) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("Text files (*.txt)")});
     dialog.setHistory(history());
+    addRecentFilesBox(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace elev::ui {
@@ -12,7 +13,7 @@ class SettingsStore;
 
 // Ctrl+O's file dialog and its history. Several files may be chosen; the dialog starts in the
 // folder of the last file opened, and its history lists the recently opened folders and
-// files, newest first. The history lives in the settings store under keys of its own, each a
+// files, newest first; a box under its rows offers the recent files themselves. The history lives in the settings store under keys of its own, each a
 // list of paths joined by line feeds.
 class OpenFiles {
   public:
@@ -40,6 +41,7 @@ class OpenFiles {
     std::function<QStringList(const QString& folder, const QStringList& history)> chooser;
 
   private:
+    void addRecentFilesBox(QFileDialog& dialog) const;
     QStringList stored(const QString& key) const;
     void store(const QString& key, const QStringList& paths);
 

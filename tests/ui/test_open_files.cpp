@@ -5,6 +5,7 @@
 #include "formats/fragment_writer.h"
 #include "support/editor_harness.h"
 #include "ui/editor_conveniences.h"
+#include "ui/editor_start.h"
 #include "ui/main_window.h"
 #include "ui/open_files.h"
 #include "ui/save_dialog.h"
@@ -12,7 +13,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QCompleter>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -64,6 +70,9 @@ class OpenFilesTest : public QObject {
     void historyKeepsTheNewestTenWithoutRepeats();
     void droppedFilesCountAsOpened();
     void savePathBoxCompletesFromTheFileSystem();
+    void refusedFilesAreNotRememberedNorMoveTheFolder();
+    void firstCtrlOStartsBesideTheMapOfTheCommandLine();
+    void dialogOffersTheRecentFiles();
 };
 
 void OpenFilesTest::chosenFilesGoThroughTheIntakeInOrder() {
@@ -109,6 +118,8 @@ void OpenFilesTest::dialogStartsInTheLastFilesFolderWithItsHistory() {
         CtrlO(ed);
         QCOMPARE(dialog.folder, QDir::homePath()); // nothing opened yet
         QVERIFY(dialog.history.isEmpty());
+        dialog.answer = {map}; // a map first, for the fragment to float over
+        CtrlO(ed);
         dialog.answer = {frag, map};
         CtrlO(ed);
     }
@@ -228,6 +239,120 @@ void OpenFilesTest::savePathBoxCompletesFromTheFileSystem() {
     QCOMPARE(offered, (QStringList{folder.path("alpha.txt"), folder.path("alpine")}));
     QCOMPARE(path->geometry(), geometry); // the layout stays
     save->hide();
+}
+
+// Files that were refused (no elevdump, a broken map, a fragment before any map, a broken
+// fragment, a file that is gone) enter neither the recent files nor the folders, whether
+// opened by the dialog or dropped; the dialog keeps starting where the last good file was.
+void OpenFilesTest::refusedFilesAreNotRememberedNorMoveTheFolder() {
+    TestFolder folder;
+    QDir(folder.root()).mkpath("good");
+    QDir(folder.root()).mkpath("bad");
+    const QString frag = Fragment(folder, "bad/early.txt");
+    const QString refused[] = {
+        folder.write("bad/notes.txt", "just some text\n"),
+        folder.write("bad/broken.txt", "elevdump for Kvor elevdump(3.6) editor.\r\n1 2 3\r\n"),
+        folder.write("bad/broken_fragment.txt",
+                     "elevdump fragment for Kvor elevdump(3.6) editor.\r\n1 1 x\r\n"),
+        folder.path("bad/gone.txt"),
+    };
+    Editor ed(folder);
+    FakeDialog dialog;
+    dialog.attach(ed);
+    dialog.answer = {frag}; // a fragment with no map to float over
+    CtrlO(ed);
+    QVERIFY(ed.window().map() == nullptr);
+    QVERIFY(SettingsStore().value(OpenFiles::kRecentFiles).isEmpty());
+    const QString map = folder.writeMap("good/m.txt", PatternMap(0, 0, 16, 16));
+    ed.drop({map});
+    QVERIFY(ed.window().map() != nullptr);
+    const CellGrid loaded = *ed.window().map();
+    const QString files = SettingsStore().value(OpenFiles::kRecentFiles);
+    const QString folders = SettingsStore().value(OpenFiles::kRecentFolders);
+    QCOMPARE(files, map);
+    for (const QString& bad : refused) {
+        dialog.answer = {bad};
+        CtrlO(ed);
+        ed.drop({bad});
+        QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles), files);
+        QCOMPARE(SettingsStore().value(OpenFiles::kRecentFolders), folders);
+        CtrlO(ed);
+        QCOMPARE(dialog.folder, folder.path("good"));
+    }
+    QCOMPARE(*ed.window().map(), loaded);
+    // a good file among refused ones is remembered alone
+    dialog.answer = {refused[0], map, refused[1]};
+    CtrlO(ed);
+    QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles), map);
+}
+
+// The editor started on a map (one file on the command line): the first Ctrl+O starts in
+// its folder and lists it.
+void OpenFilesTest::firstCtrlOStartsBesideTheMapOfTheCommandLine() {
+    TestFolder folder;
+    QDir(folder.root()).mkpath("start");
+    const QString map = folder.writeMap("start/m.txt", PatternMap(0, 0, 16, 16));
+    std::unique_ptr<MainWindow> window = StartEditor({map});
+    QVERIFY(window->map() != nullptr);
+    QStringList history;
+    QString start;
+    window->conveniences()->fileDialog().chooser = [&](const QString& f, const QStringList& h) {
+        start = f;
+        history = h;
+        return QStringList();
+    };
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(start, folder.path("start"));
+    QCOMPARE(history, (QStringList{folder.path("start"), map}));
+}
+
+// Qt's dialog itself: a box under its rows lists the recent files that are still there,
+// newest first; choosing one goes to its folder and Open opens it.
+void OpenFilesTest::dialogOffersTheRecentFiles() {
+    TestFolder folder;
+    QDir(folder.root()).mkpath("a");
+    QDir(folder.root()).mkpath("b");
+    const QString first = folder.writeMap("a/first.txt", PatternMap(0, 0, 16, 16));
+    const QString second = folder.writeMap("b/second.txt", PatternMap(0, 0, 32, 16));
+    const QString gone = folder.writeMap("b/gone.txt", PatternMap(0, 0, 8, 8));
+    Editor ed(folder);
+    ed.drop({first, gone, second});
+    QVERIFY(QFile::remove(gone));
+    QCOMPARE(ed.window().map()->width(), 32);
+    QStringList listed;
+    QString dialogFolder;
+    bool answered = false;
+    // the dialog runs its own event loop: it is answered from inside it
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr || answered)
+            return;
+        answered = true;
+        auto* box = d->findChild<QComboBox*>("Open_RecentFiles");
+        if (box == nullptr) {
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemData(i).toString();
+        const int index = box->findData(first);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        dialogFolder = d->directory().absolutePath();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    poll.start(10);
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    QTest::keyClick(&ed.window(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+    QCOMPARE(listed, (QStringList{second, first}));
+    QCOMPARE(dialogFolder, folder.path("a"));
+    QCOMPARE(ed.window().map()->width(), 16); // the chosen file was opened
+    QCOMPARE(SettingsStore().value(OpenFiles::kRecentFiles).split('\n').first(), first);
 }
 
 QTEST_MAIN(OpenFilesTest)
