@@ -34,8 +34,8 @@ struct Chunk {
 };
 
 struct LodSettings {
-    int maxChunks = 160;
-    double maxPixelError = 3.0;   // a vertex spacing may show this many pixels wide
+    int maxChunks = 64;
+    double maxPixelError = 6.0;   // a vertex spacing may show this many pixels wide
     double heightScale = 0.01;    // world units per stored height unit (exaggeration / 100)
 };
 

@@ -22,9 +22,12 @@ std::optional<TileLayout> TileLayout::For(const GridBounds& map, int32_t maxText
     const int64_t tiles = int64_t(l.tilesX) * l.tilesY;
     if (maxSide <= 0)
         return std::nullopt;
-    // As square as it can be: the fewest rows for columns near the square root.
-    int64_t columns = static_cast<int64_t>(std::ceil(std::sqrt(double(tiles))));
-    columns = std::clamp<int64_t>(columns, 1, maxSide);
+    // The map's own tiling when it fits; otherwise folded into rows as near to a square as
+    // can be.
+    int64_t columns = l.tilesX;
+    if (l.tilesX > maxSide || l.tilesY > maxSide)
+        columns = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(std::sqrt(double(tiles)))),
+                                      1, maxSide);
     const int64_t rows = (tiles + columns - 1) / columns;
     if (rows > maxSide)
         return std::nullopt;

@@ -12,7 +12,8 @@ namespace elev::terrain3d {
 // The map's cells cut into square tiles of kTileSide, counted from the map's south-east corner
 // (MinX, MinY), so that a map made of whole pages has one tile per page. Each tile is one
 // region of a texture atlas in the graphics memory; the atlas holds the tiles in rows of
-// atlasColumns, as near to a square as the largest texture allows.
+// atlasColumns: the map's own rows of tiles when they fit in the largest texture, else rows
+// as near to a square as it allows.
 inline constexpr int32_t kTileSide = 128;
 inline constexpr int64_t kTileCells = int64_t(kTileSide) * kTileSide;
 

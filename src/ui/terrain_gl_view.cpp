@@ -24,12 +24,15 @@ uniform ivec2 uMapMin;
 uniform ivec2 uMapMax;
 uniform int uTilesX;
 uniform int uAtlasColumns;
+uniform float uInverseColumns;
 uvec2 cellAt(ivec2 c) {
     ivec2 r = clamp(c, uMapMin, uMapMax) - uMapMin;
-    ivec2 t = r / 128;
+    ivec2 t = r >> 7;
     int index = t.y * uTilesX + t.x;
-    ivec2 slot = ivec2(index % uAtlasColumns, index / uAtlasColumns);
-    return texelFetch(uCells, slot * 128 + (r - t * 128), 0).rg;
+    // the row by a float product: integer division runs lane by lane on a software renderer
+    int row = int((float(index) + 0.5) * uInverseColumns);
+    ivec2 slot = ivec2(index - row * uAtlasColumns, row);
+    return texelFetch(uCells, (slot << 7) + (r & 127), 0).rg;
 }
 )";
 
@@ -39,17 +42,12 @@ uniform ivec2 uOrigin;
 uniform int uSpacing;
 uniform float uHeightScale;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vCell;
-float heightAt(ivec2 c) { return (float(cellAt(c).r) - 32768.0) * uHeightScale; }
 void main() {
     ivec2 c = min(uOrigin + aGrid.xy * uSpacing, uMapMax);
-    float h = heightAt(c);
+    float h = (float(cellAt(c).r) - 32768.0) * uHeightScale;
     int s = uSpacing;
-    float dx = heightAt(c + ivec2(s, 0)) - heightAt(c - ivec2(s, 0));
-    float dy = heightAt(c + ivec2(0, s)) - heightAt(c - ivec2(0, s));
-    // x and y of the cells run against world x and z
-    vNormal = normalize(vec3(dx / (2.0 * float(s)), 1.0, dy / (2.0 * float(s))));
     // a vertex stands at its cell's middle; at the map's edges at the edge itself
     vec2 cell = vec2(c) + 0.5;
     if (c.x == uMapMin.x) cell.x = float(c.x);
@@ -58,12 +56,13 @@ void main() {
     if (c.y == uMapMax.y) cell.y = float(c.y) + 1.0;
     if (aGrid.z != 0) h -= 2.0 * float(s);
     vCell = cell;
-    gl_Position = uViewProj * vec4(-cell.x, h, -cell.y, 1.0);
+    vWorld = vec3(-cell.x, h, -cell.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
 
 const char* const kFragmentMain = R"(
-in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vCell;
 uniform sampler2D uColours;
 uniform int uByTexture;
@@ -80,7 +79,10 @@ void main() {
     int index = uByTexture != 0 ? int(v.g & 255u) : int(v.r);
     vec3 colour = texelFetch(uColours, ivec2(index % 256, index / 256), 0).rgb;
     if (uByTexture == 0 && uOutOfRangeBlack != 0 && (v.g & 512u) != 0u) colour = vec3(0.0);
-    float shade = uAmbient + (1.0 - uAmbient) * max(dot(normalize(vNormal), uLight), 0.0);
+    // the triangle's own normal, facing up: one look-up a vertex keeps the vertex stage light
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (n.y < 0.0) n = -n;
+    float shade = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
     colour *= shade;
     float d = distance(vCell, uMarker);
     if (uMarkerRadius > 0.0 && d < uMarkerRadius && d > 0.7 * uMarkerRadius)
@@ -106,6 +108,11 @@ TerrainGlView::TerrainGlView(QWidget* parent) : QOpenGLWidget(parent), state_(16
     setFormat(f);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
+    nextFrame_.setSingleShot(true);
+    connect(&nextFrame_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            update();
+    });
 }
 
 TerrainGlView::~TerrainGlView() {
@@ -168,7 +175,7 @@ bool TerrainGlView::buildProgram() {
                   at("uHeightScale"),  at("uViewProj"),      at("uCells"),
                   at("uColours"),      at("uByTexture"),     at("uOutOfRangeBlack"),
                   at("uLight"),        at("uAmbient"),       at("uMarker"),
-                  at("uMarkerRadius")};
+                  at("uMarkerRadius"), at("uInverseColumns")};
     return true;
 }
 
@@ -334,6 +341,7 @@ void TerrainGlView::paintGL() {
     const std::vector<Chunk> chunks = SelectChunks(layout->map, state_.ranges(), camera_, lod_);
     lastChunks_ = int(chunks.size());
     ++frames_;
+    sinceFrame_.start();
 
     glEnable(GL_DEPTH_TEST);
     // no face culling: the skirts face either way
@@ -349,6 +357,7 @@ void TerrainGlView::paintGL() {
     glUniform2i(u_.mapMax, layout->map.maxX, layout->map.maxY);
     glUniform1i(u_.tilesX, layout->tilesX);
     glUniform1i(u_.atlasColumns, layout->atlasColumns);
+    glUniform1f(u_.inverseColumns, 1.0f / float(layout->atlasColumns));
     glUniform1f(u_.heightScale, float(heightScale()));
     const auto vp = camera_.viewProjection().floats();
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, vp.data());
@@ -381,8 +390,13 @@ int64_t TerrainGlView::textureBytes() const {
 }
 
 void TerrainGlView::changed() {
-    if (isVisible())
+    if (!isVisible() || nextFrame_.isActive())
+        return;
+    const qint64 since = sinceFrame_.isValid() ? sinceFrame_.elapsed() : kMinFrameIntervalMs;
+    if (since >= kMinFrameIntervalMs)
         update();
+    else
+        nextFrame_.start(int(kMinFrameIntervalMs - since));
 }
 
 void TerrainGlView::showEvent(QShowEvent* e) {

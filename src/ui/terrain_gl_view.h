@@ -8,7 +8,9 @@
 #include "terrain3d/terrain_state.h"
 
 #include <QOpenGLFunctions_3_3_Core>
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +53,7 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     void resetCamera();
 
     terrain3d::OrbitCamera& camera() { return camera_; }
+    terrain3d::LodSettings& lod() { return lod_; }
     const terrain3d::TerrainState& state() const { return state_; }
     // The graphics memory the map's textures take, in bytes.
     int64_t textureBytes() const;
@@ -61,6 +64,9 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     // The radius of the ring that marks the 2D view's centre, in cells.
     double markerRadius() const;
     int64_t framesDrawn() const { return frames_; }
+    // Frames follow changes at most this often, so that a fast stroke leaves the 2D view
+    // most of the time; the last change of a burst is always drawn.
+    static constexpr int kMinFrameIntervalMs = 33;
     // A frame drawn at once into the widget's framebuffer and finished (for measurements).
     void drawFrameNow();
     // Empty when the view draws; else why not (a shader or memory failure).
@@ -105,7 +111,8 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     GLsizei indexCount_ = 0;
     struct Uniforms {
         GLint mapMin, mapMax, tilesX, atlasColumns, origin, spacing, heightScale, viewProj,
-            cells, colours, byTexture, outOfRangeBlack, light, ambient, marker, markerRadius;
+            cells, colours, byTexture, outOfRangeBlack, light, ambient, marker, markerRadius,
+            inverseColumns;
     } u_{};
     int64_t atlasTexels_ = 0;
 
@@ -114,6 +121,8 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     int lastChunks_ = 0;
     int lastUploaded_ = 0;
     int64_t uploadedTotal_ = 0;
+    QElapsedTimer sinceFrame_;
+    QTimer nextFrame_;
     int64_t frames_ = 0;
 };
 

@@ -148,7 +148,11 @@ void View3dTest::aPeakIsDrawnWhereTheProjectionPutsIt() {
     TerrainGlView* gl = ShowView(ed);
     QVERIFY(gl);
     QVERIFY2(gl->failure().isEmpty(), qPrintable(gl->failure()));
-    const QImage flat = Frame(gl); // the camera shows the whole map
+    Frame(gl);
+    // near enough for the finest level of detail around the peak
+    gl->camera().setTarget(WorldOfCell(10, 20, 0));
+    gl->camera().setAngles(0.3, 0.7, 120);
+    const QImage flat = Frame(gl);
     // a peak of 40 units: 3 x 3 cells around (10, 20), its flat top between their middles
     for (int32_t y = 19; y <= 21; ++y)
         for (int32_t x = 9; x <= 11; ++x)
@@ -167,12 +171,18 @@ void View3dTest::aPeakIsDrawnWhereTheProjectionPutsIt() {
         for (int32_t x : {9, 11})
             top |= QRect(PixelOf(gl, WorldOfCell(x, y, 40)), QSize(1, 1));
     const QPoint tip = PixelOf(gl, WorldOfCell(10, 20, 40));
-    const QPoint foot = PixelOf(gl, WorldOfCell(10, 20, 0));
+    // its slopes reach down to the middles of the cells around it
+    QRect foot;
+    for (int32_t y : {18, 22})
+        for (int32_t x : {8, 12})
+            foot |= QRect(PixelOf(gl, WorldOfCell(x, y, 0)), QSize(1, 1));
     // the drawn peak reaches up to its top and no higher, and stands over its foot
     QVERIFY2(std::abs(box.top() - top.top()) <= 2,
              qPrintable(QString("top %1, projected at %2").arg(box.top()).arg(top.top())));
     QVERIFY(box.left() <= top.left() && top.right() <= box.right());
-    QVERIFY(box.bottom() <= foot.y() + 3);
+    QVERIFY(box.bottom() <= foot.bottom() + 2);
+    QVERIFY(box.left() >= std::min(foot.left(), top.left()) - 2);
+    QVERIFY(box.right() <= std::max(foot.right(), top.right()) + 2);
     QVERIFY(peak.pixel(tip) != flat.pixel(tip));
     // the peak is where the map's (10, 20) is: west of the middle and north of it
     const QPoint middle = PixelOf(gl, WorldOfCell(0, 0, 0));
