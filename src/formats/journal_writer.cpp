@@ -21,8 +21,15 @@ JournalWriter::~JournalWriter() {
 void JournalWriter::push(Task task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (std::holds_alternative<End>(task))
+        if (std::holds_alternative<End>(task)) {
             queue_.clear(); // nothing queued matters once the journal is deleted
+        } else if (std::holds_alternative<Snapshot>(task)) {
+            // The snapshot holds whatever the queued records would add: they are dropped, so
+            // that a slow disk never makes whole-map copies pile up.
+            std::erase_if(queue_, [](const Task& t) {
+                return std::holds_alternative<Pages>(t) || std::holds_alternative<Snapshot>(t);
+            });
+        }
         queue_.push_back(std::move(task));
         ++queued_;
     }
@@ -30,7 +37,7 @@ void JournalWriter::push(Task task) {
 }
 
 void JournalWriter::start(JournalBase base, bool fingerprint, std::unique_ptr<CellGrid> snapshot) {
-    handed_ = snapshot ? snapshot->size() * sizeof(Cell) : 0;
+    handed_ = 0;
     started_ = true;
     push(Start{std::move(base), fingerprint, std::move(snapshot)});
 }
@@ -42,7 +49,7 @@ void JournalWriter::pages(const GridBounds& mapBounds, std::vector<JournalPage> 
 }
 
 void JournalWriter::snapshot(std::unique_ptr<CellGrid> map) {
-    handed_ = map->size() * sizeof(Cell);
+    handed_ = 0;
     push(Snapshot{std::move(map)});
 }
 

@@ -43,8 +43,9 @@ class JournalWriter {
     // Waits until everything handed so far is on the disk.
     void flush();
 
-    // The bytes handed since the journal was started or last rewritten (what the journal will
-    // then hold), for the decision when to rewrite it.
+    // The bytes of page records handed since the journal was started or last rewritten as a
+    // snapshot: once they pass the map's size, the editor has the journal rewritten, so that it
+    // never holds much more than twice the map.
     uint64_t handedBytes() const { return handed_; }
     bool started() const { return started_; }
     const std::string& path() const { return path_; }

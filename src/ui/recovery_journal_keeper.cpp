@@ -142,8 +142,7 @@ void JournalKeeper::mapChanged(EditingSession& session) {
                 return;
             }
         }
-        const uint64_t pageBytes = uint64_t(changes.pages().size()) * 128 * 128 * sizeof(Cell);
-        if (changes.whole() || writer_->handedBytes() + pageBytes > mapBytes)
+        if (changes.whole() || writer_->handedBytes() > mapBytes)
             writer_->snapshot(std::make_unique<CellGrid>(*map));
         else
             writer_->pages(map->bounds(), CopyPages(*map, changes.pages()));
@@ -174,6 +173,13 @@ std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
         if (hasLock && LockHeld(lock))
             continue; // its editor still runs
         out.push_back({f.absoluteFilePath(), hasLock ? lock : QString(), f.lastModified()});
+    }
+    // Lock files of editors that ended without a journal to leave tell nothing any more.
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+        const QString journal = dir.filePath(f.completeBaseName() + kJournalSuffix);
+        if (f.absoluteFilePath() != QFileInfo(lockPath_).absoluteFilePath() &&
+            !QFileInfo::exists(journal) && !LockHeld(f.absoluteFilePath()))
+            QFile::remove(f.absoluteFilePath());
     }
     std::sort(out.begin(), out.end(),
               [](const Leftover& a, const Leftover& b) { return a.lastChange > b.lastChange; });

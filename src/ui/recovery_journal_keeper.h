@@ -59,7 +59,8 @@ class JournalKeeper {
         QString lock; // empty when there is none
         QDateTime lastChange;
     };
-    // Such journals, newest first (this editor's own is never among them).
+    // Such journals, newest first (this editor's own is never among them). Lock files that
+    // nobody holds and that have no journal beside them are removed on the way.
     std::vector<Leftover> leftovers() const;
     // Removes a leftover journal and its lock file.
     static void removeLeftover(const Leftover& l);

@@ -140,6 +140,7 @@ class RecoveryTest : public QObject {
     void anUnreadableJournalIsKeptAside();
     void twoEditorsKeepOneJournalEach();
     void noJournalWhenSwitchedOff();
+    void aMapFromNoFileStartsWithASnapshotThenPages();
 };
 
 void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
@@ -289,6 +290,9 @@ void RecoveryTest::anUnreadableJournalIsKeptAside() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a journal at all");
     f.close();
+    QFile stale(JournalFolder(folder) + QStringLiteral("/8-8-8.lock")); // an editor killed
+    QVERIFY(stale.open(QIODevice::WriteOnly));                         // without a journal
+    stale.close();
     Editor ed(folder);
     QVERIFY(!ed.window().offerRecovery());
     QCOMPARE(int(ed.boxes.shown.size()), 1);
@@ -296,6 +300,7 @@ void RecoveryTest::anUnreadableJournalIsKeptAside() {
     QVERIFY(ed.boxes.shown.front().text.contains(QStringLiteral("could not be read")));
     QCOMPARE(Journals(folder).size(), 0);
     QCOMPARE(FilesIn(JournalFolder(folder)).filter(QStringLiteral(".unreadable")).size(), 1);
+    QVERIFY(!stale.exists());
     // and it is not asked about again
     ed.boxes.shown.clear();
     QVERIFY(!ed.window().offerRecovery());
@@ -348,6 +353,33 @@ void RecoveryTest::noJournalWhenSwitchedOff() {
         QFile::encodeName(ed.window().journal()->journalPath()).toStdString(), nullptr, &error);
     QVERIFY2(r.has_value(), error.c_str());
     QCOMPARE(r->map, *ed.window().map());
+}
+
+// A map shown from memory has no file to build on: its journal starts with the whole map, and
+// goes on with the pages of each operation until they pass the map's size.
+void RecoveryTest::aMapFromNoFileStartsWithASnapshotThenPages() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().showNewMap(PatternMap(-64, -64, 256, 256), "made.txt"); // four pages
+    for (int32_t i = 0; i < 6; ++i)
+        PaintOne(ed, -60 + 128 * (i % 2), -60 + 128 * (i / 2 % 2));
+    ed.window().journal()->flush();
+    std::string error;
+    const std::optional<JournalReplay> r = ReadJournal(
+        QFile::encodeName(ed.window().journal()->journalPath()).toStdString(), nullptr, &error);
+    QVERIFY2(r.has_value(), error.c_str());
+    QVERIFY(r->base.path.empty());
+    QCOMPARE(r->map, *ed.window().map());
+    // the snapshot, then five one-page records; the sixth passed the map's size and the
+    // journal was rewritten as one snapshot
+    QCOMPARE(r->operations, size_t(1));
+    PaintOne(ed, 100, 100);
+    ed.window().journal()->flush();
+    const std::optional<JournalReplay> again = ReadJournal(
+        QFile::encodeName(ed.window().journal()->journalPath()).toStdString(), nullptr, &error);
+    QVERIFY(again.has_value());
+    QCOMPARE(again->operations, size_t(2));
+    QCOMPARE(again->map, *ed.window().map());
 }
 
 int main(int argc, char** argv) {
