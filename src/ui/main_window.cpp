@@ -14,6 +14,8 @@
 #include "ui/map_canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/number_text.h"
+#include "ui/heightmap_export_window.h"
+#include "ui/heightmap_import_window.h"
 #include "ui/preferences_window.h"
 #include "ui/recovery_journal_keeper.h"
 #include "ui/settings_store.h"
@@ -114,6 +116,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     setUpJournal();
     setUpPreferences();
     setUpViewOptions();
+    setUpHeightmapWindows();
     setUpRedo();
     resize(minimumSize());
 }
@@ -164,6 +167,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     formSize_->close();
     formMap_->close();
     preferences_->close();
+    heightmapExport_->close();
+    heightmapImport_->close();
     event->accept();
 }
 

@@ -40,6 +40,8 @@ class JournalKeeper;
 class PreferencesWindow;
 class ViewOptionsWindow;
 struct ViewOptions;
+class HeightmapExportWindow;
+class HeightmapImportWindow;
 class SettingsStore;
 struct EditorPreferences;
 class TerrainViewLink;
@@ -68,6 +70,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_preferences.cpp the Preferences window's values put in force
 //   main_window_journal.cpp    the recovery journal: kept, ended, and offered at the start
 //   main_window_relief.cpp     relief shading and contour lines: L, C and View options (F4)
+//   main_window_heightmaps.cpp the Export heightmap and Import heightmap windows wired in
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -129,6 +132,8 @@ class MainWindow : public QWidget {
     const ReliefOptions& relief() const { return relief_; }
     // Puts View options in force: stored, shown in their window, the map redrawn.
     void setViewOptions(const ViewOptions& options);
+    HeightmapExportWindow* heightmapExport() const { return heightmapExport_; }
+    HeightmapImportWindow* heightmapImport() const { return heightmapImport_; }
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
     // (Go to cell, a click in the overview). Cells off the map are ignored.
@@ -218,6 +223,8 @@ class MainWindow : public QWidget {
 
     // main_window_relief.cpp
     void setUpViewOptions();
+    // main_window_heightmaps.cpp
+    void setUpHeightmapWindows();
 
     // main_window_preferences.cpp
     void setUpPreferences();
@@ -319,6 +326,8 @@ class MainWindow : public QWidget {
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
     PreferencesWindow* preferences_ = nullptr;
     ViewOptionsWindow* viewOptions_ = nullptr;
+    HeightmapExportWindow* heightmapExport_ = nullptr; // Ctrl+E
+    HeightmapImportWindow* heightmapImport_ = nullptr; // Ctrl+I
     TerrainViewLink* view3d_ = nullptr; // the 3D view (F3)
     std::unique_ptr<JournalKeeper> journal_;
     QString readingPath_; // the file being read, for the journal's base

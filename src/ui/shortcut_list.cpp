@@ -6,6 +6,8 @@ namespace {
 constexpr ShortcutLine kLines[] = {
     {"Ctrl+O", "Open elevdump or fragment files"},
     {"Ctrl+S", "Open the Save dialog"},
+    {"Ctrl+E", "Export heightmap"},
+    {"Ctrl+I", "Import heightmap"},
     {"Ctrl+Q", "Exit (asks first)"},
     {"Ctrl+Z", "Undo"},
     {"Ctrl+Y, Ctrl+Shift+Z", "Redo"},

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "formats/float_heightmap.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class QProgressBar;
+
+namespace elev::ui {
+
+// A long import or export run on a thread of its own, so that its window stays responsive:
+// the work reports its progress and asks whether to go on through a HeightmapProgress. The
+// bar shows once the work has taken half a second; cancel() makes the next question answer
+// stop. `finished` runs on the window's thread when the work has ended.
+class HeightmapJob : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kShowBarAfterMs = 500;
+
+    HeightmapJob(QProgressBar* bar, QObject* parent);
+    ~HeightmapJob() override;
+
+    void start(std::function<void(const HeightmapProgress&)> work, std::function<void()> finished);
+    bool running() const { return thread_.joinable(); }
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+    // Waits for the work to end (after cancel(), soon), then runs `finished`.
+    void wait();
+
+  private:
+    void poll();
+    void end();
+
+    QProgressBar* bar_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::thread thread_;
+    std::atomic<double> done_{0};
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> ended_{false};
+    std::function<void()> finished_;
+};
+
+} // namespace elev::ui

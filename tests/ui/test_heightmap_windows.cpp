@@ -1,0 +1,248 @@
+// The Export heightmap (Ctrl+E) and Import heightmap (Ctrl+I) windows, used through their
+// controls: every format round trips, a running export can be cancelled without touching
+// the file, the progress bar shows only for long work, and bad input is told in the window.
+
+#include "formats/elevdump_file_reader.h"
+#include "support/editor_harness.h"
+#include "ui/heightmap_export_window.h"
+#include "ui/heightmap_import_window.h"
+#include "ui/heightmap_job.h"
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+using namespace elev;
+using namespace elev::ui;
+
+namespace {
+
+// A 40 x 24 map at negative coordinates with holes.
+CellGrid HoledMap() {
+    CellGrid map = PatternMap(-100, -30, 40, 24);
+    for (size_t k = 0; k < map.size(); k += 7) {
+        Cell& c = map.data()[k];
+        c.hole = true;
+        c.texture = c.rotation = 0;
+    }
+    return map;
+}
+
+void Ready(Editor& ed, const TestFolder& folder, const CellGrid& map) {
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    ed.drop({folder.writeMap(QStringLiteral("map.txt"), map)});
+    QVERIFY(ed.window().map() != nullptr);
+}
+
+// A key of the main window, which has the keyboard again once a window of its own closed.
+void Key(Editor& ed, Qt::Key key) {
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    QTest::keyClick(&ed.window(), key, Qt::ControlModifier);
+}
+
+void Type(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class HeightmapWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void everyFormatGoesOutAndComesBackThroughTheWindows_data();
+    void everyFormatGoesOutAndComesBackThroughTheWindows();
+    void cancelInTheMiddleOfAnExportLeavesTheFileAsItWas();
+    void theBarShowsAfterHalfASecondAndCancelStopsTheWork();
+    void badInputIsToldInTheWindowAndTheMapStays();
+};
+
+void HeightmapWindowsTest::everyFormatGoesOutAndComesBackThroughTheWindows_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("big");
+    QTest::addColumn<bool>("flipX");
+    QTest::addColumn<QString>("padTo");
+    QTest::addColumn<bool>("nodata");
+    QTest::newRow("png16") << "h.png" << false << false << "" << false;
+    QTest::newRow("raw16 big-endian, mirrored, padded")
+        << "h.r16" << true << true << "65x65" << false;
+    QTest::newRow("raw32 with holes as no data") << "h.r32" << true << false << "" << true;
+    QTest::newRow("geotiff mirrored") << "h.tif" << false << true << "" << true;
+    QTest::newRow("exr padded") << "h.exr" << false << false << "41x25" << false;
+}
+
+void HeightmapWindowsTest::everyFormatGoesOutAndComesBackThroughTheWindows() {
+    QFETCH(QString, file);
+    QFETCH(bool, big);
+    QFETCH(bool, flipX);
+    QFETCH(QString, padTo);
+    QFETCH(bool, nodata);
+    TestFolder folder;
+    Editor ed(folder);
+    Ready(ed, folder, HoledMap());
+    const CellGrid map = *ed.window().map();
+
+    Key(ed, Qt::Key_E);
+    HeightmapExportWindow* out = ed.window().heightmapExport();
+    QTRY_VERIFY(out->isVisible());
+    // Ctrl+E is not the Height Pen's E, nor Ctrl+I the Pipette's I
+    QCOMPARE(ed.window().activeTool(), ToolKind::None);
+    Type(out->pathBox(), folder.path(file));
+    // the format follows the name's suffix
+    QCOMPARE(out->formatBox()->currentIndex() >= 0, true);
+    if (big)
+        out->byteOrderBox()->setCurrentIndex(1);
+    out->flipXBox()->setChecked(flipX);
+    Type(out->padBox(), padTo);
+    if (nodata) {
+        QVERIFY(out->nodataBox()->isEnabled());
+        out->nodataBox()->setChecked(true);
+    }
+    QTest::mouseClick(out->exportButton(), Qt::LeftButton);
+    QTRY_VERIFY(!out->running());
+    QVERIFY2(out->statusLabel()->text().startsWith(QLatin1String("Written to")),
+             qPrintable(out->statusLabel()->text()));
+    QVERIFY(QFile::exists(folder.path(file)));
+    out->close();
+
+    Key(ed, Qt::Key_I);
+    HeightmapImportWindow* in = ed.window().heightmapImport();
+    QTRY_VERIFY(in->isVisible());
+    QCOMPARE(ed.window().activeTool(), ToolKind::None);
+    Type(in->heightsBox(), folder.path(file));
+    // A GeoTIFF has no sidecar: the size of the map crops nothing here, its place comes from
+    // the geotransform; the others need no option at all.
+    QTest::mouseClick(in->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!in->running());
+    QTRY_VERIFY2(!in->isVisible(), qPrintable(in->statusLabel()->text()));
+
+    // Heights only (textures and rotations were not given), holes as no data are holes of 0.
+    CellGrid expected = map;
+    for (size_t k = 0; k < expected.size(); ++k) {
+        Cell& c = expected.data()[k];
+        c = Cell{nodata && c.hole ? 0 : c.height, 0, 0, nodata && c.hole, 0};
+    }
+    QVERIFY(ed.window().map() != nullptr);
+    QCOMPARE(ed.window().map()->bounds(), expected.bounds());
+    QVERIFY(*ed.window().map() == expected);
+    // shown as a dropped map is: named in the caption
+    QVERIFY(ed.window().windowTitle().contains(file));
+}
+
+void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
+    TestFolder folder;
+    Editor ed(folder);
+    Ready(ed, folder, PatternMap(0, 0, 2048, 2048));
+    for (const char* name : {"old.exr", "old.r32", "old.tif"}) {
+        const QString path = folder.write(QLatin1String(name), "what was there");
+        Key(ed, Qt::Key_E);
+        HeightmapExportWindow* out = ed.window().heightmapExport();
+        QTRY_VERIFY(out->isVisible());
+        Type(out->pathBox(), path);
+        QTest::mouseClick(out->exportButton(), Qt::LeftButton);
+        QVERIFY(out->running());
+        QVERIFY(!out->exportButton()->isEnabled());
+        QTest::mouseClick(out->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!out->running());
+        QCOMPARE(out->statusLabel()->text(), QStringLiteral("Export cancelled; no file was changed."));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("what was there"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".json")));
+        // the window stays, ready for another try
+        QVERIFY(out->isVisible());
+        QVERIFY(out->exportButton()->isEnabled());
+        out->close();
+    }
+    // nothing else was left in the folder
+    QCOMPARE(QDir(folder.root()).entryList(QDir::Files | QDir::Hidden).filter(
+                 QStringLiteral("heightmap")).size(),
+             0);
+}
+
+void HeightmapWindowsTest::theBarShowsAfterHalfASecondAndCancelStopsTheWork() {
+    QProgressBar bar;
+    HeightmapJob job(&bar, nullptr);
+    bool ended = false, stopped = false;
+    job.start(
+        [&stopped](const HeightmapProgress& progress) {
+            for (int i = 0; i < 1000; ++i) {
+                if (!progress(0.25)) {
+                    stopped = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        },
+        [&ended] { ended = true; });
+    QTest::qWait(200);
+    QVERIFY(bar.isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar.isHidden(), 2000);
+    QTRY_COMPARE(bar.value(), 250);
+    job.cancel();
+    QTRY_VERIFY(ended);
+    QVERIFY(stopped);
+    QVERIFY(bar.isHidden());
+    QVERIFY(!job.running());
+}
+
+void HeightmapWindowsTest::badInputIsToldInTheWindowAndTheMapStays() {
+    TestFolder folder;
+    Editor ed(folder);
+    Ready(ed, folder, HoledMap());
+    const CellGrid map = *ed.window().map();
+    Key(ed, Qt::Key_I);
+    HeightmapImportWindow* in = ed.window().heightmapImport();
+    QTRY_VERIFY(in->isVisible());
+    struct Case {
+        QString heights, size, west;
+        QString told;
+    } cases[] = {
+        {QString(), QString(), QString(), QStringLiteral("Give the heights file.")},
+        {folder.path(QStringLiteral("none.png")), QString(), QString(),
+         folder.path(QStringLiteral("none.png")) + QStringLiteral(": No such file or directory")},
+        {folder.path(QStringLiteral("map.txt")), QStringLiteral("12"), QString(),
+         QStringLiteral("The size must be WxH, two whole numbers of at least 1.")},
+        {folder.path(QStringLiteral("map.txt")), QString(), QStringLiteral("x"),
+         QStringLiteral("West X and North Y must be whole numbers of the cell coordinates.")},
+    };
+    for (const Case& c : cases) {
+        Type(in->heightsBox(), c.heights);
+        Type(in->sizeBox(), c.size);
+        Type(in->westBox(), c.west);
+        QTest::mouseClick(in->importButton(), Qt::LeftButton);
+        QTRY_VERIFY(!in->running());
+        QCOMPARE(in->statusLabel()->text(), c.told);
+        QVERIFY(in->isVisible());
+        QVERIFY(*ed.window().map() == map);
+    }
+    in->close();
+    Key(ed, Qt::Key_E);
+    HeightmapExportWindow* out = ed.window().heightmapExport();
+    QTRY_VERIFY(out->isVisible());
+    Type(out->pathBox(), folder.path(QStringLiteral("h.png")));
+    Type(out->padBox(), QStringLiteral("10x10"));
+    QTest::mouseClick(out->exportButton(), Qt::LeftButton);
+    QCOMPARE(out->statusLabel()->text(),
+             QStringLiteral("the size to pad to, 10 x 10, is smaller than the map, 40 x 24"));
+    QVERIFY(!QFile::exists(folder.path(QStringLiteral("h.png"))));
+    // every box is named for a screen reader
+    for (QWidget* window : std::initializer_list<QWidget*>{in, out})
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+}
+
+QTEST_MAIN(HeightmapWindowsTest)
+#include "test_heightmap_windows.moc"
