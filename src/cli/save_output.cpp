@@ -16,24 +16,6 @@ namespace elev::cli {
 
 namespace {
 
-bool WriteStandardOutput(std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 // "-" and the names the system gives standard output. Those names lead to whatever the
 // descriptor holds, and a save would replace a file there, losing what the shell had
 // written to it or opened it to append to: the tool writes its own descriptor instead.
@@ -58,16 +40,11 @@ bool SaveOutput(const std::string& path, std::string_view text) {
 
 bool SaveOutputFrom(const std::string& path, const TextPieces& pieces) {
     if (NamesStandardOutput(path)) {
-        int error = 0;
-        const bool written = std::fflush(stdout) == 0 && pieces([&error](std::string_view piece) {
-            if (WriteStandardOutput(piece))
-                return true;
-            error = errno;
-            return false;
-        });
-        if (written)
+        const int error = std::fflush(stdout) == 0 ? WriteTextPieces(STDOUT_FILENO, pieces)
+                                                   : (errno != 0 ? errno : EIO);
+        if (error == 0)
             return true;
-        PrintFileError(ShownPath(path, true), std::strerror(error ? error : errno));
+        PrintFileError(ShownPath(path, true), std::strerror(error));
         return false;
     }
     if (const std::optional<std::string> problem = OutputNameProblem(path)) {

@@ -1,17 +1,21 @@
 #pragma once
 
-// What the whole-text and the chunked elevdump readers share: the refusal texts, the decoding
-// of attribute values, the scan of a line's value fields and the writing of a block's cells.
+// What the whole-text and the chunked elevdump readers share: the fields of a block line and
+// the checks and refusal texts of its block, the decoding of attribute values, the scan of a
+// line's value fields and the writing of a block's cells.
 
 #include "formats/decimal_field.h"
 #include "formats/elevdump_reader.h"
 #include "model/cell_grid.h"
+#include "model/page.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace elev::elevdump_lines {
 
@@ -21,6 +25,65 @@ inline std::string NotRead(const std::string& what) {
 
 inline std::string LineText(int64_t line) {
     return "line " + std::to_string(line);
+}
+
+inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+inline constexpr std::string_view kHeader = "elevdump version 1";
+
+inline int64_t MaxCells(const ElevdumpReadLimits& limits) {
+    return std::min(limits.maxGridCells, kMaxGridCells);
+}
+
+// Fields 1 to 7 of a block line.
+struct BlockHead {
+    int64_t px = 0, py = 0, ox = 0, oy = 0, h = 0, countA = 0, countH = 0;
+    int64_t side() const { return 2 * h; }
+    int64_t sideSquared() const {
+        const int64_t s = side();
+        return (s > -65536 && s < 65536) ? s * s : std::numeric_limits<int64_t>::max();
+    }
+    bool attrsPerCell() const { return countA == sideSquared() && countA != 1; }
+    bool heightsPerCell() const { return countH == sideSquared() && countH != 1; }
+    bool matched() const {
+        return (countA == 1 || attrsPerCell()) && (countH == 1 || heightsPerCell());
+    }
+};
+
+inline std::string CheckBlock(const BlockHead& head, int64_t line, const ElevdumpReadLimits& limits,
+                       int64_t& totalCells, int64_t& x0, int64_t& y0) {
+    const int64_t side = head.side();
+    const int64_t maxCells = MaxCells(limits);
+    if (side > 65536 || side * side > maxCells)
+        return NotRead(LineText(line) + " asks for a block of " + std::to_string(side) + " x " +
+                       std::to_string(side) + " cells, more than the " + std::to_string(maxCells) +
+                       " cells a map may have.");
+    x0 = CellOfPage(head.px, head.ox);
+    y0 = CellOfPage(head.py, head.oy);
+    if (x0 < kInt32Min || x0 + side - 1 > kInt32Max || y0 < kInt32Min || y0 + side - 1 > kInt32Max)
+        return NotRead(LineText(line) + ": the block at x " + std::to_string(x0) + ", y " +
+                       std::to_string(y0) + " reaches beyond the 32-bit coordinate range.");
+    totalCells += side * side;
+    if (totalCells > limits.maxTotalBlockCells)
+        return NotRead("its blocks hold more than " + std::to_string(limits.maxTotalBlockCells) +
+                       " cells together (" + LineText(line) + ").");
+    return {};
+}
+
+inline std::string CountsMessage(int64_t line, int64_t valueFields, const BlockHead& head) {
+    return NotRead(LineText(line) + " has " + std::to_string(7 + valueFields) +
+                   " fields; its counts A = " + std::to_string(head.countA) +
+                   " and H = " + std::to_string(head.countH) + " ask for " +
+                   std::to_string(7 + head.countA + head.countH) + ".");
+}
+
+inline std::string NotANumberMessage(int64_t line, int64_t field) {
+    return NotRead(LineText(line) + ": field " + std::to_string(field) + " is not a number.");
+}
+
+inline std::string TooFewFieldsMessage(int64_t line, int fields) {
+    return NotRead(LineText(line) + " has " + std::to_string(fields) +
+                   (fields == 1 ? " field" : " fields") + "; a block line needs at least 7.");
 }
 
 // The attribute value reduced to one byte that decodes the same: values outside 0..255 decode

@@ -16,42 +16,6 @@ using namespace elevdump_lines;
 
 // The checks of a block with cells that come after its fields are read; adds its cells to
 // totalCells. Returns the reason it is refused, or an empty text.
-std::string CheckBlock(const BlockHead& head, int64_t line, const ElevdumpReadLimits& limits,
-                       int64_t& totalCells, int64_t& x0, int64_t& y0) {
-    const int64_t side = head.side();
-    const int64_t maxCells = MaxCells(limits);
-    if (side > 65536 || side * side > maxCells)
-        return NotRead(LineText(line) + " asks for a block of " + std::to_string(side) + " x " +
-                       std::to_string(side) + " cells, more than the " + std::to_string(maxCells) +
-                       " cells a map may have.");
-    x0 = CellOfPage(head.px, head.ox);
-    y0 = CellOfPage(head.py, head.oy);
-    if (x0 < kInt32Min || x0 + side - 1 > kInt32Max || y0 < kInt32Min || y0 + side - 1 > kInt32Max)
-        return NotRead(LineText(line) + ": the block at x " + std::to_string(x0) + ", y " +
-                       std::to_string(y0) + " reaches beyond the 32-bit coordinate range.");
-    totalCells += side * side;
-    if (totalCells > limits.maxTotalBlockCells)
-        return NotRead("its blocks hold more than " + std::to_string(limits.maxTotalBlockCells) +
-                       " cells together (" + LineText(line) + ").");
-    return {};
-}
-
-std::string CountsMessage(int64_t line, int64_t valueFields, const BlockHead& head) {
-    return NotRead(LineText(line) + " has " + std::to_string(7 + valueFields) +
-                   " fields; its counts A = " + std::to_string(head.countA) +
-                   " and H = " + std::to_string(head.countH) + " ask for " +
-                   std::to_string(7 + head.countA + head.countH) + ".");
-}
-
-std::string NotANumberMessage(int64_t line, int64_t field) {
-    return NotRead(LineText(line) + ": field " + std::to_string(field) + " is not a number.");
-}
-
-std::string TooFewFieldsMessage(int64_t line, int fields) {
-    return NotRead(LineText(line) + " has " + std::to_string(fields) +
-                   (fields == 1 ? " field" : " fields") + "; a block line needs at least 7.");
-}
-
 LongLine ExamineLine(const ByteSource& source, uint64_t offset, uint64_t rangeEnd, size_t capacity,
                      int64_t line) {
     LongLine out;

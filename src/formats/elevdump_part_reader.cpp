@@ -5,6 +5,7 @@
 #include "formats/elevdump_parts.h"
 
 #include "formats/decimal_field.h"
+#include "formats/elevdump_line_loop.h"
 #include "formats/line_chunks.h"
 #include "model/split_work.h"
 
@@ -17,27 +18,13 @@ namespace {
 using decimal::Field;
 using namespace elevdump_lines;
 
-template <typename T> class ValueBuffer {
-  public:
-    T* reserve(size_t n) {
-        if (values_.size() < n)
-            values_.resize(n);
-        return values_.data();
-    }
-    const T* data() const { return values_.data(); }
-
-  private:
-    std::vector<T> values_;
-};
-
 class PartReader {
   public:
     PartReader(const ByteSource& source, const ElevdumpReadLimits& limits, const BlockTarget& target,
                size_t capacity, Part& part, std::vector<char>& buffer)
         : source_(source), limits_(limits), target_(target), capacity_(capacity), part_(part),
           buffer_(buffer),
-          line_(part.firstLine), totalCells_(part.cellsBefore),
-          currentCode_(part.carriedCode), currentHeight_(part.carriedHeight) {}
+          loop_(limits, part.firstLine, part.cellsBefore, part.carriedCode, part.carriedHeight) {}
 
     // Returns false, with part.error set, at the part's first wrong line.
     bool read() {
@@ -45,7 +32,7 @@ class PartReader {
         LineChunks::Run run;
         const int64_t lastLine =
             part_.stopAfter == INT64_MAX ? INT64_MAX : part_.firstLine + part_.stopAfter;
-        while (line_ < lastLine && chunks.next(run)) {
+        while (loop_.line < lastLine && chunks.next(run)) {
             if (run.longLine) {
                 uint64_t next = 0;
                 if (!readLongLine(run.offset, next))
@@ -66,8 +53,6 @@ class PartReader {
     }
     bool readLongLine(uint64_t offset, uint64_t& next);
     bool readRun(const char* p, const char* end, int64_t lastLine);
-    void writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
-                    bool heightsPerCell, int32_t height);
 
     const ByteSource& source_;
     const ElevdumpReadLimits& limits_;
@@ -75,24 +60,19 @@ class PartReader {
     const size_t capacity_;
     Part& part_;
     std::vector<char>& buffer_;
-    int64_t line_;
-    int64_t totalCells_;
-    uint8_t currentCode_;
-    int32_t currentHeight_;
-    ValueBuffer<uint8_t> codes_;
-    ValueBuffer<int32_t> heights_;
+    LineLoop loop_;
 };
 
 bool PartReader::readLongLine(uint64_t offset, uint64_t& next) {
-    ++line_;
-    const LongLine verdict = ExamineLine(source_, offset, part_.end, capacity_, line_);
+    ++loop_.line;
+    const LongLine verdict = ExamineLine(source_, offset, part_.end, capacity_, loop_.line);
     next = verdict.end;
     if (verdict.kind == LongLine::Fail)
         return fail(verdict.error);
     if (verdict.kind == LongLine::Skip)
         return true;
     int64_t x0 = 0, y0 = 0;
-    std::string refused = CheckBlock(verdict.head, line_, limits_, totalCells_, x0, y0);
+    std::string refused = CheckBlock(verdict.head, loop_.line, limits_, loop_.totalCells, x0, y0);
     if (!refused.empty())
         return fail(std::move(refused));
     const int32_t side = static_cast<int32_t>(verdict.head.side());
@@ -100,142 +80,27 @@ bool PartReader::readLongLine(uint64_t offset, uint64_t& next) {
         if (target_.active())
             ApplyLongLine(source_, offset, part_.end, capacity_, verdict, int32_t(x0), int32_t(y0),
                           target_);
-        currentCode_ = verdict.lastCode;
-        currentHeight_ = verdict.lastHeight;
+        loop_.currentCode = verdict.lastCode;
+        loop_.currentHeight = verdict.lastHeight;
     } else if (target_.active()) {
-        Cell c = kDecode.cells[currentCode_];
-        c.height = currentHeight_;
+        Cell c = kDecode.cells[loop_.currentCode];
+        c.height = loop_.currentHeight;
         target_.fillBlock(int32_t(x0), int32_t(y0), side, c);
     }
     return true;
 }
 
 bool PartReader::readRun(const char* p, const char* const end, int64_t lastLine) {
-    constexpr size_t kHeaderLineSize = 19; // the header and its CR
-    while (p < end && line_ < lastLine) {
-        ++line_;
-        if (*p == 'e' && size_t(end - p) >= kHeaderLineSize &&
-            std::memcmp(p, kHeader.data(), kHeader.size()) == 0 && p[18] == '\r') {
-            p += kHeaderLineSize + (p[19] == '\n');
-            continue;
-        }
-
-        // Fields 1 to 7: px, py, ox, oy, h, A, H.
-        int64_t head[7];
-        int fields = 0;
-        Field f;
-        bool skip = false;
-        for (;;) {
-            f = decimal::ScanField<true>(p);
-            p = f.next;
-            if (!f.isNumber) {
-                if (f.endsLine) {
-                    skip = true; // the last field is empty or not a number
-                    break;
-                }
-                return fail(NotANumberMessage(line_, fields + 1));
-            }
-            head[fields++] = f.value;
-            if (f.endsLine || fields == 7)
-                break;
-        }
-        if (skip)
-            continue;
-        if (fields < 7)
-            return fail(TooFewFieldsMessage(line_, fields));
-
-        const BlockHead b{head[0], head[1], head[2], head[3], head[4], head[5], head[6]};
-        const int64_t countA = b.countA, countH = b.countH;
-        const int64_t sideSquared = b.sideSquared();
-        const bool attrsPerCell = b.attrsPerCell();
-        const bool heightsPerCell = b.heightsPerCell();
-        const bool matched = b.matched();
-        const bool keepValues =
-            matched && b.h > 0 && sideSquared <= limits_.maxGridCells && sideSquared <= kMaxGridCells;
-
-        int64_t valueFields = 0;
-        uint8_t firstCode = 0, lastCode = 0;
-        int32_t firstHeight = 0, lastHeight = 0;
-        if (!f.endsLine) {
-            if (keepValues) {
-                // A whole line is in the run, so it holds at most one value per two bytes.
-                const size_t room = size_t(end - p) / 2 + 1;
-                if (attrsPerCell) {
-                    uint8_t* const start = codes_.reserve(std::min<size_t>(size_t(countA), room));
-                    uint8_t* const out =
-                        ScanValueRun<true>(p, f, valueFields, countA, start, AttributeByte);
-                    if (valueFields > 0)
-                        lastCode = out[-1];
-                } else {
-                    f = decimal::ScanField<true>(p);
-                    p = f.next;
-                    if (f.isNumber) {
-                        firstCode = lastCode = AttributeByte(f.value);
-                        ++valueFields;
-                    }
-                }
-                if (f.isNumber && !f.endsLine) {
-                    if (heightsPerCell) {
-                        int32_t* const start =
-                            heights_.reserve(std::min<size_t>(size_t(countH), room));
-                        int32_t* const out =
-                            ScanValueRun<true>(p, f, valueFields, countA + countH, start,
-                                         [](int32_t value) { return value; });
-                        if (valueFields > countA)
-                            lastHeight = out[-1];
-                    } else {
-                        f = decimal::ScanField<true>(p);
-                        p = f.next;
-                        if (f.isNumber) {
-                            firstHeight = lastHeight = f.value;
-                            ++valueFields;
-                        }
-                    }
-                }
-            }
-            // The fields that are not kept still have to be numbers, all but the last.
-            while (f.isNumber && !f.endsLine) {
-                f = decimal::ScanField<true>(p);
-                p = f.next;
-                if (f.isNumber)
-                    ++valueFields;
-            }
-            if (!f.isNumber) {
-                if (f.endsLine)
-                    continue; // the last field is empty or not a number
-                return fail(NotANumberMessage(line_, 7 + valueFields + 1));
-            }
-        }
-
-        if (matched && valueFields < countA + countH)
-            return fail(CountsMessage(line_, valueFields, b));
-        if (b.h <= 0)
-            continue; // a block without cells
-
-        int64_t x0 = 0, y0 = 0;
-        std::string refused = CheckBlock(b, line_, limits_, totalCells_, x0, y0);
-        if (!refused.empty())
-            return fail(std::move(refused));
-        const int32_t side = static_cast<int32_t>(b.side());
-        if (matched) {
-            if (target_.active())
-                writeBlock(int32_t(x0), int32_t(y0), side, attrsPerCell, firstCode, heightsPerCell,
-                           firstHeight);
-            currentCode_ = lastCode;
-            currentHeight_ = lastHeight;
-        } else if (target_.active()) {
-            Cell c = kDecode.cells[currentCode_];
-            c.height = currentHeight_;
-            target_.fillBlock(int32_t(x0), int32_t(y0), side, c);
-        }
-    }
-    return true;
-}
-
-void PartReader::writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
-                            bool heightsPerCell, int32_t height) {
-    target_.writeBlock(x0, y0, side, codesPerCell, code, codes_.data(), heightsPerCell, height,
-                       heights_.data());
+    const BlockTarget& target = target_;
+    if (ReadLineRun<true>(loop_, p, end, lastLine, target.active(),
+                          [&target](int32_t x0, int32_t y0, int32_t side, bool codesPerCell,
+                                    uint8_t code, const uint8_t* codes, bool heightsPerCell,
+                                    int32_t height, const int32_t* heights) {
+                              target.writeBlock(x0, y0, side, codesPerCell, code, codes,
+                                                heightsPerCell, height, heights);
+                          }))
+        return true;
+    return fail(std::move(loop_.error));
 }
 
 } // namespace

@@ -25,37 +25,14 @@
 
 namespace elev::elevdump_parts {
 
-inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-inline constexpr std::string_view kHeader = "elevdump version 1";
+using elevdump_lines::BlockHead;
+using elevdump_lines::kHeader;
+using elevdump_lines::kInt32Max;
+using elevdump_lines::kInt32Min;
+using elevdump_lines::MaxCells;
 
-inline int64_t MaxCells(const ElevdumpReadLimits& limits) {
-    return std::min(limits.maxGridCells, kMaxGridCells);
-}
 
-// Fields 1 to 7 of a block line.
-struct BlockHead {
-    int64_t px = 0, py = 0, ox = 0, oy = 0, h = 0, countA = 0, countH = 0;
-    int64_t side() const { return 2 * h; }
-    int64_t sideSquared() const {
-        const int64_t s = side();
-        return (s > -65536 && s < 65536) ? s * s : std::numeric_limits<int64_t>::max();
-    }
-    bool attrsPerCell() const { return countA == sideSquared() && countA != 1; }
-    bool heightsPerCell() const { return countH == sideSquared() && countH != 1; }
-    bool matched() const {
-        return (countA == 1 || attrsPerCell()) && (countH == 1 || heightsPerCell());
-    }
-};
 
-// The refusals of a line, worded alike for every reader.
-std::string CountsMessage(int64_t line, int64_t valueFields, const BlockHead& head);
-std::string NotANumberMessage(int64_t line, int64_t field);
-std::string TooFewFieldsMessage(int64_t line, int fields);
-// The checks of a block with cells that come after its fields are read; adds its cells to
-// totalCells. Returns the reason it is refused, or an empty text.
-std::string CheckBlock(const BlockHead& head, int64_t line, const ElevdumpReadLimits& limits,
-                       int64_t& totalCells, int64_t& x0, int64_t& y0);
 
 // Where the second pass writes the blocks: a grid whose bounds are known, tiles that gather
 // the cells of a stream, or nowhere when the text is only checked.

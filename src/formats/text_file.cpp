@@ -338,6 +338,10 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
     return out;
 }
 
+int WriteTextPieces(int fd, const TextPieces& pieces) {
+    return WritePieces(fd, pieces, false);
+}
+
 std::string SaveFailureMessage(const SaveOutcome& outcome) {
     return std::string("Can't save file\r\n") + (outcome.wrongPath ? "Wrong Path" : "") + "\r\n" +
            std::to_string(outcome.errorNumber);

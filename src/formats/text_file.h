@@ -77,6 +77,11 @@ using TextPieces = std::function<bool(const TextPieceWriter& write)>;
 SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
                              FifoReader fifo = FifoReader::WaitForOne);
 
+// Hands the pieces to an open descriptor in order (standard output, say), every write checked:
+// a short write goes on, an interrupted one is tried again. Returns 0 when all were written,
+// else the error number (ENOMEM when the text could not be made).
+int WriteTextPieces(int fd, const TextPieces& pieces);
+
 // "Can't save file", "Wrong Path" or an empty line, and the error number, joined by CR LF.
 std::string SaveFailureMessage(const SaveOutcome& outcome);
 

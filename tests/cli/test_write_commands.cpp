@@ -142,7 +142,9 @@ TEST_F(WriteCommands, ResaveToDevStdoutWritesStandardOutput) {
     ASSERT_TRUE(MakeHeldFifo(fifo, ends));
     const int keeper = ends[1];
     FarEndReader reader(ends[0]);
-    const ToolRun toFifo = RunTool({"resave", map_, "/dev/stdout"}, dir_.path(), {"", fifo});
+    StandardStreams intoFifo;
+    intoFifo.output = fifo;
+    const ToolRun toFifo = RunTool({"resave", map_, "/dev/stdout"}, dir_.path(), intoFifo);
     ::close(keeper);
     const std::string received = reader.take();
     EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
@@ -166,8 +168,10 @@ TEST_F(WriteCommands, StandardOutputByAnyNameAppendsToWhatItIs) {
         WriteBytes(log, "a\n");
         struct stat before {};
         ASSERT_EQ(::stat(log.c_str(), &before), 0);
-        const ToolRun r =
-            RunTool({"resave", map_, name}, dir_.path(), {"", log, /*appendOutput=*/true});
+        StandardStreams appending;
+        appending.output = log;
+        appending.appendOutput = true;
+        const ToolRun r = RunTool({"resave", map_, name}, dir_.path(), appending);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(ReadBytes(log) == "a\n" + text) << ReadBytes(log).substr(0, 40);
