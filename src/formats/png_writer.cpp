@@ -25,16 +25,20 @@ namespace elev {
 namespace {
 
 // Each band is compressed in the way, of these, that makes its first kSampleBytes of filtered
-// rows smallest: runs of equal bytes only (fast, and best for heights and for flat areas of
-// colour), or zlib's fast level for matches at any distance (best for colour gradients). With
-// the per-row filter choice the files come out no larger than those of tools that deflate
-// every picture at the default level, in a fraction of the time.
+// rows smallest: runs of equal bytes only (fast, and best for heights and flat areas of
+// colour), zlib's fast level (colour gradients), or, when it packs the sample smaller by more
+// than 1.5 %, the default level with the strategy for filtered rows, as libpng deflates
+// (patterns that repeat far apart). With the per-row filter choice the files come out no
+// larger than those of tools that deflate every picture at the default level, mostly in a
+// fraction of the time.
 struct Compression {
     int level;
     int strategy;
+    double weight; // the sample's size counts this many times
 };
-constexpr Compression kWays[] = {{3, Z_RLE}, {3, Z_DEFAULT_STRATEGY}};
-constexpr size_t kSampleBytes = 64 * 1024;
+constexpr Compression kWays[] = {
+    {3, Z_RLE, 1.0}, {3, Z_DEFAULT_STRATEGY, 1.0}, {6, Z_FILTERED, 1.015}};
+constexpr size_t kSampleBytes = size_t(1) << 14;
 constexpr size_t kWindowBytes = 32768;
 constexpr size_t kOutChunk = 64 * 1024;
 constexpr const char* kNoMemory = "not enough free memory for the picture";
@@ -264,17 +268,20 @@ public:
         uint8_t tail[4];
         PutBigEndian32(tail, uint32_t(crc));
         out.append(reinterpret_cast<const char*>(tail), 4);
-        deflateEnd(&z_);
-        started_ = false;
         return true;
     }
 
 private:
     // Starts the band's stream, with the rows before it as its dictionary.
+    // One stream serves all the thread's bands and trials, started afresh for each.
     bool Start(const Compression& way) {
-        if (deflateInit2(&z_, way.level, Z_DEFLATED, -15, 8, way.strategy) != Z_OK)
+        if (!started_) {
+            if (deflateInit2(&z_, way.level, Z_DEFLATED, -15, 8, way.strategy) != Z_OK)
+                return false;
+            started_ = true;
+        } else if (deflateReset(&z_) != Z_OK || deflateParams(&z_, way.level, way.strategy) != Z_OK) {
             return false;
-        started_ = true;
+        }
         if (!dictionary_.empty()) {
             const size_t keep = std::min(kWindowBytes, dictionary_.size());
             deflateSetDictionary(&z_, dictionary_.data() + dictionary_.size() - keep, uInt(keep));
@@ -282,10 +289,10 @@ private:
         return true;
     }
 
-    // The way that compresses the sample smallest, the earlier on a tie.
+    // The way that compresses the sample smallest, as weighed, the earlier on a tie.
     const Compression& Choose(std::string& error) {
         size_t best = 0;
-        size_t bestBytes = SIZE_MAX;
+        double bestWeighed = 0;
         for (size_t w = 0; w < std::size(kWays); ++w) {
             if (!Start(kWays[w])) {
                 error = kNoMemory;
@@ -301,14 +308,13 @@ private:
                 r = deflate(&z_, Z_SYNC_FLUSH);
                 bytes += outChunk_.size() - z_.avail_out;
             } while (r == Z_OK && z_.avail_out == 0);
-            deflateEnd(&z_);
-            started_ = false;
             if (r == Z_STREAM_ERROR) {
                 error = "the picture could not be compressed";
                 return kWays[0];
             }
-            if (bytes < bestBytes) {
-                bestBytes = bytes;
+            const double weighed = double(bytes) * kWays[w].weight;
+            if (w == 0 || weighed < bestWeighed) {
+                bestWeighed = weighed;
                 best = w;
             }
         }

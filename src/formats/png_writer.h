@@ -19,7 +19,7 @@ namespace elev {
 // number of threads. Each band starts from the last 32 KiB of the rows before it, so that the
 // cut costs next to nothing in size.
 
-inline constexpr size_t kPngBandBytes = size_t(1) << 20;
+inline constexpr size_t kPngBandBytes = size_t(1) << 18;
 
 // The shape of the picture: 8-bit or 16-bit samples, 1 (gray) or 3 (RGB) channels.
 struct PngShape {

@@ -14,6 +14,7 @@
 #include "tool_runner.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -177,6 +178,14 @@ TEST_F(PngReaders, EveryReaderFindsTheMapsSamplesOnOneAndOnEveryThread) {
                 if (want.size() == 1 && got.size() == 2)
                     got.resize(1);
                 EXPECT_TRUE((p.sixteen ? SwapPairs(got) : got) == want) << "GDAL";
+                // No larger than GDAL's own PNG of the same samples, give or take 2 %.
+                if (map.size() > 100000) {
+                    ASSERT_TRUE(shell("gdal_translate -q -of PNG out.png gdal.png"));
+                    const size_t theirs = ReadBytes(dir_.file("gdal.png")).size();
+                    EXPECT_LE(double(files[1].size()), 1.02 * double(theirs));
+                    std::printf("%s: %zu bytes, GDAL's %zu\n", name.c_str(), files[1].size(),
+                                theirs);
+                }
             }
             if (pil) {
                 ASSERT_TRUE(shell("/usr/bin/python3 pil.py out.png pil.raw"));

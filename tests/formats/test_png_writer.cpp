@@ -111,8 +111,12 @@ struct Shape {
     int32_t width;
     int32_t height;
 };
-const Shape kShapes[] = {{1, 1},    {1, 700},   {700, 1},  {5, 3},    {333, 1575},
-                         {4096, 3}, {700, 749}, {700, 748}, {700, 1497}, {600000, 2}};
+// Rows of 700 16-bit samples: a band holds kBandRows of them.
+constexpr int32_t kBandRows = int32_t(kPngBandBytes / (700 * 2 + 1));
+const Shape kShapes[] = {{1, 1},         {1, 700},           {700, 1},
+                         {5, 3},         {333, 1575},        {4096, 3},
+                         {700, kBandRows}, {700, kBandRows + 1}, {700, 2 * kBandRows + 1},
+                         {600000, 2}};
 
 TEST(PngWriter, GrayPicturesReadBackExactlyOnOneAndOnManyThreads) {
     for (const int depth : {8, 16})
@@ -168,7 +172,7 @@ TEST(PngWriter, RgbPicturesReadBackExactlyWithAnyStride) {
 // The chunks in order, each with a right CRC; the IDATs together one zlib stream, checked by
 // zlib itself to its end (the checksum joined from the bands' included).
 TEST(PngWriter, TheFileIsOneZlibStreamInCheckedChunks) {
-    const GrayPicture p = PatternedGray(900, 1200, 16); // three bands and a bit
+    const GrayPicture p = PatternedGray(900, 1200, 16); // several bands
     const PngEncodeResult png = EncodeGrayPng(p, 3);
     ASSERT_TRUE(png.ok) << png.error;
     const std::string& f = png.bytes;
