@@ -110,7 +110,12 @@ std::vector<Chunk> SelectChunks(const GridBounds& map, const RangePyramid& range
         if (!BoxInFrustum(box, planes))
             return std::nullopt;
         const double d = std::max(DistanceToBox(eye, box), 1e-3);
-        const double error = c.level == 0 ? 0.0 : double(c.spacing()) * scale / d;
+        // A coarse chunk's surface strays from the cells' heights by at most its vertex
+        // spacing along a slope, and never by more than the heights' range under it: flat
+        // ground needs no fine grid, its colours being looked up cell by cell anyway.
+        const double range = box.high.y - box.low.y - c.spacing();
+        const double stray = std::min(double(c.spacing()), std::max(range, 0.0));
+        const double error = c.level == 0 ? 0.0 : stray * scale / d;
         return Candidate{error, c};
     };
     std::priority_queue<Candidate> open;
@@ -173,7 +178,8 @@ ChunkMesh MakeChunkMesh() {
             const uint16_t top0 = grid(e.c0 + e.dc * k, e.r0 + e.dr * k);
             const uint16_t top1 = grid(e.c0 + e.dc * (k + 1), e.r0 + e.dr * (k + 1));
             const uint16_t low0 = uint16_t(first + k), low1 = uint16_t(first + k + 1);
-            m.indices.insert(m.indices.end(), {top0, low0, low1, top0, low1, top1});
+            // each triangle ends on a lowered vertex, which the shaders take as the skirt's
+            m.indices.insert(m.indices.end(), {top0, low0, low1, top1, top0, low1});
         }
     }
     return m;

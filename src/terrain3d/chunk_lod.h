@@ -11,7 +11,8 @@ namespace elev::terrain3d {
 // The level of detail: a quadtree of square chunks over the map. Every chunk is drawn with the
 // same grid of kChunkQuads x kChunkQuads quads; a chunk of level L has a vertex every 2^L cells
 // and so covers kChunkQuads * 2^L cells. A chunk is split into its four children while its
-// vertex spacing would show larger than the allowed error on the screen, and only while the
+// vertex spacing, or the range of heights under it where that is smaller, would show larger
+// than the allowed error on the screen, and only while the
 // chunk budget allows: the drawn vertex count stays under kMaxChunks chunks' worth whatever the
 // map's size. Chunks out of the view are left out.
 inline constexpr int32_t kChunkQuads = 32;

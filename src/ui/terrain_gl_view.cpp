@@ -44,6 +44,7 @@ uniform float uHeightScale;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec2 vCell;
+flat out int vSkirt;
 void main() {
     ivec2 c = min(uOrigin + aGrid.xy * uSpacing, uMapMax);
     float h = (float(cellAt(c).r) - 32768.0) * uHeightScale;
@@ -57,6 +58,7 @@ void main() {
     if (aGrid.z != 0) h -= 2.0 * float(s);
     vCell = cell;
     vWorld = vec3(-cell.x, h, -cell.y);
+    vSkirt = aGrid.z;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -64,6 +66,7 @@ void main() {
 const char* const kFragmentMain = R"(
 in vec3 vWorld;
 in vec2 vCell;
+flat in int vSkirt;
 uniform sampler2D uColours;
 uniform int uByTexture;
 uniform int uOutOfRangeBlack;
@@ -82,6 +85,8 @@ void main() {
     // the triangle's own normal, facing up: one look-up a vertex keeps the vertex stage light
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (n.y < 0.0) n = -n;
+    // a skirt, seen through a crack between two levels of detail, looks like the ground
+    if (vSkirt != 0) n = vec3(0.0, 1.0, 0.0);
     float shade = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
     colour *= shade;
     float d = distance(vCell, uMarker);

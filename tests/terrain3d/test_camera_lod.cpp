@@ -161,6 +161,20 @@ TEST(ChunkLod, ChunksCoverTheViewWithinTheBudgetOnMapsOfAnySize) {
     }
 }
 
+// Flat ground needs no fine grid: its chunks stay coarse however close the camera, while
+// rough ground under the same camera is split.
+TEST(ChunkLod, FlatGroundStaysCoarse) {
+    const GridBounds map = Pages(16);
+    OrbitCamera c = CameraOn(map);
+    c.zoomAbout(12, 640, 400);
+    const auto flat = SelectChunks(map, FlatRanges(map, 700, 700), c, LodSettings{});
+    const auto rough = SelectChunks(map, FlatRanges(map, -3000, 3000), c, LodSettings{});
+    ASSERT_FALSE(flat.empty());
+    EXPECT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat.front().level, RootLevel(map));
+    EXPECT_GT(rough.size(), 16u);
+}
+
 TEST(ChunkLod, ChunksOutOfViewAreLeftOut) {
     const GridBounds map = Pages(16);
     const RangePyramid ranges = FlatRanges(map, 0, 0);
@@ -186,6 +200,12 @@ TEST(ChunkMesh, TheSharedGridAndItsSkirtIndexTheirOwnVertices) {
         skirt += m.vertices[v + 2];
     }
     EXPECT_EQ(skirt, kChunkSkirtVertices);
+    // the shaders tell a skirt's triangle by its last vertex
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const bool anySkirt = m.vertices[m.indices[t] * 3u + 2] || m.vertices[m.indices[t + 1] * 3u + 2] ||
+                              m.vertices[m.indices[t + 2] * 3u + 2];
+        ASSERT_EQ(bool(m.vertices[m.indices[t + 2] * 3u + 2]), anySkirt) << t;
+    }
 }
 
 TEST(TerrainColours, TheTableHoldsTheCanvasColoursAndTheShadeDependsOnTheSlope) {
