@@ -211,7 +211,13 @@ PngDecodeResult GrayPngReader::decode() {
     const size_t sampleBytes = layout.wide ? 2 : 1;
     for (int32_t y = 0; y < height_ && refusal == nullptr; ++y) {
         png_read_row(lib.png, row.data(), nullptr);
-        picture.samples.resize(picture.samples.size() + width);
+        try {
+            picture.samples.resize(picture.samples.size() + width);
+        } catch (const std::bad_alloc&) {
+            result = PngDecodeResult{};
+            result.error = kNoMemory;
+            return result;
+        }
         uint16_t* out = picture.samples.data() + size_t(y) * width;
         const uint8_t* p = row.data();
         if (layout.channels == 1 && !layout.keyed) {

@@ -164,6 +164,27 @@ TEST(PngReader, AHeaderThatPromisesMoreThanTheDataCostsOnlyTheData) {
     EXPECT_EQ(r.error, "the file ends before the picture does");
 }
 
+// From a pipe the size left is unknown: room grows with the rows, and running out of it is
+// a refusal, not an escaping exception.
+TEST(PngReader, RoomThatRunsOutWhileRowsArriveIsARefusal) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+    PngFixture flat(4096, 4096, 16, 0);
+    flat.samples.assign(size_t(4096) * 4096, 1234);
+    TricklingInput input(MakePng(flat));
+    flat.samples = {};
+    GrayPngReader reader(input);
+    ASSERT_TRUE(reader.readHeader(kManyPixels)) << reader.error();
+    PngDecodeResult r;
+    {
+        const AddressSpaceCap cap(uint64_t(20) << 20);
+        r = reader.decode();
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "not enough free memory for the picture");
+    EXPECT_TRUE(r.picture.samples.empty());
+}
+
 TEST(PngReader, ChunksOtherThanThePicturesOwnArePassedOver) {
     const std::string small = MakePng(CountingGray(8, 4, 4));
     for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "prIV"}) {
