@@ -40,6 +40,7 @@ bool FileChanged(const JournalBase& base) {
 
 void MainWindow::setUpJournal() {
     journal_ = std::make_unique<JournalKeeper>();
+    journal_->setSession(&session_);
     formSave_->elevdumpSaved = [this](const QString& path) {
         if (!map())
             return;
@@ -60,7 +61,7 @@ void MainWindow::journalNewMap() {
 void MainWindow::journalOperation() {
     if (!journal_ || session_.strokeActive())
         return;
-    journal_->mapChanged(session_);
+    journal_->mapChanged();
 }
 
 bool MainWindow::offerRecovery() {

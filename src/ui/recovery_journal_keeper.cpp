@@ -58,9 +58,13 @@ JournalKeeper::JournalKeeper() {
     if (lockFd_ >= 0)
         ::flock(lockFd_, LOCK_EX | LOCK_NB);
     writer_ = std::make_unique<JournalWriter>(Native(journalPath_));
+    gather_.setSingleShot(true);
+    gather_.callOnTimeout([this] { takeChanges(); });
 }
 
 JournalKeeper::~JournalKeeper() {
+    if (gather_.isActive())
+        takeChanges();
     const bool open = writer_->started();
     writer_.reset(); // writes what was handed
     if (lockFd_ >= 0)
@@ -81,6 +85,7 @@ void JournalKeeper::setEnabled(bool on) {
 }
 
 void JournalKeeper::mapRead(const QString& path, const GridBounds& bounds) {
+    gather_.stop();
     if (writer_->started())
         writer_->end();
     base_ = JournalBase{};
@@ -92,10 +97,14 @@ void JournalKeeper::mapRead(const QString& path, const GridBounds& bounds) {
 }
 
 void JournalKeeper::saved(const QString& path, const GridBounds& bounds) {
+    // what was gathered is in the saved file
+    if (session_)
+        session_->clearMapChanges();
     mapRead(path, bounds);
 }
 
 void JournalKeeper::recovered(const JournalBase& base, const CellGrid& map) {
+    gather_.stop();
     if (writer_->started())
         writer_->end();
     base_ = base;
@@ -106,6 +115,7 @@ void JournalKeeper::recovered(const JournalBase& base, const CellGrid& map) {
 }
 
 void JournalKeeper::endForExit() {
+    gather_.stop();
     if (writer_->started())
         writer_->end();
     writer_->flush();
@@ -122,7 +132,23 @@ void JournalKeeper::start(const CellGrid& map, bool withSnapshot) {
     unjournaled_ = false;
 }
 
-void JournalKeeper::mapChanged(EditingSession& session) {
+void JournalKeeper::mapChanged() {
+    if (session_ && session_->mapChanges().any() && !gather_.isActive())
+        gather_.start(kDelayMs);
+}
+
+void JournalKeeper::flush() {
+    if (gather_.isActive()) {
+        gather_.stop();
+        takeChanges();
+    }
+    writer_->flush();
+}
+
+void JournalKeeper::takeChanges() {
+    if (!session_)
+        return;
+    EditingSession& session = *session_;
     const PageChanges& changes = session.mapChanges();
     const CellGrid* map = session.map();
     if (!changes.any() || !map)

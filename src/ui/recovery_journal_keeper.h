@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -36,17 +37,22 @@ class JournalKeeper {
     // A new map was shown, read from `path` (empty when it came from no file): the journal of
     // the earlier map ends.
     void mapRead(const QString& path, const GridBounds& bounds);
-    // After an operation: the pages the session names as changed go to the journal, and the
-    // session's list is emptied.
-    void mapChanged(EditingSession& session);
+    // The session whose changes are journaled (the window's, for its whole life).
+    void setSession(EditingSession* session) { session_ = session; }
+    // After an operation: within kDelayMs the pages the session names as changed are copied
+    // for the journal, and the session's list is emptied. Gathering the changes of a quarter
+    // second keeps the copies off the edits themselves, and copies a page edited again and
+    // again only once.
+    static constexpr int kDelayMs = 250;
+    void mapChanged();
     // The map was saved as `path`: the journal ends, the saved file is the new base.
     void saved(const QString& path, const GridBounds& bounds);
     // A recovered map: its journal goes on from the recovered state (as one snapshot).
     void recovered(const JournalBase& base, const CellGrid& map);
     // The Exit question was answered Yes: the journal ends.
     void endForExit();
-    // Waits until what was handed is on the disk.
-    void flush() { writer_->flush(); }
+    // Hands the gathered changes at once and waits until everything is on the disk.
+    void flush();
     // A failure to write since the last call, or empty.
     QString takeError();
 
@@ -70,12 +76,15 @@ class JournalKeeper {
 
   private:
     void start(const CellGrid& map, bool withSnapshot);
+    void takeChanges();
 
     QString id_;
     QString journalPath_;
     QString lockPath_;
     int lockFd_ = -1;
     std::unique_ptr<JournalWriter> writer_;
+    EditingSession* session_ = nullptr;
+    QTimer gather_;
     bool enabled_ = true;
     JournalBase base_;
     bool baseIsFile_ = false;
