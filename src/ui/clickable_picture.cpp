@@ -1,5 +1,6 @@
 #include "ui/clickable_picture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace elev::ui {
@@ -11,6 +12,15 @@ void ClickablePicture::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QLabel::mousePressEvent(event);
+}
+
+void ClickablePicture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && onClick) {
+        event->accept();
+        onClick();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 } // namespace elev::ui

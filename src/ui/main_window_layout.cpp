@@ -6,6 +6,7 @@
 #include "ui/icons.h"
 #include "ui/map_canvas.h"
 #include "ui/number_text.h"
+#include "ui/quiet_focus_box.h"
 #include "ui/viewport.h"
 
 #include <QFrame>
@@ -184,11 +185,10 @@ void MainWindow::buildControls() {
         label->setBuddy(box);
         (b.y == 191 ? paintHeight_ : b.y == 212 ? paintTexture_ : paintRotation_) = box;
     }
-    paintHole_ = new QLineEdit(QStringLiteral("No Hole"), this);
+    paintHole_ = new QuietFocusBox(QStringLiteral("No Hole"), this); // in the tab order
     paintHole_->setObjectName(QStringLiteral("Text_color1_Hole"));
     paintHole_->setToolTip(QStringLiteral("Hole"));
     paintHole_->setAccessibleName(QStringLiteral("Hole"));
-    paintHole_->setReadOnly(true);
     paintHole_->setGeometry(19, 254, 78, 19);
 
     // Multiplier.

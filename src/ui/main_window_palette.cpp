@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -96,8 +97,8 @@ void MainWindow::buildPalette() {
     };
 }
 
-// Focus loss commits a paint box or the step box; a click on the Hole box cycles it; the
-// paste layer shows no tooltip.
+// Focus loss commits a paint box or the step box; a click on the Hole box, or Space while it
+// has the focus, cycles it; the paste layer shows no tooltip.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == layer_ && event->type() == QEvent::ToolTip)
         return true;
@@ -123,6 +124,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // A quick second click arrives as a double click; it cycles the box once more.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             showChange(session_.clickHoleBox());
+    } else if (event->type() == QEvent::KeyPress && watched == paintHole_) {
+        // Reached by Tab, the box answers Space as a click.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            showChange(session_.clickHoleBox());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -83,6 +83,10 @@ MapDialog::MapDialog(SettingsStore& settings, QWidget* parent)
     scroll_->setSingleStep(1);
     scroll_->setPageStep(1);
     scroll_->setValue(0);
+    // Reached by Tab too; its arrows' keys move it by 1.
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setAccessibleName(QStringLiteral("Set Zero level"));
+    scroll_->setAccessibleDescription(QStringLiteral("The zero level, from -327 to 327"));
 
     zeroText_ = new QLineEdit(QStringLiteral("0"), this);
     zeroText_->setObjectName(QStringLiteral("Text_Zeropoint"));
@@ -95,6 +99,7 @@ MapDialog::MapDialog(SettingsStore& settings, QWidget* parent)
     zeroText_->setPalette(face);
 
     auto* zero = Button(this, "Command1", QStringLiteral("0"), QRect(135, 129, 15, 19));
+    zero->setAccessibleName(QStringLiteral("Zero level to 0"));
     auto* ok = Button(this, "Command_OK", QStringLiteral("OK"), QRect(49, 181, 73, 25));
     auto* cancel =
         Button(this, "Command_Cancel", QStringLiteral("Cancel"), QRect(128, 181, 73, 25));

@@ -86,7 +86,9 @@ void StepBrushSize(MainWindow& window, int step) {
 } // namespace
 
 bool TypingInABox() {
-    return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    // A read-only box (the Hole box, reached by Tab) takes no typing.
+    const auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return box != nullptr && !box->isReadOnly();
 }
 
 void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {

@@ -27,7 +27,7 @@ struct WindowCommands {
 // mouse button is held; the window commands (Ctrl+O, Ctrl+G, F1, F2) work at any time.
 void InstallWindowShortcuts(MainWindow& window, const WindowCommands& commands);
 
-// Whether the keyboard focus is in a text box.
+// Whether the keyboard focus is in a text box that can be typed in.
 bool TypingInABox();
 
 } // namespace elev::ui

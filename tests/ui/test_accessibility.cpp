@@ -3,16 +3,21 @@
 // keyboard users name their boxes and pictures.
 
 #include "support/editor_harness.h"
+#include "ui/clickable_picture.h"
 #include "ui/editor_conveniences.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/main_window.h"
+#include "ui/map_dialog.h"
 #include "ui/overview_window.h"
 #include "ui/shortcuts_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -33,6 +38,8 @@ class AccessibilityTest : public QObject {
   private slots:
     void everyButtonHasAName();
     void theKeyboardWindowsNameTheirParts();
+    void theMapDialogNamesItsBoxesAndScrollBar();
+    void holeBoxAndPicturesAreReachedByTabAndAnswerSpace();
 };
 
 void AccessibilityTest::everyButtonHasAName() {
@@ -74,6 +81,85 @@ void AccessibilityTest::theKeyboardWindowsNameTheirParts() {
              QString("X"));
     QCOMPARE(AccessibleText(goTo->findChild<QLineEdit*>("GoTo_Y"), QAccessible::Name),
              QString("Y"));
+}
+
+void AccessibilityTest::theMapDialogNamesItsBoxesAndScrollBar() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    ed.click("Command_Map");
+    MapDialog* dialog = ed.window().mapDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(AccessibleText(dialog->findChild<QLineEdit*>("Text_Zeropoint"), QAccessible::Name),
+             QString("Zero level"));
+    QCOMPARE(AccessibleText(dialog->findChild<QPushButton*>("Command1"), QAccessible::Name),
+             QString("Zero level to 0"));
+    auto* scroll = dialog->findChild<QScrollBar*>("HScroll1");
+    QCOMPARE(AccessibleText(scroll, QAccessible::Name), QString("Set Zero level"));
+    QVERIFY(AccessibleText(scroll, QAccessible::Description).contains("-327 to 327"));
+    // the scroll bar is reached from the keyboard and its arrow keys move it by one
+    QVERIFY(scroll->focusPolicy() & Qt::TabFocus);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    scroll->setFocus();
+    QTest::keyClick(scroll, Qt::Key_Left);
+    QCOMPARE(qAbs(scroll->value()), 1);
+    QCOMPARE(dialog->findChild<QLineEdit*>("Text_Zeropoint")->text(),
+             QString::number(scroll->value()));
+    QTest::keyClick(scroll, Qt::Key_Right);
+    QCOMPARE(scroll->value(), 0);
+}
+
+// Tab goes from the R box to the Hole box and on through the brush palette's pictures; Space
+// on each does what a click does; the focus does not change how they look.
+void AccessibilityTest::holeBoxAndPicturesAreReachedByTabAndAnswerSpace() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    auto* hole = ed.find<QLineEdit>("Text_color1_Hole");
+    const QImage holeLook = hole->grab().toImage();
+    ed.find<QWidget>("Text_color1_R")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), hole);
+    QCOMPARE(hole->grab().toImage(), holeLook);
+    QTest::keyClick(hole, Qt::Key_Space);
+    QCOMPARE(hole->text(), QString("Hole"));
+    QVERIFY(ed.window().paintCell().hole);
+    QTest::keyClick(hole, Qt::Key_Space);
+    QCOMPARE(hole->text(), QString("*"));
+    QTest::keyClick(hole, Qt::Key_Space);
+    QCOMPARE(hole->text(), QString("No Hole"));
+    // a read-only box takes no typing: the tool letters act while it has the focus
+    QTest::keyClick(hole, Qt::Key_P);
+    QCOMPARE(ed.window().activeTool(), ToolKind::Pencil);
+    ed.click("Command_pipette");
+
+    // every brush box is in the tab order
+    for (const char* name : {"Picture_r1", "Picture_r11", "Picture_c1", "Picture_c11"})
+        QVERIFY2(ed.find<QWidget>(name)->focusPolicy() & Qt::TabFocus, name);
+    auto* disc5 = ed.find<ClickablePicture>("Picture_c5");
+    QVERIFY(disc5->focusPolicy() & Qt::TabFocus);
+    const QImage look = disc5->grab().toImage();
+    disc5->setFocus(Qt::TabFocusReason);
+    QVERIFY(disc5->hasFocus());
+    QCOMPARE(disc5->grab().toImage(), look);
+    QTest::keyClick(disc5, Qt::Key_Space);
+    QCOMPARE(ed.window().brush(), (Brush{BrushShape::Disc, 5}));
+
+    // the pressed look of an active tool: Space switches the tool off, as a click does
+    ed.click("Command_Pencil");
+    QCOMPARE(ed.window().activeTool(), ToolKind::Pencil);
+    ClickablePicture* pressed = nullptr;
+    for (auto* p : ed.window().findChildren<ClickablePicture*>())
+        if (p->isVisible() && p->objectName() != "" && !p->objectName().startsWith("Picture_"))
+            pressed = p;
+    QVERIFY(pressed != nullptr);
+    QVERIFY(pressed->focusPolicy() & Qt::TabFocus);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, Qt::Key_Space);
+    QCOMPARE(ed.window().activeTool(), ToolKind::None);
 }
 
 QTEST_MAIN(AccessibilityTest)
