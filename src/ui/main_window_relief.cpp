@@ -40,6 +40,11 @@ void MainWindow::setUpViewOptions() {
     keys->add({QKeySequence(Qt::Key_C)}, TypingInABox, toggle(&ViewOptions::contours));
     auto* open = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(open, &QShortcut::activated, this, [this] {
+        // First shown beside the main window, so that it covers neither the tools nor the map.
+        if (!viewOptions_->property("placed").toBool()) {
+            viewOptions_->move(frameGeometry().right() + 8, frameGeometry().top());
+            viewOptions_->setProperty("placed", true);
+        }
         viewOptions_->show();
         viewOptions_->raise();
     });
