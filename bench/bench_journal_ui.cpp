@@ -1,7 +1,7 @@
 // The recovery journal's cost in the window: the pen press, Undo of a one-page stroke and Fill
 // Rectangle over one page with the journal on and off, on 4 x 4 and 64 x 64 pages, each from
-// the event to the painted window; and the recovery of a 64 x 64-page map with 1,000
-// journaled operations, from the question's Yes to the painted map.
+// the event to the painted window; and the recovery of a map of 16 x 16 or 64 x 64 pages with
+// 1,000 journaled operations, from the question's Yes to the painted map.
 
 #include "big_map.h"
 #include "formats/elevdump_writer.h"
@@ -55,6 +55,13 @@ void Prepare(Window& w, const benchmark::State& state) {
     Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
     Send(disc11, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton, Qt::NoButton);
     Painted();
+    // The journal's start (for a map from no file, its snapshot of the whole map) is made and
+    // written before the timing, which measures the steady cost of each operation.
+    QWidget* canvas = w.form->canvas();
+    Send(canvas, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    Painted();
+    w.form->journal()->flush();
 }
 
 void BM_PenPress(benchmark::State& state) {
@@ -128,26 +135,25 @@ JOURNAL_ON_OFF(BM_PenPress);
 JOURNAL_ON_OFF(BM_UndoOfAOnePageStroke);
 JOURNAL_ON_OFF(BM_FillRectangleOverAPage);
 
-// The 64 x 64-page map's file, written once into the scratch folder.
-const QString& BigMapFile() {
-    static const QString path = [] {
-        const QString p = ScratchFolder().filePath("big64.txt");
-        const CellGrid& map = BigMapOf(64);
+// The big map's file, written once into the scratch folder.
+QString BigMapFile(int32_t pages) {
+    const QString p = ScratchFolder().filePath(QStringLiteral("big%1.txt").arg(pages));
+    if (!QFile::exists(p)) {
+        const CellGrid& map = BigMapOf(pages);
         SaveTextFileFrom(QFile::encodeName(p).toStdString(),
                          [&map](const TextPieceWriter& write) {
                              return StreamElevdump(map, DefaultFileThreads(), write);
                          });
-        return p;
-    }();
-    return path;
+    }
+    return p;
 }
 
 // A journal left by an editor that no longer runs: the big map's file and 1,000 one-page
 // operations on it.
-void LeaveJournal() {
+void LeaveJournal(int32_t pages) {
     App();
-    const CellGrid& map = BigMapOf(64);
-    const std::string file = QFile::encodeName(BigMapFile()).toStdString();
+    const CellGrid& map = BigMapOf(pages);
+    const std::string file = QFile::encodeName(BigMapFile(pages)).toStdString();
     JournalBase base = *FingerprintFile(file);
     base.bounds = map.bounds();
     const QString dir = ui::JournalKeeper::folder();
@@ -155,18 +161,20 @@ void LeaveJournal() {
     JournalFile journal;
     journal.create(QFile::encodeName(dir + "/1-1-1.journal").toStdString(), base, nullptr,
                    nullptr);
-    CellGrid page(GridBounds{0, 127, 0, 127});
     for (int32_t i = 0; i < 1000; ++i) {
-        const int32_t x = map.minX() + 128 * (i * 7 % 64), y = map.minY() + 128 * (i * 13 % 64);
+        const int32_t x = map.minX() + 128 * (i * 7 % pages),
+                      y = map.minY() + 128 * (i * 13 % pages);
         JournalPage p{{x, x + 127, y, y + 127}, std::vector<Cell>(128 * 128, Cell{i, 1, 2, false})};
         journal.appendPages(map.bounds(), {p}, nullptr);
     }
 }
 
-void BM_RecoveryOf1000OperationsOn64x64Pages(benchmark::State& state) {
+// From the question's Yes (the journal read, the map's file read under it, the pages put on
+// it) to the painted map.
+void BM_RecoveryOf1000Operations(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        LeaveJournal();
+        LeaveJournal(int32_t(state.range(0)));
         Window w;
         state.ResumeTiming();
         const bool recovered = w.form->offerRecovery();
@@ -178,7 +186,12 @@ void BM_RecoveryOf1000OperationsOn64x64Pages(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecoveryOf1000OperationsOn64x64Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecoveryOf1000Operations)
+    ->ArgName("pages")
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
