@@ -32,7 +32,7 @@ ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
     ExrWriteResult result;
     try {
         Imf::Header header(picture.width, picture.height);
-        header.compression() = Imf::ZIP_COMPRESSION;
+        header.compression() = Imf::NO_COMPRESSION;
         header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
         Imf::OutputFile out(path.c_str(), header);
         Imf::FrameBuffer frame;

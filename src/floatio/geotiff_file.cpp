@@ -16,6 +16,9 @@ void RegisterDrivers() {
     static std::once_flag once;
     std::call_once(once, [] {
         GDALAllRegister();
+        // Rasters are read and written in strips, in order: a small block cache does, and
+        // keeps GDAL from holding a large map's blocks on top of the picture.
+        GDALSetCacheMax64(int64_t(16) << 20);
         // Errors are told by what each call returns; GDAL prints nothing of its own.
         CPLSetErrorHandler(CPLQuietErrorHandler);
     });

@@ -17,7 +17,8 @@ struct ExrWriteResult {
     std::string error;
 };
 
-// Writes the picture at path, compressed on every core OpenEXR may use.
+// Writes the picture at path, uncompressed: the zip compression OpenEXR offers takes three
+// times as long as the write itself on a large map, for half the size.
 ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
                         const HeightmapProgress& progress = {});
 

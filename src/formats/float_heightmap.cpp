@@ -1,8 +1,12 @@
 #include "formats/float_heightmap.h"
 
 #include "model/rounding.h"
+#include "model/split_work.h"
+#include "model/work_threads.h"
 
+#include <atomic>
 #include <bit>
+#include <mutex>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +17,23 @@ namespace elev {
 namespace {
 
 constexpr int32_t kProgressRows = 256;
+
+// Rows in bands of kProgressRows, on the core's threads.
+template <typename Band> void EachBand(int32_t rows, const Band& band) {
+    const size_t bands = size_t(rows + kProgressRows - 1) / size_t(kProgressRows);
+    RunOnThreads(bands, WorkThreads(), [&](size_t i, unsigned) {
+        const int32_t first = int32_t(i) * kProgressRows;
+        band(first, std::min(rows, first + kProgressRows));
+    });
+}
+
+// nearest(x) for |x| < 2^51 without a branch: adding and taking away 1.5 * 2^52 leaves x
+// rounded to a whole number in the machine's rounding, nearest with ties to even (the
+// compiler may not fold the two, floating-point addition not being associative).
+inline double NearestFast(double x) {
+    constexpr double kShift = 6755399441055744.0;
+    return (x + kShift) - kShift;
+}
 
 bool NativeIs(ByteOrder order) {
     return (order == ByteOrder::Little) == (std::endian::native == std::endian::little);
@@ -35,7 +56,8 @@ float FloatOfHeight(int32_t height) {
 }
 
 std::optional<int32_t> HeightOfFloat(double value) {
-    const double h = nearest(value * 100.0);
+    const double scaled = value * 100.0;
+    const double h = std::fabs(scaled) < 1e15 ? NearestFast(scaled) : nearest(scaled);
     if (!(h >= double(INT32_MIN) && h <= double(INT32_MAX)))
         return std::nullopt;
     return int32_t(h);
@@ -48,19 +70,32 @@ std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool hole
     p.height = map.height();
     p.samples.resize(size_t(p.width) * size_t(p.height));
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    float* s = p.samples.data();
-    for (int32_t row = 0; row < p.height; ++row) {
-        if (progress && row % kProgressRows == 0 && !progress(double(row) / p.height))
-            return std::nullopt;
-        // The row runs west to east, that is from MaxX down to MinX.
-        const Cell* c = map.row(map.maxY() - row) + (p.width - 1);
-        if (holesAsNodata)
-            for (int32_t i = 0; i < p.width; ++i, --c)
-                *s++ = c->hole ? nan : FloatOfHeight(c->height);
-        else
-            for (int32_t i = 0; i < p.width; ++i, --c)
-                *s++ = FloatOfHeight(c->height);
-    }
+    std::atomic<bool> stopped{false};
+    std::atomic<int32_t> rowsDone{0};
+    std::mutex telling;
+    EachBand(p.height, [&](int32_t first, int32_t end) {
+        if (stopped)
+            return;
+        for (int32_t row = first; row < end; ++row) {
+            // The row runs west to east, that is from MaxX down to MinX.
+            const Cell* c = map.row(map.maxY() - row) + (p.width - 1);
+            float* s = p.samples.data() + size_t(row) * size_t(p.width);
+            if (holesAsNodata)
+                for (int32_t i = 0; i < p.width; ++i, --c)
+                    *s++ = c->hole ? nan : FloatOfHeight(c->height);
+            else
+                for (int32_t i = 0; i < p.width; ++i, --c)
+                    *s++ = FloatOfHeight(c->height);
+        }
+        const int32_t done = rowsDone += end - first;
+        if (progress) {
+            std::lock_guard<std::mutex> hold(telling);
+            if (!progress(double(done) / p.height))
+                stopped = true;
+        }
+    });
+    if (stopped)
+        return std::nullopt;
     return p;
 }
 
@@ -106,30 +141,38 @@ int64_t CountHeightsOutside(const FloatPicture& picture, const std::optional<dou
     // 100 * v must round into the 32-bit range: |v| below about 21474836.475.
     constexpr double kLow = (double(INT32_MIN) - 0.5) / 100.0;
     constexpr double kHigh = (double(INT32_MAX) + 0.5) / 100.0;
-    int64_t outside = 0;
-    for (const float v : picture.samples)
-        if (!IsNodata(v, nodata) && !(double(v) > kLow && double(v) < kHigh))
-            outside += !HeightOfFloat(v).has_value();
+    std::atomic<int64_t> outside{0};
+    EachBand(picture.height, [&](int32_t first, int32_t end) {
+        int64_t here = 0;
+        const float* v = picture.samples.data() + size_t(first) * size_t(picture.width);
+        const float* last = picture.samples.data() + size_t(end) * size_t(picture.width);
+        for (; v != last; ++v)
+            if (!IsNodata(*v, nodata) && !(double(*v) > kLow && double(*v) < kHigh))
+                here += !HeightOfFloat(*v).has_value();
+        outside += here;
+    });
     return outside;
 }
 
 void WriteFloatHeights(const FloatPicture& picture, const std::optional<double>& nodata,
                        CellGrid& map) {
     const size_t width = size_t(picture.width);
-    for (int32_t row = 0; row < picture.height; ++row) {
-        Cell* c = map.row(map.maxY() - row) + (width - 1);
-        const float* s = picture.samples.data() + size_t(row) * width;
-        for (size_t col = 0; col < width; ++col, --c) {
-            const float v = s[col];
-            if (IsNodata(v, nodata)) {
-                c->height = 0;
-                c->hole = true;
-                continue;
+    EachBand(picture.height, [&](int32_t first, int32_t end) {
+        for (int32_t row = first; row < end; ++row) {
+            Cell* c = map.row(map.maxY() - row) + (width - 1);
+            const float* s = picture.samples.data() + size_t(row) * width;
+            for (size_t col = 0; col < width; ++col, --c) {
+                const float v = s[col];
+                if (IsNodata(v, nodata)) {
+                    c->height = 0;
+                    c->hole = true;
+                    continue;
+                }
+                const auto h = HeightOfFloat(v);
+                c->height = h ? *h : v < 0 ? INT32_MIN : INT32_MAX;
             }
-            const auto h = HeightOfFloat(v);
-            c->height = h ? *h : v < 0 ? INT32_MIN : INT32_MAX;
         }
-    }
+    });
 }
 
 } // namespace elev

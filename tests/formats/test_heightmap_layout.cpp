@@ -1,5 +1,6 @@
 #include "formats/heightmap_layout.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace elev {
@@ -88,6 +89,29 @@ TEST(HeightmapLayout, SizesAndByteOrders) {
         EXPECT_FALSE(ParsePictureSize(t)) << t;
     EXPECT_EQ(ParseByteOrder("big"), ByteOrder::Big);
     EXPECT_FALSE(ParseByteOrder("Big"));
+}
+
+} // namespace
+} // namespace elev
+
+#include "formats/float_heightmap.h"
+
+namespace elev {
+namespace {
+
+// Floats are rounded to hundredths with an exact half going to the even neighbour, as every
+// rounding of the editor; beyond the stored range there is no height.
+TEST(FloatHeights, RoundToHundredthsHalfToEvenWithinTheStoredRange) {
+    const std::pair<double, std::optional<int32_t>> cases[] = {
+        {0.125, 12},         {0.375, 38},           {-0.125, -12},       {-0.375, -38},
+        {327.67f, 32767},    {-0.01f, -1},          {123.45f, 12345},    {0.0, 0},
+        {21474836.47, INT32_MAX}, {-21474836.48, INT32_MIN}, {21474836.48, std::nullopt},
+        {-21474836.49, std::nullopt}, {1e300, std::nullopt},
+    };
+    for (const auto& [value, height] : cases)
+        EXPECT_EQ(HeightOfFloat(value), height) << value;
+    for (const int32_t h : {0, 1, -1, 32767, -32768, 8388607, -8388608, 123456})
+        EXPECT_EQ(HeightOfFloat(FloatOfHeight(h)), h) << h;
 }
 
 } // namespace
