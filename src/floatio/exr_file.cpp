@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace elev::floatio {
 
@@ -26,7 +27,7 @@ void UseEveryCore() {
 
 } // namespace
 
-ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
+ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
                         const HeightmapProgress& progress) {
     UseEveryCore();
     ExrWriteResult result;
@@ -35,18 +36,24 @@ ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
         header.compression() = Imf::NO_COMPRESSION;
         header.channels().insert("Y", Imf::Channel(Imf::FLOAT));
         Imf::OutputFile out(path.c_str(), header);
-        Imf::FrameBuffer frame;
-        frame.insert("Y", Imf::Slice(Imf::FLOAT,
-                                     reinterpret_cast<char*>(
-                                         const_cast<float*>(picture.samples.data())),
-                                     sizeof(float), sizeof(float) * size_t(picture.width)));
-        out.setFrameBuffer(frame);
+        const size_t rowBytes = sizeof(float) * size_t(picture.width);
+        std::vector<float> buffer(size_t(picture.width) *
+                                  size_t(std::min(kStripRows, picture.height)));
         for (int32_t row = 0; row < picture.height; row += kStripRows) {
             if (progress && !progress(double(row) / picture.height)) {
                 result.cancelled = true;
                 return result;
             }
-            out.writePixels(std::min<int32_t>(kStripRows, picture.height - row));
+            const int32_t rows = std::min<int32_t>(kStripRows, picture.height - row);
+            picture.fill(row, rows, buffer.data());
+            // The slice addresses line y at base + y * rowBytes: the band holds lines row ...
+            Imf::FrameBuffer frame;
+            frame.insert("Y", Imf::Slice(Imf::FLOAT,
+                                         reinterpret_cast<char*>(buffer.data()) -
+                                             ptrdiff_t(row) * ptrdiff_t(rowBytes),
+                                         sizeof(float), rowBytes));
+            out.setFrameBuffer(frame);
+            out.writePixels(rows);
         }
     } catch (const std::exception& e) {
         result.error = e.what();

@@ -7,13 +7,13 @@
 
 namespace elev::floatio {
 
-RasterWriteResult WriteGeoTiff(const std::string& path, const FloatPicture& picture,
+RasterWriteResult WriteGeoTiff(const std::string& path, const FloatRows& picture,
                                const GeoTransform& transform, bool holesAsNodata,
                                const HeightmapProgress& progress);
 RasterReadResult ReadRaster(const std::string& path, int64_t maxPixels,
                             const HeightmapProgress& progress);
 bool IsRaster(const std::string& path);
-ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
+ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
                         const HeightmapProgress& progress);
 ExrReadResult ReadExr(const std::string& path, int64_t maxPixels,
                       const HeightmapProgress& progress);

@@ -5,6 +5,7 @@
 #include <cpl_error.h>
 #include <gdal.h>
 #include <mutex>
+#include <vector>
 
 namespace elev::floatio {
 
@@ -43,7 +44,7 @@ bool Whole(double v) {
 
 } // namespace
 
-RasterWriteResult WriteGeoTiff(const std::string& path, const FloatPicture& picture,
+RasterWriteResult WriteGeoTiff(const std::string& path, const FloatRows& picture,
                                const GeoTransform& transform, bool holesAsNodata,
                                const HeightmapProgress& progress) {
     RegisterDrivers();
@@ -67,14 +68,15 @@ RasterWriteResult WriteGeoTiff(const std::string& path, const FloatPicture& pict
     GDALRasterBandH band = GDALGetRasterBand(out.dataset, 1);
     if (holesAsNodata)
         GDALSetRasterNoDataValue(band, std::nan(""));
+    std::vector<float> buffer(size_t(picture.width) * size_t(std::min(kStripRows, picture.height)));
     for (int32_t row = 0; row < picture.height; row += kStripRows) {
         if (progress && !progress(double(row) / picture.height)) {
             result.cancelled = true;
             return result;
         }
         const int rows = std::min<int32_t>(kStripRows, picture.height - row);
-        float* strip = const_cast<float*>(picture.samples.data()) +
-                       size_t(row) * size_t(picture.width);
+        float* strip = buffer.data();
+        picture.fill(row, rows, strip);
         if (GDALRasterIO(band, GF_Write, 0, row, picture.width, rows, strip, picture.width,
                          rows, GDT_Float32, 0, 0) != CE_None) {
             result.error = LastGdalError("GDAL could not write the heights");

@@ -19,7 +19,7 @@ struct ExrWriteResult {
 
 // Writes the picture at path, uncompressed: the zip compression OpenEXR offers takes three
 // times as long as the write itself on a large map, for half the size.
-ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
+ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
                         const HeightmapProgress& progress = {});
 
 struct ExrReadResult {

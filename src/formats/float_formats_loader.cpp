@@ -66,7 +66,7 @@ const Loaded& Module() {
 
 } // namespace
 
-RasterWriteResult WriteGeoTiff(const std::string& path, const FloatPicture& picture,
+RasterWriteResult WriteGeoTiff(const std::string& path, const FloatRows& picture,
                                const GeoTransform& transform, bool holesAsNodata,
                                const HeightmapProgress& progress) {
     const Loaded& m = Module();
@@ -91,7 +91,7 @@ bool IsRaster(const std::string& path) {
     return m.module && m.module->isRaster(path);
 }
 
-ExrWriteResult WriteExr(const std::string& path, const FloatPicture& picture,
+ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
                         const HeightmapProgress& progress) {
     const Loaded& m = Module();
     if (!m.module)

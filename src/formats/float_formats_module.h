@@ -11,15 +11,15 @@ namespace elev {
 // commands take.
 struct FloatFormatsModule {
     int version;
-    RasterWriteResult (*writeGeoTiff)(const std::string&, const FloatPicture&,
+    RasterWriteResult (*writeGeoTiff)(const std::string&, const FloatRows&,
                                       const GeoTransform&, bool, const HeightmapProgress&);
     RasterReadResult (*readRaster)(const std::string&, int64_t, const HeightmapProgress&);
     bool (*isRaster)(const std::string&);
-    ExrWriteResult (*writeExr)(const std::string&, const FloatPicture&, const HeightmapProgress&);
+    ExrWriteResult (*writeExr)(const std::string&, const FloatRows&, const HeightmapProgress&);
     ExrReadResult (*readExr)(const std::string&, int64_t, const HeightmapProgress&);
 };
 
-inline constexpr int kFloatFormatsModuleVersion = 1;
+inline constexpr int kFloatFormatsModuleVersion = 2;
 
 // The file name of the module, and the function it exports (extern "C") that gives its table.
 inline constexpr const char* kFloatFormatsModuleFile = "libelevfloatio.so";

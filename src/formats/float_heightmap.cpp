@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace elev {
@@ -97,6 +98,35 @@ std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool hole
     if (stopped)
         return std::nullopt;
     return p;
+}
+
+FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
+                             const PictureSize& padTo, bool holesAsNodata) {
+    FloatRows rows;
+    rows.width = padTo.width;
+    rows.height = padTo.height;
+    const CellGrid* m = &map;
+    rows.fill = [m, layout, padTo, holesAsNodata](int32_t first, int32_t count, float* out) {
+        const int32_t w = m->width(), h = m->height();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        RunOnThreads(size_t(count), WorkThreads(), [&](size_t i, unsigned) {
+            const int32_t r = first + int32_t(i);
+            // The picture's row r is the map's row down from the north edge, mirrored, or for
+            // the padding the last row again.
+            int32_t down = std::min(r, h - 1);
+            if (layout.flipY)
+                down = h - 1 - down;
+            const Cell* row = m->row(m->maxY() - down); // east (MinX) first
+            float* s = out + i * size_t(padTo.width);
+            for (int32_t c = 0; c < w; ++c) {
+                // Column c is west to east (MaxX first), or east to west when mirrored.
+                const Cell& cell = row[layout.flipX ? c : w - 1 - c];
+                s[c] = holesAsNodata && cell.hole ? nan : FloatOfHeight(cell.height);
+            }
+            std::fill(s + w, s + padTo.width, s[w - 1]);
+        });
+    };
+    return rows;
 }
 
 std::string_view RawFloatBytes(FloatPicture& picture, ByteOrder order) {

@@ -27,6 +27,20 @@ struct FloatPicture {
     std::vector<float> samples;
 };
 
+// A float picture made a band of rows at a time, so that it never exists whole: fill writes
+// rows first .. first + count - 1, width samples each, into out.
+struct FloatRows {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::function<void(int32_t first, int32_t count, float* out)> fill;
+};
+
+// The rows of the map's heights as an export writes them: mirrored as the layout says, then
+// padded to padTo by repeating the last column and row; holes as NaN when holesAsNodata.
+// Each band is filled on the core's threads.
+FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
+                             const PictureSize& padTo, bool holesAsNodata);
+
 // The heights of the map; holes as NaN when holesAsNodata. Nothing when progress said stop.
 std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool holesAsNodata,
                                                   const HeightmapProgress& progress = {});

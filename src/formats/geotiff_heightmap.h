@@ -32,7 +32,7 @@ struct RasterWriteResult {
 
 // Writes the picture as a GeoTIFF at path (replacing what is there); holes are the NaNs of
 // the picture, declared as the band's nodata when holesAsNodata.
-RasterWriteResult WriteGeoTiff(const std::string& path, const FloatPicture& picture,
+RasterWriteResult WriteGeoTiff(const std::string& path, const FloatRows& picture,
                                const GeoTransform& transform, bool holesAsNodata,
                                const HeightmapProgress& progress = {});
 

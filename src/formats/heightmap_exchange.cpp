@@ -185,30 +185,39 @@ HeightmapExportResult ExportHeightmap(const CellGrid& map, const std::string& pa
     bool saved = false;
 
     if (IsFloatFormat(o.format)) {
-        std::optional<FloatPicture> picture = FloatPictureOfHeights(map, o.holesAsNodata, making);
-        if (!picture) {
-            result.cancelled = true;
-            return result;
-        }
-        FlipSamples(picture->samples, picture->width, picture->height, o.layout);
-        if (o.padTo && !(*o.padTo == size)) {
-            picture->samples = PadSamples(picture->samples, picture->width, picture->height,
-                                          *o.padTo);
-            picture->width = o.padTo->width;
-            picture->height = o.padTo->height;
-        }
+        // Made a band of rows at a time while it is written, never whole.
+        const FloatRows rows =
+            FloatRowsOfHeights(map, o.layout, o.padTo.value_or(size), o.holesAsNodata);
         if (o.format == HeightmapFormat::Raw32) {
-            const std::string_view bytes = RawFloatBytes(*picture, o.byteOrder);
-            saved = save(path, PiecesOf(bytes, writing, stopped));
+            const ByteOrder order = o.byteOrder;
+            saved = save(path, [&rows, order, &progress, &stopped](const TextPieceWriter& write) {
+                constexpr int32_t kBand = 256;
+                FloatPicture band;
+                band.width = rows.width;
+                band.samples.resize(size_t(rows.width) * size_t(std::min(kBand, rows.height)));
+                for (int32_t row = 0; row < rows.height; row += kBand) {
+                    if (progress && !progress(double(row) / rows.height)) {
+                        stopped = true;
+                        return false;
+                    }
+                    const int32_t count = std::min(kBand, rows.height - row);
+                    band.height = count;
+                    band.samples.resize(size_t(rows.width) * size_t(count));
+                    rows.fill(row, count, band.samples.data());
+                    if (!write(RawFloatBytes(band, order)))
+                        return false;
+                }
+                return true;
+            });
         } else {
             const BesideResult written = WriteBeside(path, [&](const std::string& to) {
                 if (o.format == HeightmapFormat::GeoTiff) {
                     const RasterWriteResult w =
-                        WriteGeoTiff(to, *picture, GeoTransformOfMap(map.bounds(), o.layout),
-                                     o.holesAsNodata, writing);
+                        WriteGeoTiff(to, rows, GeoTransformOfMap(map.bounds(), o.layout),
+                                     o.holesAsNodata, progress);
                     return std::tuple{w.ok, w.cancelled, w.error};
                 }
-                const ExrWriteResult w = WriteExr(to, *picture, writing);
+                const ExrWriteResult w = WriteExr(to, rows, progress);
                 return std::tuple{w.ok, w.cancelled, w.error};
             });
             if (!written.ok) {
