@@ -79,6 +79,42 @@ CellGrid FlipBlockHorizontal(const CellGrid& p) {
     return s;
 }
 
+CellGrid RotateBlockInPlace(const CellGrid& p) {
+    if (!IsZeroBased(p))
+        return {};
+    const int32_t u1 = p.maxX(), u2 = p.maxY();
+    CellGrid s = NewBlock(int64_t(u2) + 1, int64_t(u1) + 1);
+    for (int32_t i = 0; i <= u1; ++i)
+        for (int32_t j = 0; j <= u2; ++j) {
+            Cell& t = s.at(j, u1 - i);
+            t = p.at(i, j);
+            t.rotation = TurnedRotation(t.rotation);
+        }
+    return s;
+}
+
+CellGrid FlipBlockVerticalInPlace(const CellGrid& p) {
+    if (!IsZeroBased(p))
+        return {};
+    const int32_t u1 = p.maxX(), u2 = p.maxY();
+    CellGrid s = NewBlock(int64_t(u1) + 1, int64_t(u2) + 1);
+    for (int32_t j = 0; j <= u2; ++j)
+        for (int32_t i = 0; i <= u1; ++i)
+            s.at(i, u2 - j) = p.at(i, j);
+    return s;
+}
+
+CellGrid FlipBlockHorizontalInPlace(const CellGrid& p) {
+    if (!IsZeroBased(p))
+        return {};
+    const int32_t u1 = p.maxX(), u2 = p.maxY();
+    CellGrid s = NewBlock(int64_t(u1) + 1, int64_t(u2) + 1);
+    for (int32_t j = 0; j <= u2; ++j)
+        for (int32_t i = 0; i <= u1; ++i)
+            s.at(u1 - i, j) = p.at(i, j);
+    return s;
+}
+
 namespace {
 
 bool Apply(PasteLayer& layer, CellGrid (*build)(const CellGrid&)) {
@@ -103,6 +139,21 @@ bool FlipVertical(PasteLayer& layer) {
 
 bool FlipHorizontal(PasteLayer& layer) {
     return Apply(layer, FlipBlockHorizontal);
+}
+
+bool RotateInPlace(PasteLayer& layer) {
+    if (!Apply(layer, RotateBlockInPlace))
+        return false;
+    layer.setRotationCount(NextRotationCount(layer.rotationCount()));
+    return true;
+}
+
+bool FlipVerticalInPlace(PasteLayer& layer) {
+    return Apply(layer, FlipBlockVerticalInPlace);
+}
+
+bool FlipHorizontalInPlace(PasteLayer& layer) {
+    return Apply(layer, FlipBlockHorizontalInPlace);
 }
 
 } // namespace elev

@@ -29,6 +29,18 @@ CellGrid RotateBlock(const CellGrid& block);
 CellGrid FlipBlockVertical(const CellGrid& block);
 CellGrid FlipBlockHorizontal(const CellGrid& block);
 
+// The same turns in place: every field moves with its cell, the height too, so that the
+// block keeps its cells and no row or column of zero heights is added. Four quarter turns or
+// two flips give the block back exactly (texture rotations 0 .. 3):
+//
+//   operation | new upper bounds | P(i, j) to
+//   Rotate    | U2, U1           | S(j, U1 - i), rotation + 1 (3 -> 0)
+//   V flip    | U1, U2           | S(i, U2 - j)
+//   H flip    | U1, U2           | S(U1 - i, j)
+CellGrid RotateBlockInPlace(const CellGrid& block);
+CellGrid FlipBlockVerticalInPlace(const CellGrid& block);
+CellGrid FlipBlockHorizontalInPlace(const CellGrid& block);
+
 // A cell's texture rotation after a quarter turn: 0 -> 1 -> 2 -> 3 -> 0; values above 3 (only
 // from fragment files) grow by one without wrapping, 4 -> 5, and 255 becomes 0.
 constexpr uint8_t TurnedRotation(uint8_t r) {
@@ -54,5 +66,9 @@ inline std::string RotationLabel(int16_t n) {
 bool Rotate(PasteLayer& layer);
 bool FlipVertical(PasteLayer& layer);
 bool FlipHorizontal(PasteLayer& layer);
+// The same with the turns in place.
+bool RotateInPlace(PasteLayer& layer);
+bool FlipVerticalInPlace(PasteLayer& layer);
+bool FlipHorizontalInPlace(PasteLayer& layer);
 
 } // namespace elev

@@ -102,6 +102,10 @@ class EditingSession {
     SessionChange rotate();
     SessionChange flipVertical();
     SessionChange flipHorizontal();
+    // Rotate and the flips in place (every field moves with its cell, the block keeps its
+    // cells) instead of by the cells' corners; off by default.
+    void setTurnInPlace(bool on) { turnInPlace_ = on; }
+    bool turnInPlace() const { return turnInPlace_; }
     SessionChange undoLast();
     // Puts back the step the last Undo took back; a new operation drops what could be redone.
     SessionChange redoLast();
@@ -161,6 +165,7 @@ class EditingSession {
     UndoHistory undo_;
     PageChanges changes_;
     Selection selection_;
+    bool turnInPlace_ = false;
     PasteLayer pasteLayer_;
     ToolPalette palette_;
     PenStroke penStroke_;

@@ -127,18 +127,18 @@ SessionChange EditingSession::turnLayer(bool (*turn)(PasteLayer&)) {
 }
 
 SessionChange EditingSession::rotate() {
-    SessionChange out = turnLayer(&Rotate);
+    SessionChange out = turnLayer(turnInPlace_ ? &RotateInPlace : &Rotate);
     if (out.newLayerPicture)
         out.rotateLabel = RotationLabel(pasteLayer_.rotationCount());
     return out;
 }
 
 SessionChange EditingSession::flipVertical() {
-    return turnLayer(&FlipVertical);
+    return turnLayer(turnInPlace_ ? &FlipVerticalInPlace : &FlipVertical);
 }
 
 SessionChange EditingSession::flipHorizontal() {
-    return turnLayer(&FlipHorizontal);
+    return turnLayer(turnInPlace_ ? &FlipHorizontalInPlace : &FlipHorizontal);
 }
 
 SessionChange EditingSession::layerPress(double u, double v, MouseButtons pressed,

@@ -22,6 +22,7 @@ void MainWindow::applyPreferences(const EditorPreferences& p) {
     session_.setUndoLimits(size_t(p.undoLevels), size_t(p.undoMemoryMB) << 20);
     if (journal_)
         journal_->setEnabled(p.recoveryJournal);
+    session_.setTurnInPlace(p.turnBlocksInPlace);
 }
 
 } // namespace elev::ui

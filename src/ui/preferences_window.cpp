@@ -53,6 +53,11 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     journal_ = new QCheckBox(QStringLiteral("Keep a recovery journal of unsaved changes"), this);
     journal_->setObjectName(QStringLiteral("Pref_Journal"));
     journal_->setToolTip(QStringLiteral("After a crash the next start offers the changes back"));
+    turnInPlace_ = new QCheckBox(QStringLiteral("Turn blocks in place"), this);
+    turnInPlace_->setObjectName(QStringLiteral("Pref_TurnInPlace"));
+    turnInPlace_->setToolTip(QStringLiteral(
+        "Rotate and the flips move the heights with their cells: a turned block keeps its "
+        "cells and gains no row of zero heights"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Pref_OK"));
     ok_->setDefault(true);
@@ -65,6 +70,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     form->addRow(QStringLiteral("Undo levels"), levels_);
     form->addRow(QStringLiteral("Undo memory (MB)"), memory_);
     form->addRow(journal_);
+    form->addRow(turnInPlace_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -79,6 +85,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     current_.undoMemoryMB =
         StoredNumber(*settings_, kUndoMemory, P::kMinUndoMemoryMB, P::kMaxUndoMemoryMB, 512);
     current_.recoveryJournal = settings_->value(kRecoveryJournal) != kFalse;
+    current_.turnBlocksInPlace = settings_->value(kTurnBlocksInPlace) == kTrue;
     showValues();
 
     connect(ok_, &QPushButton::clicked, this, &PreferencesWindow::takeValues);
@@ -91,6 +98,7 @@ void PreferencesWindow::showValues() {
     levels_->setValue(current_.undoLevels);
     memory_->setValue(current_.undoMemoryMB);
     journal_->setChecked(current_.recoveryJournal);
+    turnInPlace_->setChecked(current_.turnBlocksInPlace);
 }
 
 void PreferencesWindow::showForEditing() {
@@ -107,9 +115,11 @@ void PreferencesWindow::takeValues() {
     current_.undoLevels = levels_->value();
     current_.undoMemoryMB = memory_->value();
     current_.recoveryJournal = journal_->isChecked();
+    current_.turnBlocksInPlace = turnInPlace_->isChecked();
     settings_->setValue(kUndoLevels, QString::number(current_.undoLevels));
     settings_->setValue(kUndoMemory, QString::number(current_.undoMemoryMB));
     settings_->setValue(kRecoveryJournal, current_.recoveryJournal ? kTrue : kFalse);
+    settings_->setValue(kTurnBlocksInPlace, current_.turnBlocksInPlace ? kTrue : kFalse);
     hide();
     if (applied)
         applied(current_);

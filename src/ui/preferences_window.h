@@ -24,12 +24,15 @@ struct EditorPreferences {
     int undoLevels = 1;
     int undoMemoryMB = 512;
     bool recoveryJournal = true;
+    // Rotate and the flips move every field with its cell (off: heights move by the cells'
+    // corners and the block grows by a row or column).
+    bool turnBlocksInPlace = false;
 
     friend bool operator==(const EditorPreferences&, const EditorPreferences&) = default;
 };
 
 // The Preferences window (Ctrl+,): the number of undo levels, the memory the undo history may
-// take, and whether a recovery journal is kept. OK stores the values under keys of their own
+// take, whether a recovery journal is kept and whether blocks turn in place. OK stores the values under keys of their own
 // and hands them to `applied`; Cancel and the close box leave everything as it was. Modeless,
 // hidden rather than destroyed.
 class PreferencesWindow : public QDialog {
@@ -38,6 +41,7 @@ class PreferencesWindow : public QDialog {
     static inline const QString kUndoLevels = QStringLiteral("Undo_Levels");
     static inline const QString kUndoMemory = QStringLiteral("Undo_Memory_MB");
     static inline const QString kRecoveryJournal = QStringLiteral("Recovery_Journal");
+    static inline const QString kTurnBlocksInPlace = QStringLiteral("Turn_Blocks_In_Place");
 
     explicit PreferencesWindow(QWidget* parent);
     ~PreferencesWindow() override;
@@ -55,6 +59,7 @@ class PreferencesWindow : public QDialog {
     QSpinBox* undoLevelsBox() const { return levels_; }
     QSpinBox* undoMemoryBox() const { return memory_; }
     QCheckBox* journalBox() const { return journal_; }
+    QCheckBox* turnInPlaceBox() const { return turnInPlace_; }
 
   private:
     void showValues();
@@ -66,6 +71,7 @@ class PreferencesWindow : public QDialog {
     QSpinBox* levels_;
     QSpinBox* memory_;
     QCheckBox* journal_;
+    QCheckBox* turnInPlace_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

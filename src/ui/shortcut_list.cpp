@@ -28,7 +28,7 @@ constexpr ShortcutLine kLines[] = {
     {"F4", "View options: the light of the relief, the contour interval"},
     {"F3", "Show or hide the 3D view"},
     {"F1", "The list of keys"},
-    {"Ctrl+,", "Preferences: undo levels and memory, recovery journal"},
+    {"Ctrl+,", "Preferences: undo levels and memory, recovery journal, turning blocks in place"},
     {"R", "Rotate the floating block a quarter turn"},
     {"H", "H flip the floating block"},
     {"V", "V flip the floating block"},

@@ -144,5 +144,66 @@ TEST(RotateFlip, NothingFloatsNothingChanges) {
     EXPECT_TRUE(RotateBlock(CellGrid(GridBounds{1, 2, 0, 0})).empty()); // not zero-based
 }
 
+// A 3 x 2 block whose cells all differ, rotations 0 .. 3.
+CellGrid ThreeByTwo() {
+    CellGrid g = CellGrid::block(3, 2);
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+            g.at(i, j) = Cell{100 * i + 10 * j + 1, uint8_t(10 + 3 * j + i), uint8_t((i + j) & 3),
+                              (i + j) % 2 == 1};
+    return g;
+}
+
+TEST(RotateFlipInPlace, EachFieldMovesWithItsCell) {
+    const CellGrid p = ThreeByTwo(); // U1 = 2, U2 = 1
+    PasteLayer rotated = Floating(p);
+    ASSERT_TRUE(RotateInPlace(rotated));
+    const CellGrid& r = rotated.buffer();
+    ASSERT_EQ(r.bounds(), (GridBounds{0, 1, 0, 2})); // W x H becomes H x W, no zero row
+    for (int32_t i = 0; i <= 2; ++i)
+        for (int32_t j = 0; j <= 1; ++j) {
+            Cell turned = p.at(i, j);
+            turned.rotation = TurnedRotation(turned.rotation);
+            EXPECT_EQ(r.at(j, 2 - i), turned) << i << ", " << j;
+        }
+    EXPECT_EQ(rotated.rotationCount(), 1);
+    EXPECT_EQ(rotated.geometry(), (OutlineBox{10, 10, 2, 3}));
+
+    PasteLayer vertical = Floating(p);
+    ASSERT_TRUE(FlipVerticalInPlace(vertical));
+    PasteLayer horizontal = Floating(p);
+    ASSERT_TRUE(FlipHorizontalInPlace(horizontal));
+    ASSERT_EQ(vertical.buffer().bounds(), p.bounds());
+    ASSERT_EQ(horizontal.buffer().bounds(), p.bounds());
+    for (int32_t i = 0; i <= 2; ++i)
+        for (int32_t j = 0; j <= 1; ++j) {
+            EXPECT_EQ(vertical.buffer().at(i, 1 - j), p.at(i, j));
+            EXPECT_EQ(horizontal.buffer().at(2 - i, j), p.at(i, j));
+        }
+    EXPECT_EQ(vertical.rotationCount(), 0);
+}
+
+TEST(RotateFlipInPlace, FourTurnsOrTwoFlipsGiveTheBlockBack) {
+    const CellGrid blocks[] = {ThreeByTwo(), TwoByOne(), CellGrid::block(1, 1)};
+    for (const CellGrid& p : blocks) {
+        PasteLayer layer = Floating(p);
+        for (int n = 0; n < 4; ++n)
+            ASSERT_TRUE(RotateInPlace(layer));
+        EXPECT_EQ(layer.buffer(), p);
+        EXPECT_EQ(layer.rotationCount(), 0);
+        for (bool (*flip)(PasteLayer&) : {FlipVerticalInPlace, FlipHorizontalInPlace}) {
+            ASSERT_TRUE(flip(layer));
+            ASSERT_TRUE(flip(layer));
+            EXPECT_EQ(layer.buffer(), p);
+        }
+        EXPECT_EQ(layer.left(), 10); // the north-west corner stays
+        EXPECT_EQ(layer.top(), 10);
+    }
+    PasteLayer none; // nothing floats: nothing turns
+    EXPECT_FALSE(RotateInPlace(none));
+    EXPECT_FALSE(FlipVerticalInPlace(none));
+    EXPECT_FALSE(FlipHorizontalInPlace(none));
+}
+
 } // namespace
 } // namespace elev
