@@ -73,7 +73,8 @@ void FileByteSource::readAt(uint64_t offset, char* out, size_t n) const {
 
 size_t MemoryByteStream::readSome(char* out, size_t n) {
     const size_t k = std::min({n, piece_, bytes_.size() - at_});
-    std::memcpy(out, bytes_.data() + at_, k);
+    if (k > 0)
+        std::memcpy(out, bytes_.data() + at_, k);
     at_ += k;
     return k;
 }

@@ -75,7 +75,8 @@ class Piece {
         const size_t n = before.size_ - before.cut_;
         if (buffer_.size() < n)
             buffer_.resize(n);
-        std::memcpy(buffer_.data(), before.buffer_.data() + before.cut_, n);
+        if (n > 0)
+            std::memcpy(buffer_.data(), before.buffer_.data() + before.cut_, n);
         size_ = n;
         ended_ = before.ended_;
     }
