@@ -51,7 +51,8 @@ void RemoveTempFilesOnSignals() {
     }
 }
 
-TempFileGuard::TempFileGuard(const char* path) {
+void TempFileGuard::list(const char* path) {
+    forget();
     const size_t n = std::strlen(path);
     if (n >= kPathBytes)
         return;
@@ -67,9 +68,10 @@ TempFileGuard::TempFileGuard(const char* path) {
     }
 }
 
-TempFileGuard::~TempFileGuard() {
+void TempFileGuard::forget() {
     if (slot_ >= 0)
         gSlots[slot_].state.store(kFree, std::memory_order_release);
+    slot_ = -1;
 }
 
 } // namespace elev

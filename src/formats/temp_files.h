@@ -15,8 +15,13 @@ void RemoveTempFilesOnSignals();
 // go unlisted.
 class TempFileGuard {
   public:
-    explicit TempFileGuard(const char* path);
-    ~TempFileGuard();
+    TempFileGuard() = default;
+    explicit TempFileGuard(const char* path) { list(path); }
+    ~TempFileGuard() { forget(); }
+    // Lists path, in place of what was listed before. A file is listed before it is made, so
+    // that no signal finds it made and unlisted.
+    void list(const char* path);
+    void forget();
     TempFileGuard(const TempFileGuard&) = delete;
     TempFileGuard& operator=(const TempFileGuard&) = delete;
 

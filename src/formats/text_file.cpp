@@ -275,15 +275,19 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;
     int fdNumber = -1;
+    // Should a signal end the process before the rename, the handler removes the file.
+    TempFileGuard listed;
     for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
         temp = target.folder + ".elevdump-save-" + std::to_string(::getpid()) + "-" +
                std::to_string(tempCounter.fetch_add(1)) + ".tmp";
+        listed.list(temp.c_str());
         fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fdNumber < 0 && errno != EEXIST)
             break;
     }
     if (fdNumber < 0) {
         const int e = errno;
+        listed.forget(); // no file was made
         if (e == ENOENT || e == ENOTDIR) {
             out.wrongPath = true;
             out.errorNumber = kPathNotFoundErrorNumber;
@@ -293,8 +297,6 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
         return out;
     }
     FileDescriptor fd(fdNumber);
-    // Should a signal end the process before the rename, the handler removes the file.
-    const TempFileGuard listed(temp.c_str());
     auto fail = [&](int error) {
         if (fd.get() >= 0)
             fd.close();
