@@ -14,7 +14,6 @@
 #include "tool_runner.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -139,6 +138,8 @@ TEST_F(PngReaders, EveryReaderFindsTheMapsSamplesOnOneAndOnEveryThread) {
         {{0, 4, 0, 2}, true},
         {{INT32_MAX - 127, INT32_MAX, INT32_MAX - 127, INT32_MAX}, false},
         {{INT32_MIN, INT32_MIN + 255, INT32_MAX - 127, INT32_MAX}, false},
+        {{INT32_MIN, INT32_MIN + 127, INT32_MIN, INT32_MIN + 127}, false},
+        {{INT32_MAX - 127, INT32_MAX, INT32_MIN, INT32_MIN + 255}, false},
         {{-128, 127, -1536, 1535}, false}, // rows enough for several bands in every picture
     };
     for (const auto& m : maps) {
@@ -182,9 +183,8 @@ TEST_F(PngReaders, EveryReaderFindsTheMapsSamplesOnOneAndOnEveryThread) {
                 if (map.size() > 100000) {
                     ASSERT_TRUE(shell("gdal_translate -q -of PNG out.png gdal.png"));
                     const size_t theirs = ReadBytes(dir_.file("gdal.png")).size();
-                    EXPECT_LE(double(files[1].size()), 1.02 * double(theirs));
-                    std::printf("%s: %zu bytes, GDAL's %zu\n", name.c_str(), files[1].size(),
-                                theirs);
+                    EXPECT_LE(double(files[1].size()), 1.02 * double(theirs))
+                        << "GDAL's file has " << theirs << " bytes";
                 }
             }
             if (pil) {
