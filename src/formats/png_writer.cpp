@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -421,7 +422,6 @@ PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsign
 
     // Bands are taken in order; each finished band is appended as soon as all before it are,
     // so that only the few finished out of order wait in memory.
-    std::atomic<int32_t> next{0};
     std::mutex joining;
     int32_t appended = 0;
     uLong adler = adler32(0L, nullptr, 0);
@@ -436,28 +436,29 @@ PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsign
 
     const unsigned workers =
         unsigned(std::min<int64_t>(PngWriterThreads(threads), bandCount));
-    SplitWork(workers, [&](size_t) {
+    // Each worker keeps one writer (its buffers and zlib stream) for all the bands it takes.
+    std::vector<std::unique_ptr<BandWriter>> writers(workers);
+    RunOnThreads(size_t(bandCount), workers, [&](size_t b, unsigned worker) {
+        if (failed)
+            return;
         try {
-            BandWriter writer(shape, rows);
-            for (;;) {
-                const int32_t b = next.fetch_add(1);
-                if (b >= bandCount || failed)
-                    return;
-                Band& band = bands[size_t(b)];
-                std::string why;
-                if (!writer.Write(band, b == 0, b == bandCount - 1, why)) {
-                    fail(why);
-                    return;
-                }
-                std::lock_guard<std::mutex> lock(joining);
-                band.done = true;
-                while (appended < bandCount && bands[size_t(appended)].done) {
-                    Band& ready = bands[size_t(appended)];
-                    out.append(ready.chunks);
-                    adler = adler32_combine(adler, ready.adler, z_off_t(ready.length));
-                    std::string().swap(ready.chunks);
-                    ++appended;
-                }
+            std::unique_ptr<BandWriter>& writer = writers[worker];
+            if (!writer)
+                writer = std::make_unique<BandWriter>(shape, rows);
+            Band& band = bands[b];
+            std::string why;
+            if (!writer->Write(band, b == 0, b + 1 == size_t(bandCount), why)) {
+                fail(why);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(joining);
+            band.done = true;
+            while (appended < bandCount && bands[size_t(appended)].done) {
+                Band& ready = bands[size_t(appended)];
+                out.append(ready.chunks);
+                adler = adler32_combine(adler, ready.adler, z_off_t(ready.length));
+                std::string().swap(ready.chunks);
+                ++appended;
             }
         } catch (const std::bad_alloc&) {
             fail(kNoMemory);
