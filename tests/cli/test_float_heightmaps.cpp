@@ -315,5 +315,24 @@ TEST_F(FloatHeightmaps, PaddingSidecarAndRefusals) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "h.png"));
 }
 
+// Progress is shown on standard error when it is a terminal (here the pseudo-terminal of
+// util-linux's script) and the work takes more than half a second: an export into a fifo
+// whose reader waits a second. Without a terminal nothing is shown.
+TEST_F(FloatHeightmaps, ProgressShowsOnATerminalOnly) {
+    if (!shell("command -v script > /dev/null"))
+        GTEST_SKIP() << "script is not installed";
+    ASSERT_EQ(run({"generate", "big.txt", "--pages-x", "16", "--pages-y", "16"}).exitCode, 0);
+    const std::string tool = ELEVDUMP_TOOL;
+    ASSERT_TRUE(shell("mkfifo f && ( (sleep 1; cat f > /dev/null) & script -qec '" + tool +
+                      " export big.txt f --format raw32' /dev/null > shown.txt; wait )"));
+    const std::string shown = ReadBytes(dir_.file("shown.txt"));
+    EXPECT_NE(shown.find("\relevdump: exporting f 12%"), std::string::npos) << shown;
+    // the line is taken away at the end
+    EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
+    ASSERT_TRUE(shell("( (sleep 1; cat f > /dev/null) & " + tool +
+                      " export big.txt f --format raw32 2> err.txt; wait )"));
+    EXPECT_EQ(ReadBytes(dir_.file("err.txt")), "");
+}
+
 } // namespace
 } // namespace elev::clitest
