@@ -53,6 +53,10 @@ void JournalWriter::snapshot(std::unique_ptr<CellGrid> map) {
     push(Snapshot{std::move(map)});
 }
 
+void JournalWriter::fingerprintSoon(std::string path) {
+    push(Fingerprint{std::move(path)});
+}
+
 void JournalWriter::end() {
     handed_ = 0;
     started_ = false;
@@ -96,7 +100,10 @@ void JournalWriter::perform(Task& task) {
     if (auto* s = std::get_if<Start>(&task)) {
         base_ = s->base;
         if (s->fingerprint) {
-            if (std::optional<JournalBase> f = FingerprintFile(s->base.path)) {
+            std::optional<JournalBase> f = fingerprint_ && fingerprint_->path == s->base.path
+                                               ? fingerprint_
+                                               : FingerprintFile(s->base.path);
+            if (f) {
                 base_.fileSize = f->fileSize;
                 base_.fileTimeNs = f->fileTimeNs;
                 base_.fileHash = f->fileHash;
@@ -117,6 +124,8 @@ void JournalWriter::perform(Task& task) {
                 ok = file_.rewrite(base_, *n->map, &error);
             broken_ = !ok;
         }
+    } else if (auto* f = std::get_if<Fingerprint>(&task)) {
+        fingerprint_ = FingerprintFile(f->path);
     } else {
         file_.remove();
         ::unlink(path_.c_str()); // also one whose start was dropped from the queue

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -35,6 +36,9 @@ class JournalWriter {
     // writer's thread when `fingerprint` is set (the path in base.path). A snapshot is written
     // with it when the map differs from that file already (or came from none).
     void start(JournalBase base, bool fingerprint, std::unique_ptr<CellGrid> snapshot);
+    // The size, time and hash of a file the map was just read from (or saved as) are taken on
+    // the writer's thread now, so that a later start() of a journal on it finds them ready.
+    void fingerprintSoon(std::string path);
     void pages(const GridBounds& mapBounds, std::vector<JournalPage> pages);
     // The journal rewritten as one snapshot of the map (atomically).
     void snapshot(std::unique_ptr<CellGrid> map);
@@ -66,7 +70,10 @@ class JournalWriter {
         std::unique_ptr<CellGrid> map;
     };
     struct End {};
-    using Task = std::variant<Start, Pages, Snapshot, End>;
+    struct Fingerprint {
+        std::string path;
+    };
+    using Task = std::variant<Start, Pages, Snapshot, End, Fingerprint>;
 
     void push(Task task);
     void run();
@@ -82,6 +89,7 @@ class JournalWriter {
     // Owned by the writer's thread.
     JournalFile file_;
     JournalBase base_;
+    std::optional<JournalBase> fingerprint_; // the last fingerprintSoon() file
     bool broken_ = false; // a write failed: nothing more is appended until the next start
     // The editor's side.
     uint64_t handed_ = 0;

@@ -91,8 +91,11 @@ void JournalKeeper::mapRead(const QString& path, const GridBounds& bounds) {
     base_ = JournalBase{};
     base_.bounds = bounds;
     baseIsFile_ = !path.isEmpty();
-    if (baseIsFile_)
+    if (baseIsFile_) {
         base_.path = Native(QFileInfo(path).absoluteFilePath());
+        if (enabled_)
+            writer_->fingerprintSoon(base_.path); // the file as it is now, while it is read
+    }
     unjournaled_ = false;
 }
 

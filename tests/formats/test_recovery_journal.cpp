@@ -258,5 +258,26 @@ TEST(RecoveryJournal, TheWriterThreadStartsAppendsRewritesAndEnds) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The fingerprint taken when the map was read names the file as it was then, even when the
+// file changes before the first edit starts the journal.
+TEST(RecoveryJournal, TheFingerprintIsTheFileAsItWasRead) {
+    TempFolder folder;
+    const std::string source = folder.file("map.txt");
+    WriteBytes(source, "as read");
+    const JournalBase asRead = *FingerprintFile(source);
+    JournalWriter w(folder.file("j"));
+    w.fingerprintSoon(source);
+    w.flush();
+    WriteBytes(source, "changed afterwards");
+    w.start(JournalBase{source, 0, 0, 0, kMap}, true, nullptr);
+    w.flush();
+    std::string error;
+    const std::optional<JournalBase> base = ReadJournalBase(folder.file("j"), &error);
+    ASSERT_TRUE(base) << error;
+    EXPECT_EQ(base->fileHash, asRead.fileHash);
+    EXPECT_EQ(base->fileSize, asRead.fileSize);
+    EXPECT_NE(base->fileHash, FingerprintFile(source)->fileHash);
+}
+
 } // namespace
 } // namespace elev
