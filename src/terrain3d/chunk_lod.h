@@ -35,7 +35,7 @@ struct Chunk {
 };
 
 struct LodSettings {
-    int maxChunks = 64;
+    int maxChunks = 32;
     double maxPixelError = 6.0;   // a vertex spacing may show this many pixels wide
     double heightScale = 0.01;    // world units per stored height unit (exaggeration / 100)
 };

@@ -66,7 +66,7 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     int64_t framesDrawn() const { return frames_; }
     // Frames follow changes at most this often, so that a fast stroke leaves the 2D view
     // most of the time; the last change of a burst is always drawn.
-    static constexpr int kMinFrameIntervalMs = 33;
+    static constexpr int kMinFrameIntervalMs = 50;
     // A frame drawn at once into the widget's framebuffer and finished (for measurements).
     void drawFrameNow();
     // Empty when the view draws; else why not (a shader or memory failure).
