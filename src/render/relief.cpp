@@ -151,9 +151,26 @@ void PaddedRow(const CellGrid& grid, int64_t y, const GridBounds& part, bool cla
 // outside the map, which no level reaches.
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
+// The row loops below are built twice, for processors with AVX2 and for all others, and the
+// better one is chosen when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ELEV_ROW_LOOP [[gnu::target_clones("avx2", "default")]]
+#else
+#define ELEV_ROW_LOOP
+#endif
+
 // floor(h / step) for every height, from one multiplication: (h + 1/2) / step lies at least
 // 1/(2 step) away from every whole number, farther than (h + 1/2) times the step's reciprocal
 // can err for heights below 2^31, so the product has the same floor.
+ELEV_ROW_LOOP void Levels(const Cell* __restrict cells, int64_t count, double inverseStep,
+                          int32_t* __restrict into) {
+    for (int64_t k = 0; k < count; ++k) {
+        const double q = (double(cells[k].height) + 0.5) * inverseStep;
+        const int32_t t = int32_t(q); // towards zero
+        into[k] = t - int32_t(q < double(t));
+    }
+}
+
 void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, double inverseStep,
               int32_t* out) {
     const int64_t first = int64_t(part.minX) - 1;
@@ -165,19 +182,15 @@ void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, double in
     const int64_t from = std::max<int64_t>(first, grid.minX());
     const int64_t to = std::min<int64_t>(first + n - 1, grid.maxX());
     const Cell* cells = row + (from - grid.minX());
-    int32_t* into = out + (from - first);
-    for (int64_t k = 0, count = to - from + 1; k < count; ++k) {
-        const double q = (double(cells[k].height) + 0.5) * inverseStep;
-        const int32_t t = int32_t(q); // towards zero
-        into[k] = t - int32_t(q < double(t));
-    }
+    Levels(cells, to - from + 1, inverseStep, out + (from - first));
 }
 
 // The shades of a row from its column sums (north + 2 middle + south, and north - south), in
 // separate loops over unaliased rows so that they vectorise.
 template <bool kMultidirectional>
-void ShadeRow(const Shader shader, const float* __restrict weighted,
-              const float* __restrict difference, size_t n, uint8_t* __restrict shades) {
+[[gnu::always_inline]] inline void ShadeRow(const Shader& shader, const float* __restrict weighted,
+                                            const float* __restrict difference, size_t n,
+                                            uint8_t* __restrict shades) {
     constexpr size_t kBlock = 256;
     float values[kBlock];
     for (size_t start = 0; start < n; start += kBlock) {
@@ -191,6 +204,34 @@ void ShadeRow(const Shader shader, const float* __restrict weighted,
         }
         for (size_t k = 0; k < count; ++k)
             shades[start + k] = uint8_t(int32_t(values[k]));
+    }
+}
+
+ELEV_ROW_LOOP void ShadeRowOneLight(const Shader& shader, const float* weighted,
+                                    const float* difference, size_t n, uint8_t* shades) {
+    ShadeRow<false>(shader, weighted, difference, n, shades);
+}
+
+ELEV_ROW_LOOP void ShadeRowFourLights(const Shader& shader, const float* weighted,
+                                      const float* difference, size_t n, uint8_t* shades) {
+    ShadeRow<true>(shader, weighted, difference, n, shades);
+}
+
+// The lines of a row from the levels of the rows north of it, through it and south of it,
+// and the same for the index lines.
+ELEV_ROW_LOOP void ContourRow(const int32_t* __restrict north, const int32_t* __restrict middle,
+                              const int32_t* __restrict south, const int32_t* __restrict northIndex,
+                              const int32_t* __restrict middleIndex,
+                              const int32_t* __restrict southIndex, size_t n,
+                              uint8_t* __restrict kinds) {
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t low =
+            std::min(std::min(north[k + 1], south[k + 1]), std::min(middle[k], middle[k + 2]));
+        const int32_t lowIndex = std::min(std::min(northIndex[k + 1], southIndex[k + 1]),
+                                          std::min(middleIndex[k], middleIndex[k + 2]));
+        const int on = middle[k + 1] > low ? 1 : 0;
+        const int strong = middleIndex[k + 1] > lowIndex ? 1 : 0;
+        kinds[k] = uint8_t(on + (on & strong));
     }
 }
 
@@ -240,9 +281,9 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
                 difference[k] = north[k] - south[k];
             }
             if (shader.multidirectional)
-                ShadeRow<true>(shader, weighted, difference, n, shades.data());
+                ShadeRowFourLights(shader, weighted, difference, n, shades.data());
             else
-                ShadeRow<false>(shader, weighted, difference, n, shades.data());
+                ShadeRowOneLight(shader, weighted, difference, n, shades.data());
         }
         if (lines) {
             if (y == part.maxY) {
@@ -256,14 +297,8 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
             }
             LevelRow(grid, y - 1, part, 1.0 / step, level[2]);
             LevelRow(grid, y - 1, part, 1.0 / (5 * step), index[2]);
-            const auto lowest = [](int32_t* const* r, size_t k) {
-                return std::min(std::min(r[0][k + 1], r[2][k + 1]), std::min(r[1][k], r[1][k + 2]));
-            };
-            for (size_t k = 0; k < n; ++k) {
-                const bool on = level[1][k + 1] > lowest(level, k);
-                const bool strong = index[1][k + 1] > lowest(index, k);
-                kinds[k] = ContourLine(int(on) + int(on && strong));
-            }
+            ContourRow(level[0], level[1], level[2], index[0], index[1], index[2], n,
+                       reinterpret_cast<uint8_t*>(kinds.data()));
         }
         // computed from east to west, handed on as pictures run: from west to east
         std::reverse(shades.begin(), shades.end());
