@@ -9,7 +9,12 @@
 #include "ui/main_window.h"
 #include "ui/open_files.h"
 #include "ui/save_dialog.h"
+#include "ui/heightmap_export_window.h"
+#include "ui/heightmap_import_window.h"
+#include "ui/preferences_window.h"
 #include "ui/shortcuts_window.h"
+#include "ui/terrain_view_link.h"
+#include "ui/view_options_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,14 +46,16 @@ class ReleaseCounter : public QObject {
 };
 
 // Presses and releases the keys on the X server's keyboard, and waits until the window
-// has received them.
+// has received them (their release).
 void Type(const char* keys) {
     ReleaseCounter released;
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
     QVERIFY(xdotool.waitForFinished(10000));
     QCOMPARE(xdotool.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(released.count > 0, 10000);
+    // A key that opens a window of its own may see its release go there, or nowhere while
+    // the focus moves: the callers wait for the key's effect too.
+    QTest::qWaitFor([&released] { return released.count > 0; }, 5000);
     QCoreApplication::processEvents();
 }
 
@@ -75,6 +82,13 @@ void SelectAll(Editor& ed) {
 void FloatAll(Editor& ed) {
     ed.click("Command_SelALL");
     ed.click("Command2");
+}
+
+// A paste taken back: Redo has something to do.
+void UndoOnePaste(Editor& ed) {
+    FloatAll(ed);
+    ed.click("Command7");
+    ed.click("Command_Undo");
 }
 
 const CommandCase kCommandCases[] = {
@@ -107,6 +121,17 @@ const CommandCase kCommandCases[] = {
     {"F1", "F1", nullptr,
      [](Editor& ed) { return Shown(ed.window().conveniences()->shortcutsWindow()); }},
     {"F2", "F2", nullptr, [](Editor& ed) { return ed.window().conveniences()->overviewShown(); }},
+    {"Ctrl+,", "ctrl+comma", nullptr, [](Editor& ed) { return Shown(ed.window().preferences()); }},
+    {"Ctrl+Y", "ctrl+y", UndoOnePaste,
+     [](Editor& ed) { return ed.find<QWidget>("Command_Undo")->isEnabled(); }},
+    {"Ctrl+Shift+Z", "ctrl+shift+z", UndoOnePaste,
+     [](Editor& ed) { return ed.find<QWidget>("Command_Undo")->isEnabled(); }},
+    {"L", "l", nullptr, [](Editor& ed) { return ed.window().relief().shade; }},
+    {"C", "c", nullptr, [](Editor& ed) { return ed.window().relief().contours(); }},
+    {"F3", "F3", nullptr, [](Editor& ed) { return ed.window().view3d()->shown(); }},
+    {"F4", "F4", nullptr, [](Editor& ed) { return Shown(ed.window().viewOptionsWindow()); }},
+    {"Ctrl+E", "ctrl+e", nullptr, [](Editor& ed) { return Shown(ed.window().heightmapExport()); }},
+    {"Ctrl+I", "ctrl+i", nullptr, [](Editor& ed) { return Shown(ed.window().heightmapImport()); }},
 };
 
 } // namespace
