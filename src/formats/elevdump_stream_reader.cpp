@@ -146,6 +146,7 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     uint8_t code = 0;
     int32_t height = 0;
     // While one piece is read into the tiles, the next comes in on a thread of its own.
+    bool first = true; // the first piece
     Piece pieces[2];
     Piece* now = &pieces[0];
     Piece* next = &pieces[1];
@@ -202,6 +203,16 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
             checkOnly = true;
             tiles.clear();
         }
+        if (first && now->last() && bounds.anyCell && !checkOnly) {
+            // The whole stream is in this piece, so its bounds are known: straight into the
+            // grid, as a file is read.
+            CellGrid grid(bounds.grid());
+            result.error = pass.write(parts, BlockTarget{&grid, nullptr}, code, height);
+            if (result.error.empty())
+                result.grid = std::move(grid);
+            return result;
+        }
+        first = false;
         result.error = checkOnly ? pass.check(parts)
                                  : pass.write(parts, BlockTarget{nullptr, &tiles}, code, height);
         if (!result.error.empty())
