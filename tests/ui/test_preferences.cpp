@@ -97,7 +97,7 @@ void PreferencesTest::okStoresForTheNextStartAndCancelForgets() {
     Editor again(folder);
     const EditorPreferences expected{50, 64, false};
     QCOMPARE(Prefs(again)->preferences(), expected);
-    // the specified settings keep their own keys and values
+    // the save folder keeps its own key, untouched by these
     QVERIFY(store.value(SettingsStore::kSavePath).isEmpty());
 }
 
