@@ -121,15 +121,15 @@ void BM_FillRectangleOverAPage(benchmark::State& state) {
     }
 }
 
-#define JOURNAL_ON_OFF(bm)                                                                       \
-    BENCHMARK(bm)                                                                                \
-        ->ArgNames({"pages", "journal"})                                                         \
-        ->Args({4, 0})                                                                           \
-        ->Args({4, 1})                                                                           \
-        ->Args({64, 0})                                                                          \
-        ->Args({64, 1})                                                                          \
-        ->Unit(benchmark::kMillisecond)                                                          \
-        ->Repetitions(5)                                                                         \
+#define JOURNAL_ON_OFF(bm)                                                                         \
+    BENCHMARK(bm)                                                                                  \
+        ->ArgNames({"pages", "journal"})                                                           \
+        ->Args({4, 0})                                                                             \
+        ->Args({4, 1})                                                                             \
+        ->Args({64, 0})                                                                            \
+        ->Args({64, 1})                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Repetitions(5)                                                                           \
         ->ReportAggregatesOnly(true)
 JOURNAL_ON_OFF(BM_PenPress);
 JOURNAL_ON_OFF(BM_UndoOfAOnePageStroke);
@@ -140,10 +140,9 @@ QString BigMapFile(int32_t pages) {
     const QString p = ScratchFolder().filePath(QStringLiteral("big%1.txt").arg(pages));
     if (!QFile::exists(p)) {
         const CellGrid& map = BigMapOf(pages);
-        SaveTextFileFrom(QFile::encodeName(p).toStdString(),
-                         [&map](const TextPieceWriter& write) {
-                             return StreamElevdump(map, DefaultFileThreads(), write);
-                         });
+        SaveTextFileFrom(QFile::encodeName(p).toStdString(), [&map](const TextPieceWriter& write) {
+            return StreamElevdump(map, DefaultFileThreads(), write);
+        });
     }
     return p;
 }
@@ -159,8 +158,7 @@ void LeaveJournal(int32_t pages) {
     const QString dir = ui::JournalKeeper::folder();
     QDir().mkpath(dir);
     JournalFile journal;
-    journal.create(QFile::encodeName(dir + "/1-1-1.journal").toStdString(), base, nullptr,
-                   nullptr);
+    journal.create(QFile::encodeName(dir + "/1-1-1.journal").toStdString(), base, nullptr, nullptr);
     for (int32_t i = 0; i < 1000; ++i) {
         const int32_t x = map.minX() + 128 * (i * 7 % pages),
                       y = map.minY() + 128 * (i * 13 % pages);

@@ -95,8 +95,8 @@ void BM_JournalOfAStroke(benchmark::State& state) {
     file.create(path, JournalBase{"", 0, 0, 0, map.bounds()}, nullptr, nullptr);
     std::vector<GridBounds> pages;
     for (int32_t i = 0; i < int32_t(state.range(1)); ++i)
-        pages.push_back({map.minX() + 128 * i, map.minX() + 128 * i + 127, map.minY(),
-                         map.minY() + 127});
+        pages.push_back(
+            {map.minX() + 128 * i, map.minX() + 128 * i + 127, map.minY(), map.minY() + 127});
     for (auto _ : state) {
         if (!file.appendPages(map.bounds(), CopyPages(map, pages), nullptr))
             state.SkipWithError("the journal could not be written");

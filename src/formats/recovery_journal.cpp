@@ -44,8 +44,7 @@ uint64_t Word(const unsigned char* p) {
 // rest folded in at the end. The same bytes give the same sum however they are split.
 class Checksum {
   public:
-    explicit Checksum(uint64_t seed = 0)
-        : lanes_{seed + kP1 + kP2, seed + kP2, seed, seed - kP1} {}
+    explicit Checksum(uint64_t seed = 0) : lanes_{seed + kP1 + kP2, seed + kP2, seed, seed - kP1} {}
 
     void add(const void* data, size_t size) {
         auto p = static_cast<const unsigned char*>(data);
@@ -68,8 +67,8 @@ class Checksum {
     }
 
     uint64_t sum() const {
-        uint64_t h = Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) + Rotl(lanes_[2], 12) +
-                     Rotl(lanes_[3], 18);
+        uint64_t h =
+            Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) + Rotl(lanes_[2], 12) + Rotl(lanes_[3], 18);
         h += total_;
         size_t i = 0;
         for (; i + 8 <= held_; i += 8)
@@ -444,8 +443,8 @@ bool JournalFile::append(uint32_t type, const std::vector<const void*>& parts,
     return true;
 }
 
-bool JournalFile::create(const std::string& path, const JournalBase& base,
-                         const CellGrid* snapshot, std::string* error) {
+bool JournalFile::create(const std::string& path, const JournalBase& base, const CellGrid* snapshot,
+                         std::string* error) {
     close();
     path_ = path;
     bytes_ = 0;
@@ -527,10 +526,10 @@ std::optional<JournalBase> ReadJournalBase(const std::string& path, std::string*
     return OpenJournal(path, file, records, error);
 }
 
-std::optional<JournalReplay> ReadJournal(
-    const std::string& path,
-    const std::function<std::optional<CellGrid>(const JournalBase&)>& readBase,
-    std::string* error) {
+std::optional<JournalReplay>
+ReadJournal(const std::string& path,
+            const std::function<std::optional<CellGrid>(const JournalBase&)>& readBase,
+            std::string* error) {
     const auto fail = [error](std::string why) -> std::optional<JournalReplay> {
         if (error)
             *error = std::move(why);
@@ -563,8 +562,8 @@ std::optional<JournalReplay> ReadJournal(
             if (got == Got::Failed)
                 return fail(Reason("cannot read the journal", errno ? errno : EIO));
             if (got == Got::CutOff || got == Got::Damaged) {
-                out.end = got == Got::CutOff ? JournalReplay::End::CutOff
-                                             : JournalReplay::End::Damaged;
+                out.end =
+                    got == Got::CutOff ? JournalReplay::End::CutOff : JournalReplay::End::Damaged;
                 break;
             }
             Reader r{records->payload.data(), records->payload.size()};
@@ -587,10 +586,10 @@ std::optional<JournalReplay> ReadJournal(
                 good = r.ok && out.map.bounds() == bounds;
                 for (uint32_t i = 0; good && i < count; ++i) {
                     const GridBounds page = check.bounds();
-                    good = check.ok && ValidGrid(page) && bounds.contains(page.minX, page.minY) &&
-                           bounds.contains(page.maxX, page.maxY) &&
-                           check.left / sizeof(Cell) / size_t(page.width()) >=
-                               size_t(page.height());
+                    good =
+                        check.ok && ValidGrid(page) && bounds.contains(page.minX, page.minY) &&
+                        bounds.contains(page.maxX, page.maxY) &&
+                        check.left / sizeof(Cell) / size_t(page.width()) >= size_t(page.height());
                     if (good) {
                         const size_t bytes = size_t(page.cellCount()) * sizeof(Cell);
                         check.p += bytes;

@@ -25,11 +25,11 @@ namespace elev {
 
 // The file the map came from, as it was when it was read.
 struct JournalBase {
-    std::string path;      // empty when the map came from no file
+    std::string path; // empty when the map came from no file
     uint64_t fileSize = 0;
     int64_t fileTimeNs = 0; // modification time, nanoseconds since the epoch
     uint64_t fileHash = 0;
-    GridBounds bounds{};    // the map's bounds as read
+    GridBounds bounds{}; // the map's bounds as read
 
     friend bool operator==(const JournalBase&, const JournalBase&) = default;
 };
@@ -93,8 +93,8 @@ struct JournalReplay {
         Damaged, // a record failed its checksum or made no sense: the replay stopped before it
     };
     JournalBase base;
-    CellGrid map;              // the map as the last record that counts left it
-    size_t operations = 0;     // records replayed after the base
+    CellGrid map;          // the map as the last record that counts left it
+    size_t operations = 0; // records replayed after the base
     End end = End::Whole;
     uint64_t goodBytes = 0;    // where the replay stopped
     bool baseFileUsed = false; // the map was built on the base file as read now
@@ -104,9 +104,10 @@ struct JournalReplay {
 // snapshot before its first page record); it may return nothing, and the replay then fails.
 // Nothing, with a reason, when the journal cannot be used at all (unreadable, not a journal,
 // its base damaged, the base file needed and unreadable, out of memory).
-std::optional<JournalReplay> ReadJournal(
-    const std::string& path, const std::function<std::optional<CellGrid>(const JournalBase&)>& readBase,
-    std::string* error);
+std::optional<JournalReplay>
+ReadJournal(const std::string& path,
+            const std::function<std::optional<CellGrid>(const JournalBase&)>& readBase,
+            std::string* error);
 
 // Only the base record, for the question asked before a recovery.
 std::optional<JournalBase> ReadJournalBase(const std::string& path, std::string* error);

@@ -72,10 +72,9 @@ class PageChanges {
     GridBounds pageCells(int32_t column, int32_t row) const {
         const int64_t minX = int64_t(bounds_.minX) + int64_t(column) * kPageSide;
         const int64_t minY = int64_t(bounds_.minY) + int64_t(row) * kPageSide;
-        return GridBounds{int32_t(minX),
-                          int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
-                          int32_t(minY),
-                          int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
+        return GridBounds{
+            int32_t(minX), int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
+            int32_t(minY), int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
     }
 
     GridBounds bounds_{};

@@ -119,6 +119,9 @@ UndoHistory::Applied UndoHistory::apply(std::deque<Step>& from, std::deque<Step>
             std::swap(map, step.other);
             bounds_ = map.bounds();
             out.boundsChanged = true;
+            // the step now holds the map of the other size
+            bytes_ = bytes_ - step.bytes + step.other.size() * sizeof(Cell);
+            step.bytes = step.other.size() * sizeof(Cell);
         } else {
             out.cells = step.pages.exchange(map);
             step.pages.stopKeeping();

@@ -83,8 +83,8 @@ class UndoHistory {
 
   private:
     struct Step {
-        PageUndo pages;  // an editing operation's pages
-        CellGrid other;  // a size change: the map on the other side of it
+        PageUndo pages; // an editing operation's pages
+        CellGrid other; // a size change: the map on the other side of it
         bool resize = false;
         size_t bytes = 0;
     };

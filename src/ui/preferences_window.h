@@ -32,9 +32,9 @@ struct EditorPreferences {
 };
 
 // The Preferences window (Ctrl+,): the number of undo levels, the memory the undo history may
-// take, whether a recovery journal is kept and whether blocks turn in place. OK stores the values under keys of their own
-// and hands them to `applied`; Cancel and the close box leave everything as it was. Modeless,
-// hidden rather than destroyed.
+// take, whether a recovery journal is kept and whether blocks turn in place. OK stores the values
+// under keys of their own and hands them to `applied`; Cancel and the close box leave everything as
+// it was. Modeless, hidden rather than destroyed.
 class PreferencesWindow : public QDialog {
     Q_OBJECT
   public:

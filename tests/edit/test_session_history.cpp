@@ -6,7 +6,6 @@
 #include "support/patterned_grid.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace elev {

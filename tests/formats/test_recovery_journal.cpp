@@ -6,10 +6,9 @@
 #include "formats/recovery_journal.h"
 #include "support/patterned_grid.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <unistd.h>
 
@@ -57,8 +56,8 @@ void Paint(CellGrid& map, const GridBounds& r, int32_t value) {
 
 struct Journaled {
     std::string path;
-    std::vector<CellGrid> states;  // the map after each record (states[0]: as read)
-    std::vector<uint64_t> ends;    // the journal's size after each record
+    std::vector<CellGrid> states; // the map after each record (states[0]: as read)
+    std::vector<uint64_t> ends;   // the journal's size after each record
 };
 
 // A journal of the base and five operations on pages of the map, written directly.
@@ -71,8 +70,8 @@ Journaled WriteFive(const TempFolder& folder) {
     JournalBase base{"map.txt", 10, 20, 30, kMap};
     EXPECT_TRUE(file.create(j.path, base, nullptr, nullptr));
     j.ends.push_back(file.bytes());
-    const GridBounds rects[] = {{0, 5, 0, 5}, {60, 70, 60, 70}, {150, 160, 0, 3}, {0, 0, 0, 0},
-                                {-64, 191, 100, 120}};
+    const GridBounds rects[] = {
+        {0, 5, 0, 5}, {60, 70, 60, 70}, {150, 160, 0, 3}, {0, 0, 0, 0}, {-64, 191, 100, 120}};
     int32_t value = 100;
     for (const GridBounds& r : rects) {
         // the pages the operation wrote, as the editor takes them
@@ -140,7 +139,7 @@ TEST(RecoveryJournal, ACutOffJournalGivesEveryWholeRecordBeforeTheCut) {
         EXPECT_EQ(r->operations, wholeRecords);
         EXPECT_EQ(r->map, j.states[wholeRecords]);
         EXPECT_EQ(r->end, cut == j.ends[wholeRecords] ? JournalReplay::End::Whole
-                                                       : JournalReplay::End::CutOff);
+                                                      : JournalReplay::End::CutOff);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "support/patterned_grid.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace elev {
@@ -87,14 +86,26 @@ TEST(UndoHistory, TheBudgetAndTheCountDropTheOldestSteps) {
     };
     const GridBounds page0{0, 0, 0, 0}, page1{100, 100, 0, 0}, pages01{0, 100, 0, 0};
     const Case cases[] = {
-        {"five one-page steps in 3.5 pages", 100, kPageBytes * 7 / 2,
-         {{page0}, {page1}, {page0}, {page1}, {page0}}, 3},
-        {"five steps, four levels", 4, UndoHistory::kDefaultBudgetBytes,
-         {{page0}, {page1}, {page0}, {page1}, {page0}}, 4},
-        {"a stroke growing past the budget drops the older steps as it goes", 100,
-         kPageBytes * 2, {{page0}, {page1}, {page0, page1}}, 1},
-        {"a step larger than the whole budget is kept alone", 100, kPageBytes / 2,
-         {{page0}, {pages01}}, 1},
+        {"five one-page steps in 3.5 pages",
+         100,
+         kPageBytes * 7 / 2,
+         {{page0}, {page1}, {page0}, {page1}, {page0}},
+         3},
+        {"five steps, four levels",
+         4,
+         UndoHistory::kDefaultBudgetBytes,
+         {{page0}, {page1}, {page0}, {page1}, {page0}},
+         4},
+        {"a stroke growing past the budget drops the older steps as it goes",
+         100,
+         kPageBytes * 2,
+         {{page0}, {page1}, {page0, page1}},
+         1},
+        {"a step larger than the whole budget is kept alone",
+         100,
+         kPageBytes / 2,
+         {{page0}, {pages01}},
+         1},
         {"the whole map over a small budget", 100, 1, {{page0}, {kMap}}, 1},
     };
     for (const Case& k : cases) {
@@ -206,9 +217,13 @@ TEST(UndoHistory, ASizeChangeIsAStepWithMoreLevels) {
 
     h.undo(map); // the edit on the small map
     const CellGrid smallMap = map;
+    const size_t held = h.bytes();
     const UndoHistory::Applied back = h.undo(map); // the size change
     EXPECT_TRUE(back.boundsChanged);
     EXPECT_EQ(map, beforeResize);
+    // the step holds the small map now, not the big one
+    EXPECT_EQ(h.bytes(),
+              held - beforeResize.size() * sizeof(Cell) + smallMap.size() * sizeof(Cell));
     EXPECT_EQ(h.bounds(), kMap);
     h.undo(map);
     EXPECT_EQ(map, PatternedGrid(kMap, 6));

@@ -108,11 +108,21 @@ void PreferencesTest::unusableStoredValuesGiveTheDefaults_data() {
     QTest::addColumn<int>("expectLevels");
     QTest::addColumn<int>("expectMemory");
     QTest::addColumn<bool>("expectJournal");
-    QTest::newRow("good") << "1000" << "1" << "True" << 1000 << 1 << true;
-    QTest::newRow("zero levels") << "0" << "512" << "False" << 1 << 512 << false;
-    QTest::newRow("too many levels") << "1001" << "100" << "" << 1 << 100 << true;
-    QTest::newRow("words") << "ten" << "lots" << "maybe" << 1 << 512 << true;
-    QTest::newRow("negative memory") << "3" << "-5" << "True" << 3 << 512 << true;
+    QTest::newRow("good") << "1000"
+                          << "1"
+                          << "True" << 1000 << 1 << true;
+    QTest::newRow("zero levels") << "0"
+                                 << "512"
+                                 << "False" << 1 << 512 << false;
+    QTest::newRow("too many levels") << "1001"
+                                     << "100"
+                                     << "" << 1 << 100 << true;
+    QTest::newRow("words") << "ten"
+                           << "lots"
+                           << "maybe" << 1 << 512 << true;
+    QTest::newRow("negative memory") << "3"
+                                     << "-5"
+                                     << "True" << 3 << 512 << true;
 }
 
 void PreferencesTest::unusableStoredValuesGiveTheDefaults() {

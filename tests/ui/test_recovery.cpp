@@ -145,7 +145,8 @@ class RecoveryTest : public QObject {
 
 void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
     TestFolder folder;
-    const QString mapPath = folder.writeMap(QStringLiteral("m.txt"), PatternMap(-64, -64, 256, 256));
+    const QString mapPath =
+        folder.writeMap(QStringLiteral("m.txt"), PatternMap(-64, -64, 256, 256));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
@@ -174,7 +175,7 @@ void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
         QVERIFY(read.map);
         saved = std::move(*read.map);
         QVERIFY(saved != PatternMap(-64, -64, 256, 256)); // the edits changed it
-        QVERIFY(!ref.window().journal()->journalOpen()); // ended by the save
+        QVERIFY(!ref.window().journal()->journalOpen());  // ended by the save
     }
     QCOMPARE(Journals(folder).size(), 1);
 
@@ -199,7 +200,8 @@ void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
     QVERIFY(ed.window().windowTitle().contains(QStringLiteral("not saved")));
     // The recovered changes are this editor's journal now; the old one is gone.
     ed.window().journal()->flush();
-    QCOMPARE(Journals(folder), QStringList{QFileInfo(ed.window().journal()->journalPath()).fileName()});
+    QCOMPARE(Journals(folder),
+             QStringList{QFileInfo(ed.window().journal()->journalPath()).fileName()});
 }
 
 void RecoveryTest::saveAndTheExitQuestionEndTheJournal() {
@@ -291,7 +293,7 @@ void RecoveryTest::anUnreadableJournalIsKeptAside() {
     f.write("not a journal at all");
     f.close();
     QFile stale(JournalFolder(folder) + QStringLiteral("/8-8-8.lock")); // an editor killed
-    QVERIFY(stale.open(QIODevice::WriteOnly));                         // without a journal
+    QVERIFY(stale.open(QIODevice::WriteOnly));                          // without a journal
     stale.close();
     Editor ed(folder);
     QVERIFY(!ed.window().offerRecovery());
