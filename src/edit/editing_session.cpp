@@ -51,6 +51,7 @@ SessionChange EditingSession::loadMap(CellGrid map) {
     SessionChange out;
     undo_.reset(map.bounds());
     changes_.reset(map.bounds());
+    savedGeneration_ = ++editGeneration_;
     selection_.mapLoaded();
     pasteLayer_.mapLoaded();
     penStroke_ = PenStroke();
@@ -101,6 +102,7 @@ void EditingSession::keepForUndo(const GridBounds& cells) {
     if (!map_)
         return;
     changes_.note(cells);
+    ++editGeneration_;
     undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
 }
 
@@ -126,6 +128,7 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
     }
     if (applied.boundsChanged) {
         changes_.wholeMap(map_->bounds());
+        ++editGeneration_;
         // A size change taken back or put back: the selection and the layer come onto the map
         // as the size change brings them.
         selection_.setRect(PullSelectionOntoMap(selection_.rect(), map_->bounds()));
@@ -145,6 +148,7 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
     out.mapCells = std::move(applied.cells);
     for (const GridBounds& cells : out.mapCells)
         changes_.note(cells);
+    ++editGeneration_;
     // The restored pages are enough unless a Map option chosen but not applied has changed the
     // mode since the map was last coloured as a whole: then every cell is recoloured, so that
     // the map shows one colouring, as a whole-map undo would.
@@ -182,6 +186,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     map_ = std::move(change->map);
     undo_.sizeChanged(std::move(before), map_->bounds());
     changes_.wholeMap(map_->bounds());
+    ++editGeneration_;
     // The selection and the layer come back onto the new map; the old cells were carried over
     // at their coordinates. With one level of undo nothing waits to be undone; with more the
     // size change is a step of its own.

@@ -118,6 +118,13 @@ class EditingSession {
     // after a size change), for a record of the unsaved changes; a read starts with none.
     const PageChanges& mapChanges() const { return changes_; }
     void clearMapChanges() { changes_.clear(); }
+    // Whether the map has changed since it was read or last marked saved. Every change of
+    // cells, an undo, a redo and a size change counts, even one that returns to the saved
+    // state.
+    bool unsavedChanges() const { return map_ && editGeneration_ != savedGeneration_; }
+    void markSaved() { savedGeneration_ = editGeneration_; }
+    // The map counts as changed although no cell changed (a map put together from elsewhere).
+    void markChanged() { ++editGeneration_; }
     // The size dialog's OK; `applied` tells whether the map took the new bounds (a refusal for
     // lack of memory is in the answer).
     SessionChange changeSize(const GridBounds& newBounds, bool* applied);
@@ -164,6 +171,8 @@ class EditingSession {
     std::optional<CellGrid> map_;
     UndoHistory undo_;
     PageChanges changes_;
+    uint64_t editGeneration_ = 0;  // moves with every change of the map
+    uint64_t savedGeneration_ = 0; // the generation last read or saved
     Selection selection_;
     bool turnInPlace_ = false;
     PasteLayer pasteLayer_;

@@ -117,6 +117,7 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     setUpPreferences();
     setUpViewOptions();
     setUpHeightmapWindows();
+    setUpUnsavedWork();
     setUpRedo();
     resize(minimumSize());
 }
@@ -140,6 +141,7 @@ MapMode MainWindow::mapMode() const {
 }
 
 void MainWindow::openSaveDialog() {
+    proposeMapPath();
     formSave_->show();
     formSave_->raise();
     formSave_->activateWindow();
@@ -156,7 +158,11 @@ void MainWindow::applyColouring(int32_t zeroLevel) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!boxes_->confirm(this, kEditorTitle, QStringLiteral("Exit?"))) {
+    // With unsaved work protected, unsaved changes are asked about instead of the plain Exit?
+    const bool goOn = unsavedChangesShown()
+                          ? mayGiveUpChanges()
+                          : boxes_->confirm(this, kEditorTitle, QStringLiteral("Exit?"));
+    if (!goOn) {
         event->ignore();
         return;
     }

@@ -13,6 +13,7 @@
 #include "tools/tool_palette.h"
 
 #include <QCursor>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -71,6 +72,7 @@ void UseCompactFont(QWidget* window);
 //   main_window_journal.cpp    the recovery journal: kept, ended, and offered at the start
 //   main_window_relief.cpp     relief shading and contour lines: L, C and View options (F4)
 //   main_window_heightmaps.cpp the Export heightmap and Import heightmap windows wired in
+//   main_window_unsaved.cpp    unsaved changes: the caption's mark, the questions, Save's path
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -230,6 +232,18 @@ class MainWindow : public QWidget {
     void setUpPreferences();
     void applyPreferences(const EditorPreferences& preferences);
 
+    // main_window_unsaved.cpp
+    void setUpUnsavedWork();
+    // Whether the caption marks unsaved changes: the preference is on and the map has some.
+    bool unsavedChangesShown() const;
+    void showUnsavedMark();
+    void mapSavedAs(const QString& path);
+    // Asked before the map is replaced or the editor ends: true to go on (nothing unsaved,
+    // the preference off, or Discard); Save opens the Save dialog and does not go on.
+    bool mayGiveUpChanges();
+    bool mayWriteOver(const QString& path, bool map);
+    void proposeMapPath();
+
     // main_window_size.cpp
     void openSizeDialog();
     bool applyMapSize(const GridBounds& newBounds);
@@ -302,6 +316,8 @@ class MainWindow : public QWidget {
     // --- document names ---
     std::string mapFileName_;
     std::string fragmentFileName_;
+    QString mapPath_; // the map's own file, absolute; empty for a map that came from no file
+    bool protectUnsaved_ = false;
     bool exitConfirmed_ = false;
 
     // --- view state ---

@@ -75,6 +75,7 @@ void MainWindow::showChange(const SessionChange& c) {
     if (c.commands)
         showCommands(*c.commands);
     journalOperation();
+    showUnsavedMark();
 }
 
 void MainWindow::showCommands(const CommandStates& c) {

@@ -14,7 +14,8 @@ void MainWindow::setUpHeightmapWindows() {
     heightmapExport_ = new HeightmapExportWindow(this);
     heightmapImport_ = new HeightmapImportWindow(this);
     heightmapImport_->imported = [this](CellGrid grid, const std::string& fileName) {
-        showNewMap(std::move(grid), fileName);
+        if (mayGiveUpChanges())
+            showNewMap(std::move(grid), fileName);
     };
     auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(exportKey, &QShortcut::activated, this,

@@ -16,6 +16,7 @@
 #include "ui/viewport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,8 @@ bool MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) 
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
         return false;
     }
+    if (!mayGiveUpChanges())
+        return false;
     buildMap(std::move(*read.map), fileName);
     return true;
 }
@@ -137,6 +140,7 @@ bool MainWindow::loadFragment(FragmentReadResult read, const std::string& fileNa
     showChange(change);
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()) +
                    QStringLiteral("    ") + QFile::decodeName(fragmentFileName_.c_str()));
+    showUnsavedMark();
     return true;
 }
 
@@ -151,6 +155,7 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     QImage picture = PictureFor(grid);
     // 1. the name
     mapFileName_ = fileName;
+    mapPath_ = readingPath_.isEmpty() ? QString() : QFileInfo(readingPath_).absoluteFilePath();
     // 2. the editing state
     view_.zoom = 1;
     zoomLabel_->setText(QStringLiteral("1"));
@@ -165,6 +170,7 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     view_.bounds = map()->bounds();
     // 7. the caption
     setWindowTitle(kEditorTitle + QStringLiteral("    ") + QFile::decodeName(mapFileName_.c_str()));
+    showUnsavedMark();
     // 8. the picture, coloured into the storage allocated above, then centred
     canvas_->picture() = std::move(picture);
     drawWholeMap();

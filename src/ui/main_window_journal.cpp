@@ -45,6 +45,7 @@ void MainWindow::setUpJournal() {
         if (!map())
             return;
         journal_->saved(path, map()->bounds());
+        mapSavedAs(path);
         QString title = windowTitle();
         if (title.endsWith(kRecoveredMark)) {
             title.chop(kRecoveredMark.size());
@@ -120,7 +121,9 @@ bool MainWindow::offerRecovery() {
         }
         const std::string name = base->path.empty() ? std::string() : FileNameOf(base->path);
         showNewMap(std::move(replay->map), name);
+        session_.markChanged(); // the recovered changes are not in any file
         setWindowTitle(windowTitle() + kRecoveredMark);
+        showUnsavedMark();
         journal_->recovered(replay->base, *map());
         if (replay->end == JournalReplay::End::Damaged) {
             const QString aside = JournalKeeper::keepAside(left, QStringLiteral("damaged"));

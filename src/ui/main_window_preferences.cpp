@@ -23,6 +23,8 @@ void MainWindow::applyPreferences(const EditorPreferences& p) {
     if (journal_)
         journal_->setEnabled(p.recoveryJournal);
     session_.setTurnInPlace(p.turnBlocksInPlace);
+    protectUnsaved_ = p.protectUnsavedWork;
+    showUnsavedMark();
 }
 
 } // namespace elev::ui

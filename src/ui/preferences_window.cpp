@@ -58,6 +58,11 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     turnInPlace_->setToolTip(QStringLiteral(
         "Rotate and the flips move the heights with their cells: a turned block keeps its "
         "cells and gains no row of zero heights"));
+    protect_ = new QCheckBox(QStringLiteral("Protect unsaved work"), this);
+    protect_->setObjectName(QStringLiteral("Pref_ProtectUnsaved"));
+    protect_->setToolTip(QStringLiteral(
+        "The caption marks unsaved changes with a *, Exit, Open, a dropped map and Import "
+        "heightmap ask before they give them up, and Save proposes the map's own file"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("Pref_OK"));
     ok_->setDefault(true);
@@ -71,6 +76,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     form->addRow(QStringLiteral("Undo memory (MB)"), memory_);
     form->addRow(journal_);
     form->addRow(turnInPlace_);
+    form->addRow(protect_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -86,6 +92,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
         StoredNumber(*settings_, kUndoMemory, P::kMinUndoMemoryMB, P::kMaxUndoMemoryMB, 512);
     current_.recoveryJournal = settings_->value(kRecoveryJournal) != kFalse;
     current_.turnBlocksInPlace = settings_->value(kTurnBlocksInPlace) == kTrue;
+    current_.protectUnsavedWork = settings_->value(kProtectUnsavedWork) == kTrue;
     showValues();
 
     connect(ok_, &QPushButton::clicked, this, &PreferencesWindow::takeValues);
@@ -99,6 +106,7 @@ void PreferencesWindow::showValues() {
     memory_->setValue(current_.undoMemoryMB);
     journal_->setChecked(current_.recoveryJournal);
     turnInPlace_->setChecked(current_.turnBlocksInPlace);
+    protect_->setChecked(current_.protectUnsavedWork);
 }
 
 void PreferencesWindow::showForEditing() {
@@ -116,10 +124,12 @@ void PreferencesWindow::takeValues() {
     current_.undoMemoryMB = memory_->value();
     current_.recoveryJournal = journal_->isChecked();
     current_.turnBlocksInPlace = turnInPlace_->isChecked();
+    current_.protectUnsavedWork = protect_->isChecked();
     settings_->setValue(kUndoLevels, QString::number(current_.undoLevels));
     settings_->setValue(kUndoMemory, QString::number(current_.undoMemoryMB));
     settings_->setValue(kRecoveryJournal, current_.recoveryJournal ? kTrue : kFalse);
     settings_->setValue(kTurnBlocksInPlace, current_.turnBlocksInPlace ? kTrue : kFalse);
+    settings_->setValue(kProtectUnsavedWork, current_.protectUnsavedWork ? kTrue : kFalse);
     hide();
     if (applied)
         applied(current_);

@@ -27,14 +27,17 @@ struct EditorPreferences {
     // Rotate and the flips move every field with its cell (off: heights move by the cells'
     // corners and the block grows by a row or column).
     bool turnBlocksInPlace = false;
+    // The caption marks unsaved changes, and what would replace them asks first; the Save dialog
+    // proposes the map's own file and asks before writing over another one.
+    bool protectUnsavedWork = false;
 
     friend bool operator==(const EditorPreferences&, const EditorPreferences&) = default;
 };
 
 // The Preferences window (Ctrl+,): the number of undo levels, the memory the undo history may
-// take, whether a recovery journal is kept and whether blocks turn in place. OK stores the values
-// under keys of their own and hands them to `applied`; Cancel and the close box leave everything as
-// it was. Modeless, hidden rather than destroyed.
+// take, whether a recovery journal is kept, whether blocks turn in place and whether unsaved work
+// is protected. OK stores the values under keys of their own and hands them to `applied`; Cancel
+// and the close box leave everything as it was. Modeless, hidden rather than destroyed.
 class PreferencesWindow : public QDialog {
     Q_OBJECT
   public:
@@ -42,6 +45,7 @@ class PreferencesWindow : public QDialog {
     static inline const QString kUndoMemory = QStringLiteral("Undo_Memory_MB");
     static inline const QString kRecoveryJournal = QStringLiteral("Recovery_Journal");
     static inline const QString kTurnBlocksInPlace = QStringLiteral("Turn_Blocks_In_Place");
+    static inline const QString kProtectUnsavedWork = QStringLiteral("Protect_Unsaved_Work");
 
     explicit PreferencesWindow(QWidget* parent);
     ~PreferencesWindow() override;
@@ -60,6 +64,7 @@ class PreferencesWindow : public QDialog {
     QSpinBox* undoMemoryBox() const { return memory_; }
     QCheckBox* journalBox() const { return journal_; }
     QCheckBox* turnInPlaceBox() const { return turnInPlace_; }
+    QCheckBox* protectBox() const { return protect_; }
 
   private:
     void showValues();
@@ -72,6 +77,7 @@ class PreferencesWindow : public QDialog {
     QSpinBox* memory_;
     QCheckBox* journal_;
     QCheckBox* turnInPlace_;
+    QCheckBox* protect_;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

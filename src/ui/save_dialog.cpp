@@ -80,6 +80,8 @@ void SaveDialog::saveElevdumpClicked() {
     const TextPieces pieces = elevdumpPieces ? elevdumpPieces() : TextPieces();
     if (pieces) {
         const QString path = path_->text();
+        if (mayWriteOver && !mayWriteOver(path, true))
+            return;
         if (save(pieces) && elevdumpSaved)
             elevdumpSaved(path);
     } else
@@ -88,6 +90,8 @@ void SaveDialog::saveElevdumpClicked() {
 }
 
 void SaveDialog::saveFragmentClicked() {
+    if (mayWriteOver && !mayWriteOver(path_->text(), false))
+        return;
     std::string outputText;
     if (fragmentText && buildText(fragmentText, outputText))
         save(outputText);

@@ -31,6 +31,9 @@ class SaveDialog : public QDialog {
     std::function<std::string()> fragmentText;
     // Told the path after "Save Elevdump" wrote the map.
     std::function<void(const QString& path)> elevdumpSaved;
+    // Asked before either button writes: false leaves the file alone and the dialog open.
+    // `map` tells the map's save from the fragment's.
+    std::function<bool(const QString& path, bool map)> mayWriteOver;
 
     // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
     // a success. Returns true when the file was written.
