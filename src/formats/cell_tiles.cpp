@@ -13,9 +13,9 @@ namespace elev {
 
 namespace {
 
-// Tiles come from pieces of fresh memory that are given back whole once their tiles are moved;
-// each share of the tiles takes room for a few at a time.
-constexpr size_t kChunkBytes = size_t(1) << 20;
+// Tiles come from pieces of fresh memory, one huge page each, that are given back whole once
+// their tiles are moved; each share of the tiles takes room for a few at a time.
+constexpr size_t kChunkBytes = size_t(2) << 20;
 constexpr size_t kTilesPerChunk = kChunkBytes / sizeof(CellTiles::Tile);
 constexpr size_t kTilesPerTake = 16;
 
@@ -32,8 +32,8 @@ uint64_t Mix(uint64_t k) {
     return k;
 }
 
-// A fresh piece of memory on a huge-page boundary, so that the system can hand it out in huge
-// pages: fewer faults while the tiles are written, and fewer to give back.
+// A fresh piece of memory on a huge-page boundary, advised as a huge page: one fault instead of
+// 512 while the tiles are written, and far fewer pages to give back.
 void* AlignedChunk() {
     constexpr size_t kHuge = size_t(2) << 20;
     const size_t span = kChunkBytes + kHuge;
@@ -46,6 +46,9 @@ void* AlignedChunk() {
         ::munmap(p, aligned - start);
     if (start + span > aligned + kChunkBytes)
         ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), start + span - aligned - kChunkBytes);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE); // only advice
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 
