@@ -182,6 +182,38 @@ TEST_F(Session, ADroppedBlockEndsAsAfterPasteWithoutWriting) {
     EXPECT_EQ(*s.map(), Patterned());
 }
 
+// Unsaved changes: what changes the map counts (an undo too), what only touches the view,
+// the selection or the floating block does not; a save or a new read makes it clean.
+TEST_F(Session, UnsavedChangesFollowTheMapsChangesAndTheSaves) {
+    EXPECT_FALSE(EditingSession().unsavedChanges()); // no map
+    EXPECT_FALSE(s.unsavedChanges());
+    select(0, 0, 3, 2);
+    s.copy();
+    s.rotate();
+    s.setColouring(MapMode::Texture, 10);
+    EXPECT_FALSE(s.unsavedChanges());
+    s.paste();
+    EXPECT_TRUE(s.unsavedChanges());
+    s.markSaved();
+    EXPECT_FALSE(s.unsavedChanges());
+    s.undoLast(); // back to the map as read, but not to the map as saved
+    EXPECT_TRUE(s.unsavedChanges());
+    s.markSaved();
+    s.chooseTool(ToolKind::HeightPen);
+    press(5, 5);
+    release();
+    EXPECT_TRUE(s.unsavedChanges());
+    s.loadMap(Patterned());
+    EXPECT_FALSE(s.unsavedChanges());
+    bool applied = false;
+    s.changeSize({-64, 319, -64, 191}, &applied);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(s.unsavedChanges());
+    s.loadMap(Patterned());
+    s.markChanged();
+    EXPECT_TRUE(s.unsavedChanges());
+}
+
 TEST_F(Session, PensOnTheLayerChangeTheBlockWithoutAnUndo) {
     select(0, 0, 3, 3);
     s.copy();
