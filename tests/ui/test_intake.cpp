@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace elev;
 using namespace elev::ui;
 
@@ -25,6 +28,7 @@ class IntakeTest : public QObject {
     void droppedFolderOrMissingFileIsReported();
     void refusedFileLeavesTheLoadedMap();
     void malformedFileShowsTheReadersMessageAndKeepsTheMap();
+    void fileWhoseReadFailsShowsTheReadFailureAndKeepsTheMap();
     void fragmentWithoutMapDoesNothing();
     void severalFilesAreReadInOrder();
     void linesEndingInLoneCrReadLikeCrLf();
@@ -146,6 +150,45 @@ void IntakeTest::malformedFileShowsTheReadersMessageAndKeepsTheMap() {
     QVERIFY(*ed.window().map() == before);
     QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
     QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
+}
+
+// A file that opens but whose read fails (the process's own memory reads as EIO at offset 0,
+// and reports a size of 0) is a read failure with the system's reason, not a file of the wrong
+// kind, and the map stays as it was.
+void IntakeTest::fileWhoseReadFailsShowsTheReadFailureAndKeepsTheMap() {
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    {
+        QFile probe(unreadable);
+        if (!probe.open(QIODevice::ReadOnly))
+            QSKIP("the process's memory cannot be opened here");
+        char byte = 0;
+        if (probe.read(&byte, 1) >= 0)
+            QSKIP("the process's memory reads without an error here");
+    }
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 8, 8))});
+    const CellGrid before = *ed.window().map();
+    ed.boxes.shown.clear();
+    QVERIFY(!ed.window().dropFile(unreadable));
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(ed.boxes.shown[0].title, QString("Kvor elevdump(3.6) editor."));
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("The file could not be read to its end: ") +
+                 QString::fromLocal8Bit(std::strerror(EIO)));
+    QVERIFY(ed.boxes.shown[0].text != QString::fromLatin1(kNotElevdumpMessage));
+    QVERIFY(*ed.window().map() == before);
+    QCOMPARE(ed.window().mapFileName(), std::string("m.txt"));
+    QCOMPARE(ed.window().windowTitle(), QString("Kvor elevdump(3.6) editor.    m.txt"));
+    // dropped like any file, through the window's drop target, it is refused the same way
+    ed.boxes.shown.clear();
+    ed.drop({unreadable});
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    QCOMPARE(ed.boxes.shown[0].text,
+             QString("The file could not be read to its end: ") +
+                 QString::fromLocal8Bit(std::strerror(EIO)));
+    QVERIFY(*ed.window().map() == before);
 }
 
 void IntakeTest::fragmentWithoutMapDoesNothing() {
