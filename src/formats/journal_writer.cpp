@@ -13,6 +13,7 @@ JournalWriter::~JournalWriter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        held_ = false;
     }
     wake_.notify_all();
     thread_.join();
@@ -23,12 +24,20 @@ void JournalWriter::push(Task task) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (std::holds_alternative<End>(task)) {
             queue_.clear(); // nothing queued matters once the journal is deleted
-        } else if (std::holds_alternative<Snapshot>(task)) {
+        } else if (auto* snapshot = std::get_if<Snapshot>(&task)) {
             // The snapshot holds whatever the queued records would add: they are dropped, so
             // that a slow disk never makes whole-map copies pile up.
             std::erase_if(queue_, [](const Task& t) {
                 return std::holds_alternative<Pages>(t) || std::holds_alternative<Snapshot>(t);
             });
+            // A journal still waiting to be created with a snapshot is created with this one.
+            if (!queue_.empty()) {
+                auto* start = std::get_if<Start>(&queue_.back());
+                if (start && start->snapshot) {
+                    start->snapshot = std::move(snapshot->map);
+                    return;
+                }
+            }
         }
         queue_.push_back(std::move(task));
         ++queued_;
@@ -69,6 +78,29 @@ void JournalWriter::flush() {
     done_.wait(lock, [&] { return performed_ >= target; });
 }
 
+uint64_t JournalWriter::queuedBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t bytes = 0;
+    for (const Task& t : queue_) {
+        if (const auto* s = std::get_if<Start>(&t); s && s->snapshot)
+            bytes += s->snapshot->size() * sizeof(Cell);
+        else if (const auto* p = std::get_if<Pages>(&t))
+            for (const JournalPage& page : p->pages)
+                bytes += page.values.size() * sizeof(Cell);
+        else if (const auto* n = std::get_if<Snapshot>(&t))
+            bytes += n->map->size() * sizeof(Cell);
+    }
+    return bytes;
+}
+
+void JournalWriter::hold(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = on;
+    }
+    wake_.notify_all();
+}
+
 std::string JournalWriter::takeError() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(error_, std::string());
@@ -77,7 +109,7 @@ std::string JournalWriter::takeError() {
 void JournalWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stopping_ || (!held_ && !queue_.empty()); });
         if (queue_.empty()) {
             if (stopping_)
                 return;

@@ -56,6 +56,14 @@ class JournalWriter {
     // The last failure to write, or empty; taken by the editor to tell the user once.
     std::string takeError();
 
+    // The bytes of cells that wait in the queue (not counting a task being written). However
+    // many changes are handed while the disk is behind, this stays within about twice the map:
+    // a snapshot replaces every record and snapshot queued before it.
+    uint64_t queuedBytes();
+    // While held, the thread takes no further task, as if the disk were slow (for tests);
+    // flush() waits for a release.
+    void hold(bool on);
+
   private:
     struct Start {
         JournalBase base;
@@ -85,6 +93,7 @@ class JournalWriter {
     std::deque<Task> queue_;
     uint64_t queued_ = 0, performed_ = 0;
     bool stopping_ = false;
+    bool held_ = false;
     std::string error_;
     // Owned by the writer's thread.
     JournalFile file_;

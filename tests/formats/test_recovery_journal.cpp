@@ -257,6 +257,37 @@ TEST(RecoveryJournal, TheWriterThreadStartsAppendsRewritesAndEnds) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// A disk slower than the edits: while the thread is busy, what waits for it stays within about
+// twice the map however many changes are handed, snapshots replacing what was queued before
+// them, and the journal still ends as the last map.
+TEST(RecoveryJournal, ChangesHandedFasterThanTheDiskKeepWithinTwiceTheMap) {
+    TempFolder folder;
+    const std::string path = folder.file("slow");
+    CellGrid map = PatternedGrid(kMap, 5);
+    const uint64_t mapBytes = map.size() * sizeof(Cell);
+    const uint64_t pageBytes = 128 * 128 * sizeof(Cell);
+    JournalWriter w(path);
+    w.hold(true);
+    w.start(JournalBase{"", 0, 0, 0, kMap}, false, std::make_unique<CellGrid>(map));
+    for (int32_t i = 0; i < 40; ++i) {
+        const int32_t x = -64 + 128 * (i % 2), y = -64 + 128 * (i / 2 % 2);
+        Paint(map, {x + i, x + i + 2, y + 1, y + 2}, 100 + i);
+        if (i % 9 == 8 || w.handedBytes() > mapBytes) // now and then a whole-map change
+            w.snapshot(std::make_unique<CellGrid>(map));
+        else
+            w.pages(kMap, CopyPages(map, {{x, x + 127, y, y + 127}}));
+        ASSERT_LE(w.queuedBytes(), 2 * mapBytes + pageBytes) << "after change " << i;
+    }
+    w.hold(false);
+    w.flush();
+    EXPECT_EQ(w.queuedBytes(), 0u);
+    EXPECT_TRUE(w.takeError().empty());
+    std::string error;
+    const std::optional<JournalReplay> r = ReadJournal(path, nullptr, &error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->map, map);
+}
+
 // The fingerprint taken when the map was read names the file as it was then, even when the
 // file changes before the first edit starts the journal.
 TEST(RecoveryJournal, TheFingerprintIsTheFileAsItWasRead) {
