@@ -17,7 +17,7 @@ namespace {
 // their tiles are moved; each share of the tiles takes room for a few at a time.
 constexpr size_t kChunkBytes = size_t(2) << 20;
 constexpr size_t kTilesPerChunk = kChunkBytes / sizeof(CellTiles::Tile);
-constexpr size_t kTilesPerTake = 16;
+constexpr size_t kTilesPerTake = 4;
 
 uint64_t KeyOf(int64_t tx, int64_t ty) {
     return (uint64_t(uint32_t(tx)) << 32) | uint64_t(uint32_t(ty));
