@@ -1,12 +1,12 @@
 #include "formats/png_writer.h"
 
+#include "formats/png_row_filter.h"
 #include "model/split_work.h"
 #include "model/work_threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -16,7 +16,7 @@
 #include <vector>
 #include <zlib.h>
 
-// The filters' loops gain much from vectorising, which GCC leaves to -O3.
+// The loops that turn pixels into rows gain from vectorising, which GCC leaves to -O3.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
 #endif
@@ -44,9 +44,6 @@ constexpr size_t kWindowBytes = 32768;
 constexpr size_t kOutChunk = 64 * 1024;
 constexpr const char* kNoMemory = "not enough free memory for the picture";
 
-enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
-constexpr int kFilters = 5;
-
 void PutBigEndian32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
@@ -70,130 +67,7 @@ void AppendChunk(std::string& out, const char* type, const uint8_t* data, uint32
     out.append(reinterpret_cast<const char*>(tail), 4);
 }
 
-inline uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
-    const int pa = std::abs(int(b) - int(c));
-    const int pb = std::abs(int(a) - int(c));
-    const int pc = std::abs(int(a) + int(b) - 2 * int(c));
-    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-}
-
-// What the heuristic weighs: the filtered byte taken as a signed number, by size.
-inline uint32_t Weight(uint8_t v) { return v < 128 ? v : 256u - v; }
-
-// Adds the weights of the five filters of a row to sums; the first pixel's bytes have zeros
-// to their left.
-void WeighFilters(const uint8_t* __restrict cur, const uint8_t* __restrict up, size_t n,
-                  size_t bpp, uint64_t* sums) {
-    uint32_t none = 0, sub = 0, upw = 0, avg = 0, pae = 0;
-    for (size_t i = 0; i < bpp; ++i) {
-        none += Weight(cur[i]);
-        sub += Weight(cur[i]);
-        upw += Weight(uint8_t(cur[i] - up[i]));
-        avg += Weight(uint8_t(cur[i] - (up[i] >> 1)));
-        pae += Weight(uint8_t(cur[i] - up[i]));
-    }
-    sums[0] += none;
-    sums[1] += sub;
-    sums[2] += upw;
-    sums[3] += avg;
-    sums[4] += pae;
-    // In runs short enough that 32-bit sums cannot overflow.
-    constexpr size_t kRun = size_t(1) << 16;
-    for (size_t start = bpp; start < n; start += kRun) {
-        const size_t end = std::min(n, start + kRun);
-        none = sub = upw = avg = pae = 0;
-        for (size_t i = start; i < end; ++i) {
-            const uint8_t x = cur[i];
-            const uint8_t a = cur[i - bpp];
-            const uint8_t b = up[i];
-            const uint8_t c = up[i - bpp];
-            none += Weight(x);
-            sub += Weight(uint8_t(x - a));
-            upw += Weight(uint8_t(x - b));
-            avg += Weight(uint8_t(x - uint8_t((unsigned(a) + unsigned(b)) >> 1)));
-            pae += Weight(uint8_t(x - Paeth(a, b, c)));
-        }
-        sums[0] += none;
-        sums[1] += sub;
-        sums[2] += upw;
-        sums[3] += avg;
-        sums[4] += pae;
-    }
-}
-
-void ApplyFilter(int filter, const uint8_t* __restrict cur, const uint8_t* __restrict up,
-                 size_t n, size_t bpp, uint8_t* __restrict out) {
-    switch (filter) {
-    case kNone:
-        std::memcpy(out, cur, n);
-        return;
-    case kSub:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = cur[i];
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - cur[i - bpp]);
-        return;
-    case kUp:
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(cur[i] - up[i]);
-        return;
-    case kAverage:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = uint8_t(cur[i] - (up[i] >> 1));
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - uint8_t((unsigned(cur[i - bpp]) + unsigned(up[i])) >> 1));
-        return;
-    default:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = uint8_t(cur[i] - up[i]);
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - Paeth(cur[i - bpp], up[i], up[i - bpp]));
-        return;
-    }
-}
-
-// Filters rows one after the other, each with the filter whose bytes sum smallest as signed
-// numbers (libpng's own choice for pictures of 8 bits and more), the earlier filter on a tie.
-class RowFilter {
-public:
-    RowFilter(size_t rowBytes, size_t bytesPerPixel)
-        : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)),
-          previous_(rowBytes, 0), current_(rowBytes), filtered_(rowBytes + 1) {}
-
-    // The raw row to fill before Filter().
-    uint8_t* current() { return current_.data(); }
-
-    // Sets the row above the next one (zeros above the top row).
-    void setPrevious(const uint8_t* row) {
-        if (row)
-            std::memcpy(previous_.data(), row, rowBytes_);
-        else
-            std::fill(previous_.begin(), previous_.end(), uint8_t(0));
-    }
-
-    // Filters current(), which then becomes the row above the next; returns the filter byte
-    // and the filtered row, rowBytes + 1 bytes.
-    const uint8_t* Filter() {
-        uint64_t sums[kFilters] = {};
-        WeighFilters(current_.data(), previous_.data(), rowBytes_, bpp_, sums);
-        int best = 0;
-        for (int f = 1; f < kFilters; ++f)
-            if (sums[f] < sums[best])
-                best = f;
-        filtered_[0] = uint8_t(best);
-        ApplyFilter(best, current_.data(), previous_.data(), rowBytes_, bpp_,
-                    filtered_.data() + 1);
-        previous_.swap(current_);
-        return filtered_.data();
-    }
-
-private:
-    size_t rowBytes_;
-    size_t bpp_;
-    std::vector<uint8_t> previous_;
-    std::vector<uint8_t> current_;
-    std::vector<uint8_t> filtered_;
-};
+using png::RowFilter;
 
 struct Band {
     int32_t firstRow = 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace elev::png {
+
+// Filters rows one after the other, each with the filter whose bytes sum smallest as signed
+// numbers (libpng's own choice for pictures of 8 bits and more), the earlier filter on a tie.
+class RowFilter {
+public:
+    RowFilter(size_t rowBytes, size_t bytesPerPixel);
+
+    // The raw row to fill before Filter().
+    uint8_t* current() { return current_.data(); }
+
+    // Sets the row above the next one (zeros above the top row).
+    void setPrevious(const uint8_t* row);
+
+    // Filters current(), which then becomes the row above the next; returns the filter byte
+    // and the filtered row, rowBytes + 1 bytes.
+    const uint8_t* Filter();
+
+private:
+    size_t rowBytes_;
+    size_t bpp_;
+    std::vector<uint8_t> previous_;
+    std::vector<uint8_t> current_;
+    std::vector<uint8_t> filtered_;
+};
+
+} // namespace elev::png
