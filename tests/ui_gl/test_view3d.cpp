@@ -234,6 +234,10 @@ void View3dTest::anEditChangesThePartOfTheFrameItShould() {
     gl->camera().setAngles(0.3, 0.9, 80);
     const QImage before = Frame(gl);
     const int64_t beforeDab = gl->uploadedTiles();
+    // The typed height counts when its box loses the keyboard focus, which only an active
+    // window hands on; with no window manager the 3D view's window may hold the activation.
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
     // a pencil dab of the 13-cell disc of size 5 at cell (64, 64), in the middle of a tile, 3 units high
     auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
     h->setFocus();
@@ -402,6 +406,8 @@ void View3dTest::childWithoutOpenGl() {
     QVERIFY(sentence.endsWith('.'));
     QVERIFY2(!sentence.contains(". "), qPrintable(sentence)); // one sentence
     // the rest of the editor works: a pencil dab, Undo, F3 hides the window
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
     auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
     h->setFocus();
     h->setText("3");
