@@ -45,8 +45,8 @@ struct StandardStreams {
     bool appendOutput = false;
     // Standard input through a pipe instead: pipedInput, then `repeat` again and again until
     // repeatUpTo bytes in all have gone or the tool closes its end.
-    std::optional<std::string> pipedInput;
-    std::string repeat;
+    std::optional<std::string> pipedInput{};
+    std::string repeat{};
     uint64_t repeatUpTo = 0;
     bool closedOutput = false; // the tool starts with descriptor 1 closed
     bool closedInput = false;  // the tool starts with descriptor 0 closed
