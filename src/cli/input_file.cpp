@@ -3,66 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace elev::cli {
-
-namespace {
-
-// Reads to the end; false with errno set when a read fails.
-bool ReadAll(int fd, std::string& into) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        into.reserve(size_t(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        into.append(chunk, size_t(n));
-    }
-}
-
-} // namespace
-
-InputBytes ReadInputBytes(const std::string& path) {
-    InputBytes in;
-    if (IsStandardStream(path)) {
-        in.ok = ReadAll(STDIN_FILENO, in.bytes);
-        if (!in.ok)
-            in.reason = std::strerror(errno);
-        return in;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        in.reason = std::strerror(errno);
-        return in;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        in.reason = std::strerror(EISDIR);
-        return in;
-    }
-    try {
-        in.ok = ReadAll(fd, in.bytes);
-        if (!in.ok)
-            in.reason = std::strerror(errno);
-    } catch (const std::bad_alloc&) {
-        in.reason = std::strerror(ENOMEM);
-    }
-    ::close(fd);
-    if (!in.ok)
-        in.bytes = std::string();
-    return in;
-}
 
 void HoldStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
