@@ -9,7 +9,7 @@
 #include "formats/text_file.h"
 #include "ui/preferences_window.h"
 #include "ui/recovery_journal_keeper.h"
-#include "ui_window.h"
+#include "ui_edits.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,23 +22,6 @@ namespace {
 using namespace elev;
 using namespace elev::bench;
 
-void Painted() {
-    QApplication::processEvents();
-}
-
-QPoint Middle(const Window& w, int dx = 0, int dy = 0) {
-    const QWidget* canvas = w.form->canvas();
-    const QSize view = canvas->parentWidget()->size();
-    return QPoint(view.width() / 2 - canvas->x() + dx, view.height() / 2 - canvas->y() + dy);
-}
-
-void Press(QWidget* canvas, QPoint at) {
-    Send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* canvas, QPoint at) {
-    Send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
 void SetJournal(Window& w, bool on) {
     ui::PreferencesWindow* p = w.form->preferences();
     p->showForEditing();
@@ -50,75 +33,33 @@ void SetJournal(Window& w, bool on) {
 void Prepare(Window& w, const benchmark::State& state) {
     w.form->showNewMap(BigMapOf(int32_t(state.range(0))), "big.txt");
     SetJournal(w, state.range(1) != 0);
-    w.click("Command_HgtMinus");
-    QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
-    Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
-    Send(disc11, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton, Qt::NoButton);
-    Painted();
+    ChoosePenDisc11(w);
     // The journal's start (for a map from no file, its snapshot of the whole map) is made and
     // written before the timing, which measures the steady cost of each operation.
     QWidget* canvas = w.form->canvas();
-    Send(canvas, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
-    Send(canvas, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    Press(canvas, QPoint(5, 5));
+    Release(canvas, QPoint(5, 5));
     Painted();
     w.form->journal()->flush();
 }
 
+// Each stroke's end (untimed) hands its pages to the journal.
 void BM_PenPress(benchmark::State& state) {
     Window w;
     Prepare(w, state);
-    QWidget* canvas = w.form->canvas();
-    int i = 0;
-    for (auto _ : state) {
-        const QPoint at = Middle(w, (i % 16) * 12, (i / 16 % 16) * 12);
-        Press(canvas, at);
-        Painted();
-        state.PauseTiming();
-        Release(canvas, at); // the stroke's end hands its pages to the journal
-        Painted();
-        ++i;
-        state.ResumeTiming();
-    }
+    TimePenPresses(state, w);
 }
 
 void BM_UndoOfAOnePageStroke(benchmark::State& state) {
     Window w;
     Prepare(w, state);
-    QWidget* canvas = w.form->canvas();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Press(canvas, Middle(w, 10, 10));
-        for (int k = 0; k < 20; ++k)
-            Send(canvas, QEvent::MouseMove, Middle(w, 10 + k, 10), Qt::NoButton, Qt::LeftButton);
-        Release(canvas, Middle(w, 30, 10));
-        Painted();
-        state.ResumeTiming();
-        w.click("Command_Undo");
-        Painted();
-    }
+    TimeUndoOfAOnePageStroke(state, w);
 }
 
 void BM_FillRectangleOverAPage(benchmark::State& state) {
     Window w;
     Prepare(w, state);
-    QWidget* canvas = w.form->canvas();
-    w.click("Command_Select");
-    Send(canvas, QEvent::MouseMove, Middle(w, -64, -64), Qt::NoButton, Qt::NoButton);
-    Press(canvas, Middle(w, -64, -64));
-    Send(canvas, QEvent::MouseMove, Middle(w, 63, 63), Qt::NoButton, Qt::LeftButton);
-    Release(canvas, Middle(w, 63, 63));
-    if (w.form->selection().rect().cellCount() != 128 * 128)
-        state.SkipWithError("the selection is not one page");
-    w.click("Command_FillRec");
-    Painted();
-    for (auto _ : state) {
-        Press(canvas, Middle(w));
-        Painted();
-        state.PauseTiming();
-        Release(canvas, Middle(w));
-        Painted();
-        state.ResumeTiming();
-    }
+    TimeFillRectangleOverAPage(state, w);
 }
 
 #define JOURNAL_ON_OFF(bm)                                                                         \

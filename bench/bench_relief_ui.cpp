@@ -6,7 +6,7 @@
 
 #include "big_map.h"
 #include "ui/view_options_window.h"
-#include "ui_window.h"
+#include "ui_edits.h"
 
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -15,23 +15,6 @@ namespace {
 
 using namespace elev;
 using namespace elev::bench;
-
-void Painted() {
-    QApplication::processEvents();
-}
-
-QPoint Middle(const Window& w, int dx = 0, int dy = 0) {
-    const QWidget* canvas = w.form->canvas();
-    const QSize view = canvas->parentWidget()->size();
-    return QPoint(view.width() / 2 - canvas->x() + dx, view.height() / 2 - canvas->y() + dy);
-}
-
-void Press(QWidget* canvas, QPoint at) {
-    Send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-}
-void Release(QWidget* canvas, QPoint at) {
-    Send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
 
 // Relief and contours both on (second argument 1) or both off (0).
 void ShowRelief(Window& w, bool on) {
@@ -46,30 +29,11 @@ void Load(Window& w, const benchmark::State& state) {
     ShowRelief(w, state.range(1) != 0);
 }
 
-void ChoosePen(Window& w) {
-    w.click("Command_HgtMinus");
-    QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
-    Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
-    Send(disc11, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton, Qt::NoButton);
-    Painted();
-}
-
 void BM_PenPress(benchmark::State& state) {
     Window w;
     Load(w, state);
-    ChoosePen(w);
-    QWidget* canvas = w.form->canvas();
-    int i = 0;
-    for (auto _ : state) {
-        const QPoint at = Middle(w, (i % 16) * 12, (i / 16 % 16) * 12);
-        Press(canvas, at);
-        Painted();
-        state.PauseTiming();
-        Release(canvas, at);
-        Painted();
-        ++i;
-        state.ResumeTiming();
-    }
+    ChoosePenDisc11(w);
+    TimePenPresses(state, w);
 }
 BENCHMARK(BM_PenPress)
     ->ArgsProduct({{4, 64}, {0, 1}})
@@ -80,19 +44,8 @@ BENCHMARK(BM_PenPress)
 void BM_UndoOfAOnePageStroke(benchmark::State& state) {
     Window w;
     Load(w, state);
-    ChoosePen(w);
-    QWidget* canvas = w.form->canvas();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Press(canvas, Middle(w, 10, 10));
-        for (int k = 0; k < 20; ++k)
-            Send(canvas, QEvent::MouseMove, Middle(w, 10 + k, 10), Qt::NoButton, Qt::LeftButton);
-        Release(canvas, Middle(w, 30, 10));
-        Painted();
-        state.ResumeTiming();
-        w.click("Command_Undo");
-        Painted();
-    }
+    ChoosePenDisc11(w);
+    TimeUndoOfAOnePageStroke(state, w);
 }
 BENCHMARK(BM_UndoOfAOnePageStroke)
     ->ArgsProduct({{4, 64}, {0, 1}})
@@ -103,24 +56,7 @@ BENCHMARK(BM_UndoOfAOnePageStroke)
 void BM_FillRectangleOverAPage(benchmark::State& state) {
     Window w;
     Load(w, state);
-    QWidget* canvas = w.form->canvas();
-    w.click("Command_Select");
-    Send(canvas, QEvent::MouseMove, Middle(w, -64, -64), Qt::NoButton, Qt::NoButton);
-    Press(canvas, Middle(w, -64, -64));
-    Send(canvas, QEvent::MouseMove, Middle(w, 63, 63), Qt::NoButton, Qt::LeftButton);
-    Release(canvas, Middle(w, 63, 63));
-    if (w.form->selection().rect().cellCount() != 128 * 128)
-        state.SkipWithError("the selection is not one page");
-    w.click("Command_FillRec");
-    Painted();
-    for (auto _ : state) {
-        Press(canvas, Middle(w));
-        Painted();
-        state.PauseTiming();
-        Release(canvas, Middle(w));
-        Painted();
-        state.ResumeTiming();
-    }
+    TimeFillRectangleOverAPage(state, w);
 }
 BENCHMARK(BM_FillRectangleOverAPage)
     ->ArgsProduct({{4, 64}, {0, 1}})

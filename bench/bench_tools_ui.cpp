@@ -4,7 +4,7 @@
 
 #include "big_map.h"
 #include "ui/size_dialog.h"
-#include "ui_window.h"
+#include "ui_edits.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -16,26 +16,10 @@ namespace {
 using namespace elev;
 using namespace elev::bench;
 
-// The canvas pixel under the middle of the viewport, offset by (dx, dy) cells at zoom 1.
-QPoint Middle(const Window& w, int dx = 0, int dy = 0) {
-    const QWidget* canvas = w.form->canvas();
-    const QSize view = canvas->parentWidget()->size();
-    return QPoint(view.width() / 2 - canvas->x() + dx, view.height() / 2 - canvas->y() + dy);
-}
-
-// Everything the event asked to repaint is painted.
-void Painted() {
-    QApplication::processEvents();
-}
-
 // A window with the map loaded and the 11-cell disc brush of the height pen chosen.
 void ChooseBigPen(Window& w, const CellGrid& map) {
     w.form->showNewMap(map, "big.txt");
-    w.click("Command_HgtMinus");
-    QWidget* disc11 = w.form->findChild<QWidget*>("Picture_c11");
-    Send(disc11, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton, Qt::LeftButton);
-    Send(disc11, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton, Qt::NoButton);
-    Painted();
+    ChoosePenDisc11(w);
 }
 
 // A press of the height pen: the undo begun with the pages under the dab kept, and the first
@@ -43,18 +27,7 @@ void ChooseBigPen(Window& w, const CellGrid& map) {
 void PenPress(benchmark::State& state, const CellGrid& map) {
     Window w;
     ChooseBigPen(w, map);
-    QWidget* canvas = w.form->canvas();
-    int i = 0;
-    for (auto _ : state) {
-        const QPoint at = Middle(w, (i % 16) * 12, (i / 16 % 16) * 12);
-        Send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        Painted();
-        state.PauseTiming();
-        Send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        Painted();
-        ++i;
-        state.ResumeTiming();
-    }
+    TimePenPresses(state, w);
     if (!w.form->undoSnapshot().waiting())
         state.SkipWithError("no snapshot was taken");
 }
