@@ -14,16 +14,6 @@
 namespace elev::ui {
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-
-// A stored whole number within [low, high], or the fallback when it is missing or is not one.
-int StoredNumber(const SettingsStore& store, const QString& key, int low, int high, int fallback) {
-    bool ok = false;
-    const int n = store.value(key).trimmed().toInt(&ok);
-    return ok && n >= low && n <= high ? n : fallback;
-}
-
 QSpinBox* NumberBox(QWidget* parent, const char* name, int low, int high, const QString& tip) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -87,12 +77,12 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     current_.undoLevels =
-        StoredNumber(*settings_, kUndoLevels, P::kMinUndoLevels, P::kMaxUndoLevels, 1);
+        settings_->wholeNumber(kUndoLevels, P::kMinUndoLevels, P::kMaxUndoLevels, 1);
     current_.undoMemoryMB =
-        StoredNumber(*settings_, kUndoMemory, P::kMinUndoMemoryMB, P::kMaxUndoMemoryMB, 512);
-    current_.recoveryJournal = settings_->value(kRecoveryJournal) != kFalse;
-    current_.turnBlocksInPlace = settings_->value(kTurnBlocksInPlace) == kTrue;
-    current_.protectUnsavedWork = settings_->value(kProtectUnsavedWork) == kTrue;
+        settings_->wholeNumber(kUndoMemory, P::kMinUndoMemoryMB, P::kMaxUndoMemoryMB, 512);
+    current_.recoveryJournal = settings_->flag(kRecoveryJournal, true);
+    current_.turnBlocksInPlace = settings_->flag(kTurnBlocksInPlace, false);
+    current_.protectUnsavedWork = settings_->flag(kProtectUnsavedWork, false);
     showValues();
 
     connect(ok_, &QPushButton::clicked, this, &PreferencesWindow::takeValues);
@@ -127,9 +117,9 @@ void PreferencesWindow::takeValues() {
     current_.protectUnsavedWork = protect_->isChecked();
     settings_->setValue(kUndoLevels, QString::number(current_.undoLevels));
     settings_->setValue(kUndoMemory, QString::number(current_.undoMemoryMB));
-    settings_->setValue(kRecoveryJournal, current_.recoveryJournal ? kTrue : kFalse);
-    settings_->setValue(kTurnBlocksInPlace, current_.turnBlocksInPlace ? kTrue : kFalse);
-    settings_->setValue(kProtectUnsavedWork, current_.protectUnsavedWork ? kTrue : kFalse);
+    settings_->setFlag(kRecoveryJournal, current_.recoveryJournal);
+    settings_->setFlag(kTurnBlocksInPlace, current_.turnBlocksInPlace);
+    settings_->setFlag(kProtectUnsavedWork, current_.protectUnsavedWork);
     hide();
     if (applied)
         applied(current_);

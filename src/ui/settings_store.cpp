@@ -2,11 +2,15 @@
 
 #include <QFile>
 #include <QSettings>
+#include <cmath>
 #include <utility>
 
 namespace elev::ui {
 
 namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
 
 std::unique_ptr<QSettings> OpenSettings() {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -33,6 +37,28 @@ bool SettingsStore::setValue(const QString& key, const QString& value) {
     settings_->setValue(kSection + QLatin1Char('/') + key, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
+}
+
+bool SettingsStore::flag(const QString& key, bool fallback) const {
+    const QString text = value(key);
+    return text == kTrue ? true : text == kFalse ? false : fallback;
+}
+
+int SettingsStore::wholeNumber(const QString& key, int low, int high, int fallback) const {
+    bool ok = false;
+    const int n = value(key).trimmed().toInt(&ok);
+    return ok && n >= low && n <= high ? n : fallback;
+}
+
+double SettingsStore::realNumber(const QString& key, double low, double high,
+                                 double fallback) const {
+    bool ok = false;
+    const double v = value(key).toDouble(&ok);
+    return ok && std::isfinite(v) && v >= low && v <= high ? v : fallback;
+}
+
+bool SettingsStore::setFlag(const QString& key, bool on) {
+    return setValue(key, on ? kTrue : kFalse);
 }
 
 bool SettingsStore::reopen(bool replaceDamagedFile) {

@@ -27,6 +27,13 @@ class SettingsStore {
     // Stores and writes through to the file; false when the store could not be written.
     bool setValue(const QString& key, const QString& value);
 
+    // Typed values. A flag is stored as "True" or "False"; any other text, or none, gives the
+    // fallback. A number outside [low, high], or text that is not one, gives the fallback.
+    bool flag(const QString& key, bool fallback) const;
+    int wholeNumber(const QString& key, int low, int high, int fallback) const;
+    double realNumber(const QString& key, double low, double high, double fallback) const;
+    bool setFlag(const QString& key, bool on);
+
     QString fileName() const;
 
   private:

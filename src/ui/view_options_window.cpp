@@ -13,19 +13,9 @@
 namespace elev::ui {
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-
 // The ranges of the boxes, which the stored values are held to as well.
 constexpr double kMinZFactor = 0.001;
 constexpr double kMaxZFactor = 10000;
-
-double StoredNumber(const SettingsStore& store, const QString& key, double lo, double hi,
-                    double otherwise) {
-    bool ok = false;
-    const double v = store.value(key).toDouble(&ok);
-    return ok && std::isfinite(v) && v >= lo && v <= hi ? v : otherwise;
-}
 
 QDoubleSpinBox* NumberBox(const char* name, double lo, double hi, int decimals, double step,
                           const QString& tip) {
@@ -100,23 +90,21 @@ ViewOptionsWindow::~ViewOptionsWindow() = default;
 
 ViewOptions ViewOptionsWindow::Load(const SettingsStore& store) {
     ViewOptions o;
-    o.relief = store.value(kShowRelief) == kTrue;
-    o.contours = store.value(kShowContours) == kTrue;
-    o.multidirectional = store.value(kMultidirectional) == kTrue;
-    o.azimuth = StoredNumber(store, kAzimuth, 0, 360, o.azimuth);
-    o.altitude = StoredNumber(store, kAltitude, 0, 90, o.altitude);
-    o.zFactor = StoredNumber(store, kZFactor, kMinZFactor, kMaxZFactor, o.zFactor);
-    bool ok = false;
-    const int interval = store.value(kContourInterval).toInt(&ok);
-    if (ok && interval >= 1 && interval <= kMaxContourInterval)
-        o.contourInterval = interval;
+    o.relief = store.flag(kShowRelief, o.relief);
+    o.contours = store.flag(kShowContours, o.contours);
+    o.multidirectional = store.flag(kMultidirectional, o.multidirectional);
+    o.azimuth = store.realNumber(kAzimuth, 0, 360, o.azimuth);
+    o.altitude = store.realNumber(kAltitude, 0, 90, o.altitude);
+    o.zFactor = store.realNumber(kZFactor, kMinZFactor, kMaxZFactor, o.zFactor);
+    o.contourInterval =
+        store.wholeNumber(kContourInterval, 1, kMaxContourInterval, o.contourInterval);
     return o;
 }
 
 void ViewOptionsWindow::Store(SettingsStore& store, const ViewOptions& o) {
-    store.setValue(kShowRelief, o.relief ? kTrue : kFalse);
-    store.setValue(kShowContours, o.contours ? kTrue : kFalse);
-    store.setValue(kMultidirectional, o.multidirectional ? kTrue : kFalse);
+    store.setFlag(kShowRelief, o.relief);
+    store.setFlag(kShowContours, o.contours);
+    store.setFlag(kMultidirectional, o.multidirectional);
     store.setValue(kAzimuth, QString::number(o.azimuth));
     store.setValue(kAltitude, QString::number(o.altitude));
     store.setValue(kZFactor, QString::number(o.zFactor));
