@@ -27,17 +27,20 @@ void Report(benchmark::State& state, const CellGrid& map, size_t fileBytes) {
     state.counters["file_MB"] = double(fileBytes) / 1e6;
 }
 
-void BM_ExportPng16(benchmark::State& state) {
+// The layer's picture of the given depth made and encoded as a gray PNG.
+void ExportPng(benchmark::State& state, MapLayer layer, int bits) {
     const CellGrid& map = MapOf(state);
     size_t bytes = 0;
     for (auto _ : state) {
-        const LayerPicture p = PictureOfLayer(map, MapLayer::Height, HeightRange{}, 16);
+        const LayerPicture p = PictureOfLayer(map, layer, HeightRange{}, bits);
         const PngEncodeResult png = EncodeGrayPng(p.picture, ThreadsOf(state));
         bytes = png.bytes.size();
         benchmark::DoNotOptimize(png.bytes.data());
     }
     Report(state, map, bytes);
 }
+
+void BM_ExportPng16(benchmark::State& state) { ExportPng(state, MapLayer::Height, 16); }
 
 void BM_ExportRaw16(benchmark::State& state) {
     const CellGrid& map = MapOf(state);
@@ -51,17 +54,7 @@ void BM_ExportRaw16(benchmark::State& state) {
     Report(state, map, bytes);
 }
 
-void BM_ExportPng8Texture(benchmark::State& state) {
-    const CellGrid& map = MapOf(state);
-    size_t bytes = 0;
-    for (auto _ : state) {
-        const LayerPicture p = PictureOfLayer(map, MapLayer::Texture, HeightRange{}, 8);
-        const PngEncodeResult png = EncodeGrayPng(p.picture, ThreadsOf(state));
-        bytes = png.bytes.size();
-        benchmark::DoNotOptimize(png.bytes.data());
-    }
-    Report(state, map, bytes);
-}
+void BM_ExportPng8Texture(benchmark::State& state) { ExportPng(state, MapLayer::Texture, 8); }
 
 void Render(benchmark::State& state, MapMode mode) {
     const CellGrid& map = MapOf(state);
