@@ -50,6 +50,26 @@ void SwapWords(uint32_t* words, size_t count) {
         words[i] = __builtin_bswap32(words[i]);
 }
 
+// The bytes of `samples` in the byte order `order`, the samples turned in place to it when it
+// is not the machine's own.
+template <typename Word, typename Sample>
+std::string_view RawBytesOf(std::vector<Sample>& samples, ByteOrder order) {
+    static_assert(sizeof(Word) == sizeof(Sample));
+    if (!NativeIs(order))
+        SwapWords(reinterpret_cast<Word*>(samples.data()), samples.size());
+    return {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(Sample)};
+}
+
+// The whole samples of `bytes`, stored in the byte order `order`, in the machine's own order.
+template <typename Word, typename Sample>
+void SamplesOfRaw(std::string_view bytes, ByteOrder order, std::vector<Sample>& samples) {
+    static_assert(sizeof(Word) == sizeof(Sample));
+    samples.resize(bytes.size() / sizeof(Sample));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(Sample));
+    if (!NativeIs(order))
+        SwapWords(reinterpret_cast<Word*>(samples.data()), samples.size());
+}
+
 } // namespace
 
 float FloatOfHeight(int32_t height) {
@@ -130,10 +150,7 @@ FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
 }
 
 std::string_view RawFloatBytes(FloatPicture& picture, ByteOrder order) {
-    static_assert(sizeof(float) == sizeof(uint32_t));
-    if (!NativeIs(order))
-        SwapWords(reinterpret_cast<uint32_t*>(picture.samples.data()), picture.samples.size());
-    return {reinterpret_cast<const char*>(picture.samples.data()), picture.samples.size() * 4};
+    return RawBytesOf<uint32_t>(picture.samples, order);
 }
 
 FloatPicture FloatPictureFromRaw(std::string_view bytes, int32_t width, int32_t height,
@@ -141,17 +158,12 @@ FloatPicture FloatPictureFromRaw(std::string_view bytes, int32_t width, int32_t 
     FloatPicture p;
     p.width = width;
     p.height = height;
-    p.samples.resize(bytes.size() / 4);
-    std::memcpy(p.samples.data(), bytes.data(), p.samples.size() * 4);
-    if (!NativeIs(order))
-        SwapWords(reinterpret_cast<uint32_t*>(p.samples.data()), p.samples.size());
+    SamplesOfRaw<uint32_t>(bytes, order, p.samples);
     return p;
 }
 
 std::string_view RawSamplesIn(GrayPicture& picture, ByteOrder order) {
-    if (!NativeIs(order))
-        SwapWords(picture.samples.data(), picture.samples.size());
-    return {reinterpret_cast<const char*>(picture.samples.data()), picture.samples.size() * 2};
+    return RawBytesOf<uint16_t>(picture.samples, order);
 }
 
 GrayPicture PictureFromRawIn(std::string_view bytes, int32_t width, int32_t height,
@@ -160,10 +172,7 @@ GrayPicture PictureFromRawIn(std::string_view bytes, int32_t width, int32_t heig
     p.width = width;
     p.height = height;
     p.bitDepth = 16;
-    p.samples.resize(bytes.size() / 2);
-    std::memcpy(p.samples.data(), bytes.data(), p.samples.size() * 2);
-    if (!NativeIs(order))
-        SwapWords(p.samples.data(), p.samples.size());
+    SamplesOfRaw<uint16_t>(bytes, order, p.samples);
     return p;
 }
 
