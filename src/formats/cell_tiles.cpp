@@ -151,43 +151,46 @@ CellTiles::Tile& CellTiles::tileOf(int64_t x, int64_t y) {
     return shards_[(hash >> 56) % kShards]->find(*this, key, hash, tx, ty);
 }
 
-void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCell, uint8_t code,
-                           const uint8_t* codes, bool heightsPerCell, int32_t height,
-                           const int32_t* heights) {
+namespace {
+
+// Calls piece(row, cells, x, y) for each run of a row of the side x side block with its
+// south-east corner at (x0, y0) that one tile holds: `row` points at the first of its `cells`
+// cells in that tile, (x, y) is that first cell. Tile by tile, south to north in each.
+template <typename Piece>
+void EachTileRun(CellTiles& tiles, int64_t x0, int64_t y0, int64_t side, const Piece& piece) {
+    constexpr int kShift = CellTiles::kShift;
+    constexpr int64_t kSide = CellTiles::kSide;
     const int64_t x1 = x0 + side - 1, y1 = y0 + side - 1;
     for (int64_t ty = y0 >> kShift; ty <= y1 >> kShift; ++ty) {
         const int64_t ylo = std::max(y0, ty << kShift), yhi = std::min(y1, (ty << kShift) + kSide - 1);
         for (int64_t tx = x0 >> kShift; tx <= x1 >> kShift; ++tx) {
             const int64_t xlo = std::max(x0, tx << kShift);
             const int64_t xhi = std::min(x1, (tx << kShift) + kSide - 1);
-            Tile& t = tileOf(xlo, ylo);
+            CellTiles::Tile& t = tiles.tileOf(xlo, ylo);
             const size_t n = size_t(xhi - xlo + 1);
-            for (int64_t y = ylo; y <= yhi; ++y) {
-                Cell* row = t.cells + ((y - (ty << kShift)) << kShift) + (xlo - (tx << kShift));
-                const size_t from = size_t((y - y0) * side + (xlo - x0));
-                elevdump_lines::WriteRowCells(row, n, codesPerCell, code,
-                                              codesPerCell ? codes + from : nullptr,
-                                              heightsPerCell, height,
-                                              heightsPerCell ? heights + from : nullptr);
-            }
+            for (int64_t y = ylo; y <= yhi; ++y)
+                piece(t.cells + ((y - (ty << kShift)) << kShift) + (xlo - (tx << kShift)), n, xlo,
+                      y);
         }
     }
 }
 
+} // namespace
+
+void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCell, uint8_t code,
+                           const uint8_t* codes, bool heightsPerCell, int32_t height,
+                           const int32_t* heights) {
+    EachTileRun(*this, x0, y0, side, [&](Cell* row, size_t n, int64_t x, int64_t y) {
+        const size_t from = size_t((y - y0) * side + (x - x0));
+        elevdump_lines::WriteRowCells(row, n, codesPerCell, code,
+                                      codesPerCell ? codes + from : nullptr, heightsPerCell,
+                                      height, heightsPerCell ? heights + from : nullptr);
+    });
+}
+
 void CellTiles::fillBlock(int64_t x0, int64_t y0, int64_t side, Cell c) {
-    const int64_t x1 = x0 + side - 1, y1 = y0 + side - 1;
-    for (int64_t ty = y0 >> kShift; ty <= y1 >> kShift; ++ty) {
-        const int64_t ylo = std::max(y0, ty << kShift), yhi = std::min(y1, (ty << kShift) + kSide - 1);
-        for (int64_t tx = x0 >> kShift; tx <= x1 >> kShift; ++tx) {
-            const int64_t xlo = std::max(x0, tx << kShift);
-            const int64_t xhi = std::min(x1, (tx << kShift) + kSide - 1);
-            Tile& t = tileOf(xlo, ylo);
-            for (int64_t y = ylo; y <= yhi; ++y) {
-                Cell* row = t.cells + ((y - (ty << kShift)) << kShift) + (xlo - (tx << kShift));
-                std::fill(row, row + (xhi - xlo + 1), c);
-            }
-        }
-    }
+    EachTileRun(*this, x0, y0, side,
+                [&](Cell* row, size_t n, int64_t, int64_t) { std::fill(row, row + n, c); });
 }
 
 void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
