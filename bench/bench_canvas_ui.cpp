@@ -68,9 +68,7 @@ const CellGrid& Map64() {
 void BM_PaintFullHdViewportOf64x64Pages(benchmark::State& state) {
     Window w(1920, 1080);
     w.form->showNewMap(Map64(), "huge.txt");
-    for (int z = 1; z < state.range(0); z *= 2)
-        w.click("Command5");
-    if (w.form->zoomFactor() != state.range(0))
+    if (!w.zoomInTo(state.range(0)))
         state.SkipWithError("zoom not reached");
     for (auto _ : state)
         w.paintNow();

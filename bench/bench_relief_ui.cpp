@@ -69,9 +69,7 @@ void BM_PaintFullHdViewportWithReliefOf64x64Pages(benchmark::State& state) {
     Window w(1920, 1080);
     w.form->showNewMap(BigMapOf(64), "huge.txt");
     ShowRelief(w, true);
-    for (int z = 1; z < state.range(0); z *= 2)
-        w.click("Command5");
-    if (w.form->zoomFactor() != state.range(0))
+    if (!w.zoomInTo(state.range(0)))
         state.SkipWithError("zoom not reached");
     for (auto _ : state)
         w.paintNow();

@@ -77,6 +77,12 @@ struct Window {
     }
     ~Window() { form.reset(); }
     void click(const char* name) { form->findChild<QAbstractButton*>(name)->click(); }
+    // "Zoom +" clicked from zoom 1 until the zoom (a power of 2) is reached; whether it was.
+    bool zoomInTo(int64_t zoom) {
+        for (int z = 1; z < zoom; z *= 2)
+            click("Command5");
+        return form->zoomFactor() == zoom;
+    }
     // The canvas and the paste layer on it (the canvas's child), painted now.
     void paintNow() { form->canvas()->repaint(); }
     QPoint cellPixel(int32_t x, int32_t y) const {
