@@ -253,18 +253,12 @@ void HeightmapExportWindow::finished() {
 }
 
 void HeightmapExportWindow::reject() {
-    if (job_->running()) {
-        job_->cancel();
-        return;
-    }
-    QDialog::reject();
+    if (!job_->cancelIfRunning())
+        QDialog::reject();
 }
 
 void HeightmapExportWindow::closeEvent(QCloseEvent* event) {
-    if (job_->running()) {
-        job_->cancel();
-        job_->wait();
-    }
+    job_->cancelAndWait();
     QDialog::closeEvent(event);
 }
 

@@ -236,18 +236,12 @@ void HeightmapImportWindow::finished() {
 }
 
 void HeightmapImportWindow::reject() {
-    if (job_->running()) {
-        job_->cancel();
-        return;
-    }
-    QDialog::reject();
+    if (!job_->cancelIfRunning())
+        QDialog::reject();
 }
 
 void HeightmapImportWindow::closeEvent(QCloseEvent* event) {
-    if (job_->running()) {
-        job_->cancel();
-        job_->wait();
-    }
+    job_->cancelAndWait();
     QDialog::closeEvent(event);
 }
 
