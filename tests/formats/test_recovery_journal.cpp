@@ -5,6 +5,7 @@
 #include "formats/journal_writer.h"
 #include "formats/recovery_journal.h"
 #include "support/patterned_grid.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,22 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
+// A fresh temporary folder of these tests.
+class TempFolder : public testing::TempFolder {
   public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("elev-journal-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
+    TempFolder() : testing::TempFolder("elev-journal") {}
 };
 
 std::string ReadBytes(const std::string& path) {

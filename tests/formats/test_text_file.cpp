@@ -1,6 +1,7 @@
 #include "formats/text_file.h"
 #include "support/far_end_reader.h"
 #include "support/held_open.h"
+#include "support/temp_folder.h"
 #include "support/unprivileged_user.h"
 
 #include <cerrno>
@@ -30,25 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
+// A fresh temporary folder of these tests.
+class TempFolder : public testing::TempFolder {
   public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("elev-text-file-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
+    TempFolder() : testing::TempFolder("elev-text-file") {}
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
