@@ -4,6 +4,7 @@
 #include "formats/elevdump_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
+#include "read_map.h"
 #include "tool_runner.h"
 
 #include <algorithm>
@@ -34,13 +35,6 @@ CellGrid CornerMap(int64_t west, int64_t north, bool floats) {
                 c.texture = c.rotation = 0;
         }
     return g;
-}
-
-CellGrid ReadMap(const std::string& path) {
-    const auto text = ReadFileText(path);
-    auto read = ReadElevdump(text.text);
-    EXPECT_TRUE(read.grid) << path << ": " << read.error;
-    return read.grid ? *read.grid : CellGrid{};
 }
 
 std::string Joined(const std::vector<std::string>& args) {

@@ -4,6 +4,7 @@
 #include "formats/elevdump_reader.h"
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
+#include "read_map.h"
 #include "tool_runner.h"
 
 #include <cstdlib>
@@ -28,13 +29,6 @@ CellGrid VariedMap() {
                 c.texture = c.rotation = 0;
         }
     return g;
-}
-
-CellGrid ReadMap(const std::string& path) {
-    const auto text = ReadFileText(path);
-    auto read = ReadElevdump(text.text);
-    EXPECT_TRUE(read.grid) << path << ": " << read.error;
-    return read.grid ? *read.grid : CellGrid{};
 }
 
 class HeightmapCommands : public ::testing::Test {
