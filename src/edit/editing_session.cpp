@@ -45,6 +45,15 @@ void EditingSession::recolourWholeMap(SessionChange& out) {
     wholeMapMode_ = mapMode_;
 }
 
+void EditingSession::showNewBounds(SessionChange& out) {
+    out.shiftInfo = TextForShift(pasteLayer_);
+    out.pasteInfo = TextForPaste(pasteLayer_);
+    out.coverLayer = true;
+    recolourWholeMap(out);
+    out.selectionOutline = true;
+    out.sizeInfo = ElevdumpInfoLine(map_->bounds());
+}
+
 // --- reads ---
 
 SessionChange EditingSession::loadMap(CellGrid map) {
@@ -136,12 +145,7 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
             {pasteLayer_.left(), pasteLayer_.top(), pasteLayer_.width(), pasteLayer_.height()},
             map_->bounds());
         pasteLayer_.placeAt(place.left, place.top);
-        out.shiftInfo = TextForShift(pasteLayer_);
-        out.pasteInfo = TextForPaste(pasteLayer_);
-        out.coverLayer = true;
-        recolourWholeMap(out);
-        out.selectionOutline = true;
-        out.sizeInfo = ElevdumpInfoLine(map_->bounds());
+        showNewBounds(out);
         out.commands = commands();
         return out;
     }
@@ -192,12 +196,7 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     // size change is a step of its own.
     selection_.setRect(change->selection);
     pasteLayer_.placeAt(change->layer.left, change->layer.top);
-    out.shiftInfo = TextForShift(pasteLayer_);
-    out.pasteInfo = TextForPaste(pasteLayer_);
-    out.coverLayer = true;
-    recolourWholeMap(out);
-    out.selectionOutline = true;
-    out.sizeInfo = ElevdumpInfoLine(map_->bounds());
+    showNewBounds(out);
     if (applied)
         *applied = true;
     out.commands = commands(); // all of them, whatever they were

@@ -167,6 +167,9 @@ class EditingSession {
     SessionChange turnLayer(bool (*turn)(PasteLayer&));
     void recolour(PointerTarget target, const GridBounds& cells, SessionChange& out);
     void recolourWholeMap(SessionChange& out);
+    // After a change of the map's bounds: the layer's texts, its cover, the whole map
+    // recoloured, the selection's outline and the size line.
+    void showNewBounds(SessionChange& out);
 
     std::optional<CellGrid> map_;
     UndoHistory undo_;
