@@ -11,7 +11,7 @@
 namespace elev::ui {
 
 void MainWindow::setUpPreferences() {
-    preferences_ = new PreferencesWindow(this);
+    preferences_ = new PreferencesWindow(this, *settings_);
     preferences_->applied = [this](const EditorPreferences& p) { applyPreferences(p); };
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     connect(open, &QShortcut::activated, preferences_, &PreferencesWindow::showForEditing);

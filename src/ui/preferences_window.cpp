@@ -24,10 +24,10 @@ QSpinBox* NumberBox(QWidget* parent, const char* name, int low, int high, const 
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(QWidget* parent)
+PreferencesWindow::PreferencesWindow(QWidget* parent, SettingsStore& settings)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      settings_(std::make_unique<SettingsStore>()) {
+      settings_(&settings) {
     setObjectName(QStringLiteral("Preferences"));
     setWindowTitle(QStringLiteral("Preferences"));
     setModal(false);

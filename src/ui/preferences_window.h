@@ -47,7 +47,8 @@ class PreferencesWindow : public QDialog {
     static inline const QString kTurnBlocksInPlace = QStringLiteral("Turn_Blocks_In_Place");
     static inline const QString kProtectUnsavedWork = QStringLiteral("Protect_Unsaved_Work");
 
-    explicit PreferencesWindow(QWidget* parent);
+    // The values are read from and stored in `settings`, which outlives the window.
+    PreferencesWindow(QWidget* parent, SettingsStore& settings);
     ~PreferencesWindow() override;
 
     // The values in force: what was stored (a missing or unreadable value gives its default),
@@ -69,9 +70,9 @@ class PreferencesWindow : public QDialog {
   private:
     void showValues();
 
-    // A store of its own on the editor's settings file, so that a failed write here does not
-    // count against the next save's write of the save folder.
-    std::unique_ptr<SettingsStore> settings_;
+    // The editor's store: a write refused here does not count against a later write, since
+    // the store judges each write on its own.
+    SettingsStore* settings_;
     EditorPreferences current_;
     QSpinBox* levels_;
     QSpinBox* memory_;
