@@ -327,7 +327,6 @@ class MainWindow : public QWidget {
     CellPoint lastCanvasCell_{0, 0};
     CellPixels cellPixels_; // the cells' pixels for the current colouring
     ReliefOptions relief_;  // shading and lines over it, on the canvas (not the layer)
-    std::unique_ptr<SettingsStore> viewSettings_;
     QCursor grabHand_;
     bool grabHandShown_ = false;
 

@@ -2,42 +2,33 @@
 // the View options window, and the choice is remembered under keys of its own.
 
 #include "ui/editor_conveniences.h"
-#include "ui/key_table.h"
 #include "ui/main_window.h"
 #include "ui/settings_store.h"
 #include "ui/view_options_window.h"
 #include "ui/window_shortcuts.h"
 
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
 
 namespace elev::ui {
 
 void MainWindow::setUpViewOptions() {
-    // A store of its own on the same settings file, as the conveniences keep theirs.
-    viewSettings_ = std::make_unique<SettingsStore>();
     viewOptions_ = new ViewOptionsWindow(this);
     viewOptions_->changed = [this](const ViewOptions& o) { setViewOptions(o); };
-    const ViewOptions stored = ViewOptionsWindow::Load(*viewSettings_);
+    const ViewOptions stored = ViewOptionsWindow::Load(settings());
     viewOptions_->showOptions(stored);
     relief_ = stored.drawn();
 
-    // Letters: they wait while a text box has the focus (they type there) or a button is held.
-    auto* keys = findChild<KeyTable*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!keys)
-        keys = new KeyTable(this);
+    // Letters, which wait as the other editing keys do.
     const auto toggle = [this](bool ViewOptions::*which) {
         return [this, which] {
-            if (QGuiApplication::mouseButtons() != Qt::NoButton || session_.strokeActive())
-                return;
             ViewOptions o = viewOptions_->options();
             o.*which = !(o.*which);
             setViewOptions(o);
         };
     };
-    keys->add({QKeySequence(Qt::Key_L)}, TypingInABox, toggle(&ViewOptions::relief));
-    keys->add({QKeySequence(Qt::Key_C)}, TypingInABox, toggle(&ViewOptions::contours));
+    BindEditing(this, {QKeySequence(Qt::Key_L)}, toggle(&ViewOptions::relief));
+    BindEditing(this, {QKeySequence(Qt::Key_C)}, toggle(&ViewOptions::contours));
     auto* open = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(open, &QShortcut::activated, this, [this] {
         // First shown beside the main window, so that it covers neither the tools nor the map.
@@ -52,7 +43,7 @@ void MainWindow::setUpViewOptions() {
 
 void MainWindow::setViewOptions(const ViewOptions& options) {
     viewOptions_->showOptions(options);
-    ViewOptionsWindow::Store(*viewSettings_, options);
+    ViewOptionsWindow::Store(settings(), options);
     const ReliefOptions drawn = options.drawn();
     if (drawn == relief_)
         return;

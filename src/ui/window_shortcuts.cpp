@@ -44,16 +44,6 @@ KeyTable& EditingKeys(MainWindow* window) {
     return table ? *table : *new KeyTable(window);
 }
 
-// Keys that wait while the user types in a box (they type there) or holds a mouse button.
-// They go through the window's key table, so that a press that several of one action's keys
-// match still acts.
-void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
-                 std::function<void()> act) {
-    EditingKeys(window).add(keys, TypingInABox, [window, act] {
-        if (EditingAllowed(*window))
-            act();
-    });
-}
 
 // A click on a visible, enabled button (a tool's button is hidden while the tool is active).
 void ClickButton(MainWindow& window, const QString& name) {
@@ -84,6 +74,14 @@ void StepBrushSize(MainWindow& window, int step) {
 }
 
 } // namespace
+
+void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
+                 std::function<void()> act) {
+    EditingKeys(window).add(keys, TypingInABox, [window, act] {
+        if (EditingAllowed(*window))
+            act();
+    });
+}
 
 bool TypingInABox() {
     // A read-only box (the Hole box, reached by Tab) takes no typing.

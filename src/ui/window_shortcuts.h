@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
+class QKeySequence;
 class QWidget;
 
 namespace elev::ui {
@@ -26,6 +28,12 @@ struct WindowCommands {
 // the view and selection keys do nothing while a text box has the keyboard focus, nor while a
 // mouse button is held; the window commands (Ctrl+O, Ctrl+G, F1, F2) work at any time.
 void InstallWindowShortcuts(MainWindow& window, const WindowCommands& commands);
+
+// Keys that wait while the user types in a box (they type there), holds a mouse button or is
+// in the middle of a stroke. They go through the window's key table, so that a press that
+// several of one action's keys match still acts once.
+void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
+                 std::function<void()> act);
 
 // Whether the keyboard focus is in a text box that can be typed in.
 bool TypingInABox();
