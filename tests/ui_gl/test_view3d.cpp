@@ -36,6 +36,24 @@ CellGrid FlatMap(const GridBounds& b, int32_t height = 0, uint8_t texture = 0) {
 
 const GridBounds kOnePage{-64, 63, -64, 63};
 
+// A pencil dab 3 units high at the cell, the height typed into its box, and the pen size
+// picked first when one is named. The typed height counts when its box loses the keyboard
+// focus, which only an active window hands on; with no window manager the 3D view's window
+// may hold the activation.
+void PencilDab(Editor& ed, int x, int y, const char* sizePicture = nullptr) {
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
+    h->setFocus();
+    h->setText("3");
+    ed.find<QWidget>("Command1")->setFocus();
+    ed.click("Command_Pencil");
+    if (sizePicture)
+        QTest::mouseClick(ed.find<QWidget>(sizePicture), Qt::LeftButton);
+    ed.press(ed.cellPixel(x, y));
+    ed.release(ed.cellPixel(x, y));
+}
+
 TerrainGlView* ShowView(Editor& ed) {
     ed.window().view3d()->setShown(true);
     TerrainViewWindow* w = ed.window().view3d()->viewWindow();
@@ -234,19 +252,10 @@ void View3dTest::anEditChangesThePartOfTheFrameItShould() {
     gl->camera().setAngles(0.3, 0.9, 80);
     const QImage before = Frame(gl);
     const int64_t beforeDab = gl->uploadedTiles();
-    // The typed height counts when its box loses the keyboard focus, which only an active
-    // window hands on; with no window manager the 3D view's window may hold the activation.
-    ed.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
     // a pencil dab of the 13-cell disc of size 5 at cell (64, 64), in the middle of a tile, 3 units high
-    auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
-    h->setFocus();
-    h->setText("3");
-    ed.find<QWidget>("Command1")->setFocus();
-    ed.click("Command_Pencil");
-    QTest::mouseClick(ed.find<QWidget>("Picture_c5"), Qt::LeftButton);
-    ed.press(ed.cellPixel(64, 64));
-    ed.release(ed.cellPixel(64, 64));
+    PencilDab(ed, 64, 64, "Picture_c5");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ed.window().map()->at(64, 64).height, 300);
     const QImage after = Frame(gl);
     QCOMPARE(gl->uploadedTiles() - beforeDab, int64_t(1)); // one of the 16 tiles
@@ -406,15 +415,9 @@ void View3dTest::childWithoutOpenGl() {
     QVERIFY(sentence.endsWith('.'));
     QVERIFY2(!sentence.contains(". "), qPrintable(sentence)); // one sentence
     // the rest of the editor works: a pencil dab, Undo, F3 hides the window
-    ed.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
-    auto* h = ed.find<QLineEdit>("Text_color1_Hgt");
-    h->setFocus();
-    h->setText("3");
-    ed.find<QWidget>("Command1")->setFocus();
-    ed.click("Command_Pencil");
-    ed.press(ed.cellPixel(0, 0));
-    ed.release(ed.cellPixel(0, 0));
+    PencilDab(ed, 0, 0);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ed.window().map()->at(0, 0).height, 300);
     ed.click("Command_Undo");
     QCOMPARE(ed.window().map()->at(0, 0).height, 0);
