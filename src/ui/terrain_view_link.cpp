@@ -15,13 +15,13 @@
 namespace elev::ui {
 
 TerrainViewLink::TerrainViewLink(MainWindow& window)
-    : QObject(&window), window_(window), settings_(std::make_unique<SettingsStore>()) {
+    : QObject(&window), window_(window) {
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), &window);
     connect(f3, &QShortcut::activated, this, [this] { setShown(!shown()); });
     window.installEventFilter(this);
     window.canvas()->installEventFilter(this);
     window.viewport()->client()->installEventFilter(this);
-    restore_ = settings_->value(kShow3dView) == QStringLiteral("True");
+    restore_ = window_.settings().flag(kShow3dView, false);
 }
 
 TerrainViewLink::~TerrainViewLink() = default;
@@ -38,13 +38,13 @@ void TerrainViewLink::make() {
     view_->setSource([w]() -> const CellGrid* { return std::as_const(*w).map(); },
                      [w] { return w->mapMode(); }, [w] { return w->zeroLevel(); });
     view_->onClosedByUser = [this] {
-        settings_->setValue(kShow3dView, QStringLiteral("False"));
+        window_.settings().setFlag(kShow3dView, false);
     };
     view_->mapReplaced();
 }
 
 void TerrainViewLink::setShown(bool shown) {
-    settings_->setValue(kShow3dView, shown ? QStringLiteral("True") : QStringLiteral("False"));
+    window_.settings().setFlag(kShow3dView, shown);
     if (!shown) {
         if (view_)
             view_->hide();

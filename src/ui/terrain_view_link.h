@@ -38,7 +38,6 @@ class TerrainViewLink : public QObject {
     void sendViewCentre();
 
     MainWindow& window_;
-    std::unique_ptr<SettingsStore> settings_;
     TerrainViewWindow* view_ = nullptr;
     bool restore_ = false;
     bool placed_ = false;
