@@ -55,7 +55,7 @@ void Type(const char* keys) {
     QCOMPARE(xdotool.exitCode(), 0);
     // A key that opens a window of its own may see its release go there, or nowhere while
     // the focus moves: the callers wait for the key's effect too.
-    QTest::qWaitFor([&released] { return released.count > 0; }, 5000);
+    (void)QTest::qWaitFor([&released] { return released.count > 0; }, 5000);
     QCoreApplication::processEvents();
 }
 
