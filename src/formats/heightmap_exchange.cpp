@@ -3,9 +3,11 @@
 #include "formats/exr_heightmap.h"
 #include "formats/geotiff_heightmap.h"
 #include "formats/save_target.h"
+#include "formats/temp_files.h"
 #include "model/grid_bounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +70,20 @@ BesideResult WriteBeside(const std::string& path, Write write) {
     std::string folder = FolderPartOf(target.path);
     if (folder.empty())
         folder = "./";
-    std::string temporary = folder + ".heightmap-XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // The name is listed for the signal handler before the file is made, so that a stop at
+    // any moment removes it.
+    static std::atomic<unsigned> count{0};
+    std::string temporary;
+    TempFileGuard listed;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + ".heightmap-" + std::to_string(getpid()) + "-" +
+                    std::to_string(count++) + ".tmp";
+        listed.list(temporary.c_str());
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         result.error = std::strerror(errno);
         return result;

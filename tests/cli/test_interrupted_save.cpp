@@ -19,25 +19,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasTempFile(const fs::path& folder) {
+bool HasTempFile(const fs::path& folder, const std::string& prefix) {
     for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().rfind(".elevdump-save-", 0) == 0)
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
             return true;
     return false;
 }
+
+// A save through the checked writer, and a picture a library writes beside its target.
+struct InterruptedCase {
+    const char* command;
+    const char* target;
+    const char* tempPrefix;
+};
+const InterruptedCase kInterrupted[] = {{"resave", "out.txt", ".elevdump-save-"},
+                                        {"export", "out.tif", ".heightmap-"}};
 
 TEST(InterruptedSave, ASignalDuringASaveLeavesNoTemporaryFile) {
     TempFolder dir;
     const ToolRun made = RunTool({"generate", "big.txt", "--pages-x", "16", "--pages-y", "16"},
                                  dir.path());
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    WriteBytes(dir.file("out.txt"), "old\r\n");
+    for (const InterruptedCase& c : kInterrupted)
     for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(c.command);
+        WriteBytes(dir.file(c.target), "old\r\n");
         bool caught = false;
         // The signal has to come while the temporary file is there; a save that ends first is
         // tried again.
         for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
-            std::vector<std::string> args = {ELEVDUMP_TOOL, "resave", "big.txt", "out.txt"};
+            std::vector<std::string> args = {ELEVDUMP_TOOL, c.command, "big.txt", c.target};
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -60,7 +71,7 @@ TEST(InterruptedSave, ASignalDuringASaveLeavesNoTemporaryFile) {
             int status = 0;
             bool ended = false;
             while (!ended) {
-                if (HasTempFile(dir.path())) {
+                if (HasTempFile(dir.path(), c.tempPrefix)) {
                     ::kill(pid, signal);
                     break;
                 }
@@ -72,11 +83,15 @@ TEST(InterruptedSave, ASignalDuringASaveLeavesNoTemporaryFile) {
             if (WIFSIGNALED(status)) {
                 caught = true;
                 EXPECT_EQ(WTERMSIG(status), signal);
-                EXPECT_FALSE(HasTempFile(dir.path())) << "signal " << signal;
-                const std::string out = ReadBytes(dir.file("out.txt"));
-                EXPECT_TRUE(out == "old\r\n" || out == ReadBytes(dir.file("big.txt")));
+                EXPECT_FALSE(HasTempFile(dir.path(), c.tempPrefix)) << "signal " << signal;
+                const std::string out = ReadBytes(dir.file(c.target));
+                if (std::string(c.command) == "resave")
+                    EXPECT_TRUE(out == "old\r\n" || out == ReadBytes(dir.file("big.txt")));
+                else // the old file, or the whole new picture
+                    EXPECT_TRUE(out == "old\r\n" || out.rfind("II*", 0) == 0 ||
+                                out.rfind("MM", 0) == 0);
             } else {
-                WriteBytes(dir.file("out.txt"), "old\r\n");
+                WriteBytes(dir.file(c.target), "old\r\n");
             }
         }
         EXPECT_TRUE(caught) << "no save was caught in progress";
