@@ -45,10 +45,10 @@ void JournalWriter::push(Task task) {
     wake_.notify_all();
 }
 
-void JournalWriter::start(JournalBase base, bool fingerprint, std::unique_ptr<CellGrid> snapshot) {
+void JournalWriter::start(JournalBase base, bool hash, std::unique_ptr<CellGrid> snapshot) {
     handed_ = 0;
     started_ = true;
-    push(Start{std::move(base), fingerprint, std::move(snapshot)});
+    push(Start{std::move(base), hash, std::move(snapshot)});
 }
 
 void JournalWriter::pages(const GridBounds& mapBounds, std::vector<JournalPage> pages) {
@@ -60,10 +60,6 @@ void JournalWriter::pages(const GridBounds& mapBounds, std::vector<JournalPage> 
 void JournalWriter::snapshot(std::unique_ptr<CellGrid> map) {
     handed_ = 0;
     push(Snapshot{std::move(map)});
-}
-
-void JournalWriter::fingerprintSoon(std::string path) {
-    push(Fingerprint{std::move(path)});
 }
 
 void JournalWriter::end() {
@@ -131,15 +127,11 @@ void JournalWriter::perform(Task& task) {
     bool ok = true;
     if (auto* s = std::get_if<Start>(&task)) {
         base_ = s->base;
-        if (s->fingerprint) {
-            std::optional<JournalBase> f = fingerprint_ && fingerprint_->path == s->base.path
-                                               ? fingerprint_
-                                               : FingerprintFile(s->base.path);
-            if (f) {
-                base_.fileSize = f->fileSize;
-                base_.fileTimeNs = f->fileTimeNs;
-                base_.fileHash = f->fileHash;
-            }
+        if (s->hash) {
+            const std::optional<JournalBase> f = FingerprintFile(s->base.path);
+            const bool asRead =
+                f && f->fileSize == base_.fileSize && f->fileTimeNs == base_.fileTimeNs;
+            base_.fileHash = asRead ? f->fileHash : 0;
         }
         ok = file_.create(path_, base_, s->snapshot.get(), &error);
         broken_ = !ok;
@@ -156,8 +148,6 @@ void JournalWriter::perform(Task& task) {
                 ok = file_.rewrite(base_, *n->map, &error);
             broken_ = !ok;
         }
-    } else if (auto* f = std::get_if<Fingerprint>(&task)) {
-        fingerprint_ = FingerprintFile(f->path);
     } else {
         file_.remove();
         ::unlink(path_.c_str()); // also one whose start was dropped from the queue

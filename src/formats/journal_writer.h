@@ -32,13 +32,13 @@ class JournalWriter {
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    // A new journal: the base names the map's file, whose size, time and hash are taken on the
-    // writer's thread when `fingerprint` is set (the path in base.path). A snapshot is written
-    // with it when the map differs from that file already (or came from none).
-    void start(JournalBase base, bool fingerprint, std::unique_ptr<CellGrid> snapshot);
-    // The size, time and hash of a file the map was just read from (or saved as) are taken on
-    // the writer's thread now, so that a later start() of a journal on it finds them ready.
-    void fingerprintSoon(std::string path);
+    // A new journal: the base names the map's file. With `hash` set, base holds the size and
+    // time the file had when the map was read from it (or saved as it), and the hash of its
+    // bytes is taken on the writer's thread, only while the file still has that size and time:
+    // a file changed since keeps a hash of 0, which tells the replay that it changed. A
+    // snapshot is written with it when the map differs from that file already (or came from
+    // none).
+    void start(JournalBase base, bool hash, std::unique_ptr<CellGrid> snapshot);
     void pages(const GridBounds& mapBounds, std::vector<JournalPage> pages);
     // The journal rewritten as one snapshot of the map (atomically).
     void snapshot(std::unique_ptr<CellGrid> map);
@@ -67,7 +67,7 @@ class JournalWriter {
   private:
     struct Start {
         JournalBase base;
-        bool fingerprint;
+        bool hash;
         std::unique_ptr<CellGrid> snapshot;
     };
     struct Pages {
@@ -78,10 +78,7 @@ class JournalWriter {
         std::unique_ptr<CellGrid> map;
     };
     struct End {};
-    struct Fingerprint {
-        std::string path;
-    };
-    using Task = std::variant<Start, Pages, Snapshot, End, Fingerprint>;
+    using Task = std::variant<Start, Pages, Snapshot, End>;
 
     void push(Task task);
     void run();
@@ -98,7 +95,6 @@ class JournalWriter {
     // Owned by the writer's thread.
     JournalFile file_;
     JournalBase base_;
-    std::optional<JournalBase> fingerprint_; // the last fingerprintSoon() file
     bool broken_ = false; // a write failed: nothing more is appended until the next start
     // The editor's side.
     uint64_t handed_ = 0;

@@ -15,18 +15,30 @@ namespace elev {
 
 using namespace journal;
 
+namespace {
+
+// The size and time of a regular file from its status.
+std::optional<JournalBase> Stated(const std::string& path, bool got, const struct stat& st) {
+    if (!got || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    JournalBase b;
+    b.path = path;
+    b.fileSize = uint64_t(st.st_size);
+    b.fileTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return b;
+}
+
+} // namespace
+
 std::optional<JournalBase> FingerprintFile(const std::string& path) {
     OpenedFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0)
         return std::nullopt;
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    std::optional<JournalBase> b = Stated(path, ::fstat(file.fd, &st) == 0, st);
+    if (!b)
         return std::nullopt;
-    JournalBase b;
-    b.path = path;
-    b.fileSize = uint64_t(st.st_size);
-    b.fileTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     Checksum sum;
     std::vector<unsigned char> chunk(size_t(1) << 20);
     for (;;) {
@@ -38,8 +50,13 @@ std::optional<JournalBase> FingerprintFile(const std::string& path) {
         if (got < chunk.size())
             break;
     }
-    b.fileHash = sum.sum();
+    b->fileHash = sum.sum();
     return b;
+}
+
+std::optional<JournalBase> StatFile(const std::string& path) {
+    struct stat st {};
+    return Stated(path, ::stat(path.c_str(), &st) == 0, st);
 }
 
 std::vector<JournalPage> CopyPages(const CellGrid& map, const std::vector<GridBounds>& rects) {

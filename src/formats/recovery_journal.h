@@ -36,6 +36,9 @@ struct JournalBase {
 
 // The size, time and hash of a file as it is now; nothing when it cannot be read.
 std::optional<JournalBase> FingerprintFile(const std::string& path);
+// The size and time of a regular file as it is now, without reading it (the hash is left 0);
+// nothing when there is no such file.
+std::optional<JournalBase> StatFile(const std::string& path);
 
 // The 64-bit checksum of the records (fast enough for a whole map's cells).
 uint64_t JournalChecksum(const void* data, size_t size, uint64_t seed = 0);

@@ -91,10 +91,15 @@ void JournalKeeper::mapRead(const QString& path, const GridBounds& bounds) {
     base_ = JournalBase{};
     base_.bounds = bounds;
     baseIsFile_ = !path.isEmpty();
+    baseHashed_ = false;
     if (baseIsFile_) {
+        // Only the size and time of the file as it is now: its bytes are hashed when the first
+        // change starts a journal, which a map that is never edited never does.
         base_.path = Native(QFileInfo(path).absoluteFilePath());
-        if (enabled_)
-            writer_->fingerprintSoon(base_.path); // the file as it is now, while it is read
+        if (const std::optional<JournalBase> now = StatFile(base_.path)) {
+            base_.fileSize = now->fileSize;
+            base_.fileTimeNs = now->fileTimeNs;
+        }
     }
     unjournaled_ = false;
 }
@@ -112,6 +117,7 @@ void JournalKeeper::recovered(const JournalBase& base, const CellGrid& map) {
         writer_->end();
     base_ = base;
     baseIsFile_ = !base.path.empty();
+    baseHashed_ = true; // a recovered map keeps the fingerprint its journal had
     unjournaled_ = true;
     if (enabled_)
         start(map, true);
@@ -128,10 +134,8 @@ void JournalKeeper::start(const CellGrid& map, bool withSnapshot) {
     std::unique_ptr<CellGrid> snapshot;
     if (withSnapshot)
         snapshot = std::make_unique<CellGrid>(map);
-    // The fingerprint of a file the map was read from is taken on the writer's thread; a
-    // recovered map keeps the one its journal had.
-    const bool fingerprint = baseIsFile_ && base_.fileSize == 0 && base_.fileHash == 0;
-    writer_->start(base_, fingerprint, std::move(snapshot));
+    // The hash of a file the map was read from is taken on the writer's thread.
+    writer_->start(base_, baseIsFile_ && !baseHashed_, std::move(snapshot));
     unjournaled_ = false;
 }
 
@@ -164,7 +168,8 @@ void JournalKeeper::takeChanges() {
     const uint64_t mapBytes = uint64_t(map->size()) * sizeof(Cell);
     try {
         if (!writer_->started()) {
-            const bool snapshot = !baseIsFile_ || unjournaled_ || changes.whole();
+            const bool snapshot =
+                !baseIsFile_ || unjournaled_ || changes.whole() || baseFileChanged();
             start(*map, snapshot);
             if (snapshot) {
                 session.clearMapChanges();
@@ -183,6 +188,13 @@ void JournalKeeper::takeChanges() {
             writer_->end();
     }
     session.clearMapChanges();
+}
+
+bool JournalKeeper::baseFileChanged() const {
+    if (baseHashed_)
+        return false;
+    const std::optional<JournalBase> now = StatFile(base_.path);
+    return !now || now->fileSize != base_.fileSize || now->fileTimeNs != base_.fileTimeNs;
 }
 
 QString JournalKeeper::takeError() {

@@ -77,6 +77,9 @@ class JournalKeeper {
   private:
     void start(const CellGrid& map, bool withSnapshot);
     void takeChanges();
+    // The map's file no longer has the size and time it had when the map was read from it:
+    // the journal cannot build on it, and starts with a snapshot.
+    bool baseFileChanged() const;
 
     QString id_;
     QString journalPath_;
@@ -88,6 +91,7 @@ class JournalKeeper {
     bool enabled_ = true;
     JournalBase base_;
     bool baseIsFile_ = false;
+    bool baseHashed_ = false; // base_ holds the hash of the file's bytes already
     // Changes were made that the journal does not hold (it was off, or a copy did not fit):
     // the next journal starts with a snapshot.
     bool unjournaled_ = false;

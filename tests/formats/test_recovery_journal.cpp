@@ -11,6 +11,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace elev {
@@ -202,7 +204,9 @@ TEST(RecoveryJournal, TheWriterThreadStartsAppendsRewritesAndEnds) {
     CellGrid map = PatternedGrid(kMap, 3);
     {
         JournalWriter w(path);
-        w.start(JournalBase{source, 0, 0, 0, kMap}, true, nullptr);
+        JournalBase asRead = *StatFile(source);
+        asRead.bounds = kMap;
+        w.start(asRead, true, nullptr);
         for (int32_t i = 0; i < 12; ++i) {
             const GridBounds page{-64, 63, -64, 63};
             Paint(map, {i, i + 3, 0, 3}, i);
@@ -277,25 +281,53 @@ TEST(RecoveryJournal, ChangesHandedFasterThanTheDiskKeepWithinTwiceTheMap) {
     EXPECT_EQ(r->map, map);
 }
 
-// The fingerprint taken when the map was read names the file as it was then, even when the
-// file changes before the first edit starts the journal.
-TEST(RecoveryJournal, TheFingerprintIsTheFileAsItWasRead) {
-    TempFolder folder;
-    const std::string source = folder.file("map.txt");
-    WriteBytes(source, "as read");
-    const JournalBase asRead = *FingerprintFile(source);
-    JournalWriter w(folder.file("j"));
-    w.fingerprintSoon(source);
-    w.flush();
-    WriteBytes(source, "changed afterwards");
-    w.start(JournalBase{source, 0, 0, 0, kMap}, true, nullptr);
-    w.flush();
-    std::string error;
-    const std::optional<JournalBase> base = ReadJournalBase(folder.file("j"), &error);
-    ASSERT_TRUE(base) << error;
-    EXPECT_EQ(base->fileHash, asRead.fileHash);
-    EXPECT_EQ(base->fileSize, asRead.fileSize);
-    EXPECT_NE(base->fileHash, FingerprintFile(source)->fileHash);
+// The file's bytes are hashed when the journal starts, not when the map was read: the hash
+// is the file's as it was read while the file still has the size and time it had then, and a
+// file changed in between (a larger one, or one of the same size written later) keeps a hash
+// that the file as it is now does not match, so that a recovery says that it changed.
+TEST(RecoveryJournal, TheHashIsTheFileAsItWasReadOrTellsThatItChanged) {
+    struct Case {
+        const char* name;
+        const char* now; // the file's bytes when the journal starts; null: as read
+        bool later;      // written a second after it was read
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, false},
+        {"grown", "changed afterwards", false},
+        {"same size, later", "AS READ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string source = folder.file("map.txt");
+        WriteBytes(source, "as read");
+        const JournalBase hashed = *FingerprintFile(source);
+        JournalBase asRead = *StatFile(source);
+        EXPECT_EQ(asRead.fileSize, hashed.fileSize);
+        EXPECT_EQ(asRead.fileTimeNs, hashed.fileTimeNs);
+        EXPECT_EQ(asRead.fileHash, 0u);
+        asRead.bounds = kMap;
+        if (c.now) {
+            WriteBytes(source, c.now);
+            if (c.later) {
+                const timespec times[2] = {{0, UTIME_OMIT},
+                                           {time_t(hashed.fileTimeNs / 1000000000) + 1, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+            }
+        }
+        JournalWriter w(folder.file("j"));
+        w.start(asRead, true, nullptr);
+        w.flush();
+        std::string error;
+        const std::optional<JournalBase> base = ReadJournalBase(folder.file("j"), &error);
+        ASSERT_TRUE(base) << error;
+        EXPECT_EQ(base->fileSize, hashed.fileSize);
+        EXPECT_EQ(base->fileTimeNs, hashed.fileTimeNs);
+        if (!c.now)
+            EXPECT_EQ(base->fileHash, hashed.fileHash);
+        else
+            EXPECT_NE(base->fileHash, FingerprintFile(source)->fileHash);
+    }
 }
 
 } // namespace

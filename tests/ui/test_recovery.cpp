@@ -128,6 +128,17 @@ QString LeaveJournal(const TestFolder& folder, const QString& mapPath, const Cel
     return path;
 }
 
+// The bytes this process has read so far, by any of its threads.
+uint64_t BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toULongLong();
+    return 0;
+}
+
 } // namespace
 
 class RecoveryTest : public QObject {
@@ -141,6 +152,8 @@ class RecoveryTest : public QObject {
     void twoEditorsKeepOneJournalEach();
     void noJournalWhenSwitchedOff();
     void aMapFromNoFileStartsWithASnapshotThenPages();
+    void aMapThatIsNotEditedIsReadOnce();
+    void aFileChangedBeforeTheFirstEditIsNotBuiltOn();
 };
 
 void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
@@ -382,6 +395,72 @@ void RecoveryTest::aMapFromNoFileStartsWithASnapshotThenPages() {
     QVERIFY(again.has_value());
     QCOMPARE(again->operations, size_t(2));
     QCOMPARE(again->map, *ed.window().map());
+}
+
+// Opening and saving a map read no file for the journal: the file's bytes are hashed only
+// when a first change starts a journal on it.
+void RecoveryTest::aMapThatIsNotEditedIsReadOnce() {
+    TestFolder folder;
+    const QString mapPath =
+        folder.writeMap(QStringLiteral("m.txt"), PatternMap(-64, -64, 512, 512));
+    const uint64_t size = uint64_t(QFileInfo(mapPath).size());
+    uint64_t before = BytesRead();
+    QVERIFY(ReadDroppedFile(QFile::encodeName(mapPath).toStdString()).map);
+    const uint64_t reader = BytesRead() - before; // what the file's reader itself reads
+    Editor ed(folder);
+    JournalKeeper* j = ed.window().journal();
+    before = BytesRead();
+    ed.drop({mapPath});
+    j->flush();
+    QVERIFY(ed.window().map());
+    const uint64_t opened = BytesRead() - before;
+    QVERIFY2(opened < reader + size / 2,
+             qPrintable(QStringLiteral("%1 bytes read for a file of %2 that its reader reads "
+                                       "with %3")
+                            .arg(opened)
+                            .arg(size)
+                            .arg(reader)));
+    const QString out = folder.path(QStringLiteral("out.txt"));
+    ed.window().saveDialog()->pathBox()->setText(out);
+    before = BytesRead();
+    QTest::mouseClick(ed.window().saveDialog()->saveButton(), Qt::LeftButton);
+    j->flush();
+    QVERIFY(QFileInfo::exists(out));
+    const uint64_t saved = BytesRead() - before;
+    QVERIFY2(saved < size / 2, qPrintable(QStringLiteral("%1 bytes read by a save of %2")
+                                              .arg(saved)
+                                              .arg(size)));
+    QVERIFY(!j->journalOpen());
+    // The first edit hashes the saved file as the journal's base.
+    PaintOne(ed, 5, 5);
+    j->flush();
+    std::string error;
+    const std::optional<JournalBase> base =
+        ReadJournalBase(QFile::encodeName(j->journalPath()).toStdString(), &error);
+    QVERIFY2(base, error.c_str());
+    const std::optional<JournalBase> now = FingerprintFile(QFile::encodeName(out).toStdString());
+    QVERIFY(now);
+    QCOMPARE(base->fileSize, now->fileSize);
+    QCOMPARE(base->fileHash, now->fileHash);
+}
+
+// A file written again between the read and the first edit is not the one the map came from:
+// the journal starts with the whole map, and recovers it without the file.
+void RecoveryTest::aFileChangedBeforeTheFirstEditIsNotBuiltOn() {
+    TestFolder folder;
+    const QString mapPath = folder.writeMap(QStringLiteral("m.txt"), PatternMap(0, 0, 64, 48));
+    Editor ed(folder);
+    ed.drop({mapPath});
+    folder.writeMap(QStringLiteral("m.txt"), PatternMap(1, 0, 64, 48));
+    PaintOne(ed, 5, 5);
+    JournalKeeper* j = ed.window().journal();
+    j->flush();
+    std::string error;
+    const std::optional<JournalReplay> r =
+        ReadJournal(QFile::encodeName(j->journalPath()).toStdString(), nullptr, &error);
+    QVERIFY2(r.has_value(), error.c_str());
+    QVERIFY(!r->baseFileUsed);
+    QCOMPARE(r->map, *ed.window().map());
 }
 
 int main(int argc, char** argv) {
