@@ -1,6 +1,7 @@
 #include "ui/editor_start.h"
 
 #include "formats/dropped_file.h"
+#include "ui/recovery_journal_keeper.h"
 
 #include <QFile>
 #include <future>
@@ -9,9 +10,11 @@
 
 namespace elev::ui {
 
-std::unique_ptr<MainWindow> StartEditor(const QStringList& files) {
+std::unique_ptr<MainWindow> StartEditor(const QStringList& files, MessageBoxes* boxes) {
     std::future<DroppedFile> firstRead;
-    if (!files.isEmpty()) {
+    // With a journal left to offer, the files wait for the answer: recovered changes would
+    // make their read wasted work.
+    if (!files.isEmpty() && !JournalKeeper::leftoversWaiting()) {
         try {
             firstRead = std::async(std::launch::async,
                                    [path = QFile::encodeName(files.front()).toStdString()] {
@@ -21,7 +24,7 @@ std::unique_ptr<MainWindow> StartEditor(const QStringList& files) {
             // No thread to spare: the file is read when the window takes it.
         }
     }
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(boxes);
     window->show();
     // Recovered changes are not replaced by the files named: they are the work to go on with.
     if (window->offerRecovery() || files.isEmpty())

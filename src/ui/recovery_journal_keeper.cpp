@@ -31,6 +31,17 @@ bool LockHeld(const QString& lock) {
     return held;
 }
 
+// Whether a journal of the folder was left by an editor that no longer runs; its lock file
+// goes to `lock` (empty when there is none).
+bool LeftBehind(const QDir& dir, const QFileInfo& journal, QString* lock) {
+    const QString l = dir.filePath(journal.completeBaseName() + kLockSuffix);
+    const bool hasLock = QFileInfo::exists(l);
+    if (hasLock && LockHeld(l))
+        return false; // its editor still runs
+    *lock = hasLock ? l : QString();
+    return true;
+}
+
 } // namespace
 
 QString JournalKeeper::folder() {
@@ -208,12 +219,9 @@ std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
          dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files)) {
         if (f.absoluteFilePath() == QFileInfo(journalPath_).absoluteFilePath())
             continue;
-        const QString id = f.completeBaseName();
-        const QString lock = dir.filePath(id + kLockSuffix);
-        const bool hasLock = QFileInfo::exists(lock);
-        if (hasLock && LockHeld(lock))
-            continue; // its editor still runs
-        out.push_back({f.absoluteFilePath(), hasLock ? lock : QString(), f.lastModified()});
+        QString lock;
+        if (LeftBehind(dir, f, &lock))
+            out.push_back({f.absoluteFilePath(), lock, f.lastModified()});
     }
     // Lock files of editors that ended without a journal to leave tell nothing any more.
     for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
@@ -225,6 +233,16 @@ std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
     std::sort(out.begin(), out.end(),
               [](const Leftover& a, const Leftover& b) { return a.lastChange > b.lastChange; });
     return out;
+}
+
+bool JournalKeeper::leftoversWaiting() {
+    const QDir dir(folder());
+    QString lock;
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files))
+        if (LeftBehind(dir, f, &lock))
+            return true;
+    return false;
 }
 
 void JournalKeeper::removeLeftover(const Leftover& l) {

@@ -68,6 +68,9 @@ class JournalKeeper {
     // Such journals, newest first (this editor's own is never among them). Lock files that
     // nobody holds and that have no journal beside them are removed on the way.
     std::vector<Leftover> leftovers() const;
+    // Whether a journal left by an editor that no longer runs waits in the folder (before any
+    // keeper is made; nothing is removed).
+    static bool leftoversWaiting();
     // Removes a leftover journal and its lock file.
     static void removeLeftover(const Leftover& l);
     // Moves a leftover journal aside (kept under a name that is not looked at again); returns

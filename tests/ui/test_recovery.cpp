@@ -6,6 +6,7 @@
 #include "formats/dropped_file.h"
 #include "formats/recovery_journal.h"
 #include "support/editor_harness.h"
+#include "ui/editor_start.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/preferences_window.h"
@@ -128,6 +129,17 @@ QString LeaveJournal(const TestFolder& folder, const QString& mapPath, const Cel
     return path;
 }
 
+// A journal of a map that came from no file, left by an editor that no longer runs.
+void LeaveSnapshotJournal(const TestFolder& folder, const CellGrid& map) {
+    QDir().mkpath(JournalFolder(folder));
+    JournalFile file;
+    JournalBase base;
+    base.bounds = map.bounds();
+    QVERIFY(file.create(QFile::encodeName(JournalFolder(folder) + QStringLiteral("/4-5-6.journal"))
+                            .toStdString(),
+                        base, &map, nullptr));
+}
+
 // The bytes this process has read so far, by any of its threads.
 uint64_t BytesRead() {
     QFile io(QStringLiteral("/proc/self/io"));
@@ -154,6 +166,7 @@ class RecoveryTest : public QObject {
     void aMapFromNoFileStartsWithASnapshotThenPages();
     void aMapThatIsNotEditedIsReadOnce();
     void aFileChangedBeforeTheFirstEditIsNotBuiltOn();
+    void theFileNamedAtTheStartWaitsForTheRecoveryQuestion();
 };
 
 void RecoveryTest::aKilledEditorIsRecoveredToTheMapItShowed() {
@@ -461,6 +474,40 @@ void RecoveryTest::aFileChangedBeforeTheFirstEditIsNotBuiltOn() {
     QVERIFY2(r.has_value(), error.c_str());
     QVERIFY(!r->baseFileUsed);
     QCOMPARE(r->map, *ed.window().map());
+}
+
+// The editor started on a file while a journal is left: the question comes first, and the
+// file is read only when the changes are not recovered.
+void RecoveryTest::theFileNamedAtTheStartWaitsForTheRecoveryQuestion() {
+    for (const bool recover : {true, false}) {
+        TestFolder folder;
+        const CellGrid named = PatternMap(-64, -64, 512, 512);
+        const QString mapPath = folder.writeMap(QStringLiteral("m.txt"), named);
+        const uint64_t size = uint64_t(QFileInfo(mapPath).size());
+        const CellGrid recovered = PatternMap(0, 0, 40, 30);
+        LeaveSnapshotJournal(folder, recovered);
+        RecordingMessageBoxes boxes;
+        boxes.answers = {recover ? QMessageBox::Yes : QMessageBox::No};
+        const uint64_t before = BytesRead();
+        const std::unique_ptr<MainWindow> w = StartEditor({mapPath}, &boxes);
+        const uint64_t read = BytesRead() - before;
+        QCOMPARE(int(boxes.shown.size()), 1);
+        QCOMPARE(boxes.shown.front().icon, QMessageBox::Question);
+        QVERIFY(w->map());
+        if (recover) {
+            QCOMPARE(*w->map(), recovered);
+            QVERIFY2(read < size / 2,
+                     qPrintable(QStringLiteral("%1 bytes read beside a recovery, the file named "
+                                               "has %2")
+                                    .arg(read)
+                                    .arg(size)));
+        } else {
+            QCOMPARE(w->map()->bounds(), named.bounds());
+            QCOMPARE(*w->map(),
+                     *ReadDroppedFile(QFile::encodeName(mapPath).toStdString()).map);
+            QVERIFY(w->windowTitle().contains(QStringLiteral("m.txt")));
+        }
+    }
 }
 
 int main(int argc, char** argv) {
