@@ -90,10 +90,11 @@ int RunExport(const Invocation& inv) {
     }
     o.layout.flipX = option("flip-x") != nullptr;
     o.layout.flipY = option("flip-y") != nullptr;
-    // A sidecar goes only beside a plain file; standard output and devices get none.
+    // A sidecar goes only beside a plain file; standard output (by any of its names, whatever
+    // it leads to) and devices get none.
     struct stat st{};
     const bool toStandardOutput =
-        out == "-" || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+        NamesStandardOutput(out) || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
     if (toStandardOutput &&
         (o.format == HeightmapFormat::GeoTiff || o.format == HeightmapFormat::Exr))
         return UsageError("export: geotiff and exr are written to a file, not to standard "

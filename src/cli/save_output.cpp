@@ -16,14 +16,6 @@ namespace elev::cli {
 
 namespace {
 
-// "-" and the names the system gives standard output. Those names lead to whatever the
-// descriptor holds, and a save would replace a file there, losing what the shell had
-// written to it or opened it to append to: the tool writes its own descriptor instead.
-bool NamesStandardOutput(const std::string& path) {
-    return IsStandardStream(path) || path == "/dev/stdout" || path == "/dev/fd/1" ||
-           path == "/proc/self/fd/1";
-}
-
 std::string SaveFailureReason(const SaveOutcome& outcome) {
     if (outcome.wrongPath && outcome.errorNumber == 0)
         return "a file is not saved straight into the root folder";
@@ -33,6 +25,14 @@ std::string SaveFailureReason(const SaveOutcome& outcome) {
 }
 
 } // namespace
+
+// The names lead to whatever the descriptor holds, and a save would replace a file there,
+// losing what the shell had written to it or opened it to append to: the tool writes its own
+// descriptor instead.
+bool NamesStandardOutput(const std::string& path) {
+    return IsStandardStream(path) || path == "/dev/stdout" || path == "/dev/fd/1" ||
+           path == "/proc/self/fd/1";
+}
 
 bool SaveOutput(const std::string& path, std::string_view text) {
     return SaveOutputFrom(path, [text](const TextPieceWriter& write) { return write(text); });

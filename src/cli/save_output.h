@@ -13,6 +13,10 @@ namespace elev::cli {
 // reason and returns false.
 bool SaveOutput(const std::string& path, std::string_view bytes);
 
+// "-" and the names the system gives standard output, which SaveOutput writes to the tool's
+// own descriptor.
+bool NamesStandardOutput(const std::string& path);
+
 // Prints the reason when standard output could not take everything written to it; false
 // then. Run once before the tool ends.
 bool FlushStandardOutput();

@@ -181,6 +181,34 @@ TEST_F(WriteCommands, StandardOutputByAnyNameAppendsToWhatItIs) {
     }
 }
 
+// A height export to standard output by any of its names, while it leads to a plain file:
+// the heights arrive there, and no sidecar is written beside the name; the formats written
+// only to files are refused.
+TEST_F(WriteCommands, AnExportToStandardOutputByAnyNameHasNoSidecar) {
+    const CellGrid map = NumberedMap();
+    const uint64_t rawBytes = uint64_t(map.width()) * uint64_t(map.height()) * 2;
+    for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) != "-" && ::access(name, F_OK) != 0)
+            continue; // no such name on this system
+        const bool sidecarThere = std::filesystem::exists(std::string(name) + ".json");
+        StandardStreams toFile;
+        toFile.output = dir_.file("heights.raw");
+        const ToolRun r = RunTool({"export", map_, name, "--format", "raw16"}, dir_.path(), toFile);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find(".json"), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::file_size(toFile.output), rawBytes);
+        if (!sidecarThere) {
+            std::error_code ec;
+            EXPECT_FALSE(std::filesystem::exists(std::string(name) + ".json", ec));
+        }
+        const ToolRun refused =
+            RunTool({"export", map_, name, "--format", "geotiff"}, dir_.path(), toFile);
+        EXPECT_EQ(refused.exitCode, 2) << refused.err;
+        EXPECT_NE(refused.err.find("not to standard output"), std::string::npos) << refused.err;
+    }
+}
+
 // The folder belongs to the user running the tool, so only the file's own permission stands
 // in the way.
 TEST_F(WriteCommands, ResaveOverAWriteProtectedFileIsRefusedAndKeepsIt) {
