@@ -3,13 +3,10 @@
 #include "cli/terminal_text.h"
 #include "cli/terrain_file.h"
 #include "formats/png_image.h"
-#include "render/map_image.h"
-#include "render/relief.h"
+#include "render/map_png.h"
 
 #include <charconv>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 namespace elev::cli {
 
@@ -112,23 +109,8 @@ int RunRender(const Invocation& inv) {
     const CellGrid& grid = file->grid;
     const std::string& out = inv.positionals[1];
 
-    PngEncodeResult png;
-    if (reliefMode) {
-        std::vector<uint8_t> grey(grid.size());
-        ReliefGrey(grid, grid.bounds(), relief, grey.data(), grid.width());
-        GrayPicture picture;
-        picture.width = grid.width();
-        picture.height = grid.height();
-        picture.bitDepth = 8;
-        picture.samples.assign(grey.begin(), grey.end());
-        png = EncodeGrayPng(picture);
-    } else {
-        // Every pixel is coloured, so the picture is not cleared first.
-        const std::unique_ptr<uint32_t[]> pixels =
-            std::make_unique_for_overwrite<uint32_t[]>(grid.size());
-        ColourGrid(grid, mode, zeroLevel, relief, pixels.get(), grid.width());
-        png = EncodeRgbPng(pixels.get(), grid.width(), grid.height(), grid.width());
-    }
+    const PngEncodeResult png = reliefMode ? MapReliefPng(grid, relief)
+                                           : MapColourPng(grid, mode, zeroLevel, relief);
     if (!png.ok) {
         PrintFileError(ShownPath(out, true), png.error);
         return kExitFailed;

@@ -105,6 +105,54 @@ HeightRange RangeOfHeights(const CellGrid& map) {
     return r;
 }
 
+LayerRows::LayerRows(const CellGrid& map, MapLayer layer, const HeightRange& range, int bitDepth,
+                     const PictureLayout& layout, const PictureSize& size)
+    : map_(map), layer_(layer), range_(range), bitDepth_(bitDepth), layout_(layout), size_(size) {}
+
+int64_t LayerRows::fill(int32_t row, uint16_t* samples) const {
+    const int32_t width = map_.width();
+    if (width <= 0 || map_.height() <= 0)
+        return 0;
+    // Rows below the map's repeat its last one, and only its first showing is counted.
+    const int32_t mapRow = std::min(row, map_.height() - 1);
+    const bool copy = row != mapRow;
+    // Counted in 64 bits: the south edge may be the lowest 32-bit row. Unmirrored, a row runs
+    // west to east, that is from MaxX down to MinX.
+    const int64_t y = layout_.flipY ? int64_t(map_.minY()) + mapRow : int64_t(map_.maxY()) - mapRow;
+    const Cell* first = map_.row(int32_t(y));
+    const ptrdiff_t step = layout_.flipX ? 1 : -1;
+    const Cell* c = layout_.flipX ? first : first + (width - 1);
+    int64_t clamped = 0;
+    uint16_t* s = samples;
+    const auto each = [&](auto sampleOf) {
+        for (int32_t i = 0; i < width; ++i, c += step)
+            *s++ = sampleOf(*c);
+    };
+    switch (layer_) {
+    case MapLayer::Height: {
+        const HeightToSample toSample(range_);
+        if (bitDepth_ == 16)
+            each([&](const Cell& cell) { return toSample(cell.height, clamped); });
+        else
+            each([&](const Cell& cell) {
+                return uint16_t((toSample(cell.height, clamped) + 128) / 257);
+            });
+        break;
+    }
+    case MapLayer::Texture:
+        each([](const Cell& cell) { return uint16_t(cell.texture); });
+        break;
+    case MapLayer::Rotation:
+        each([](const Cell& cell) { return uint16_t(cell.rotation); });
+        break;
+    case MapLayer::Hole:
+        each([](const Cell& cell) { return uint16_t(cell.hole ? 255 : 0); });
+        break;
+    }
+    std::fill(samples + width, samples + std::max(width, size_.width), samples[width - 1]);
+    return copy ? 0 : clamped;
+}
+
 LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRange& range,
                             int bitDepth) {
     LayerPicture out;
@@ -113,35 +161,9 @@ LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRan
     p.height = map.height();
     p.bitDepth = bitDepth;
     p.samples.resize(size_t(p.width) * size_t(p.height));
-    const HeightToSample toSample(range);
-    uint16_t* s = p.samples.data();
-    // Counted in 64 bits: the south edge may be the lowest 32-bit row.
-    for (int64_t y = map.maxY(); y >= map.minY() && p.width > 0; --y) {
-        // The row runs west to east, that is from MaxX down to MinX.
-        const Cell* c = map.row(int32_t(y)) + (p.width - 1);
-        switch (layer) {
-        case MapLayer::Height:
-            if (bitDepth == 16)
-                for (int32_t i = 0; i < p.width; ++i, --c)
-                    *s++ = toSample(c->height, out.clamped);
-            else
-                for (int32_t i = 0; i < p.width; ++i, --c)
-                    *s++ = uint16_t((toSample(c->height, out.clamped) + 128) / 257);
-            break;
-        case MapLayer::Texture:
-            for (int32_t i = 0; i < p.width; ++i, --c)
-                *s++ = c->texture;
-            break;
-        case MapLayer::Rotation:
-            for (int32_t i = 0; i < p.width; ++i, --c)
-                *s++ = c->rotation;
-            break;
-        case MapLayer::Hole:
-            for (int32_t i = 0; i < p.width; ++i, --c)
-                *s++ = c->hole ? 255 : 0;
-            break;
-        }
-    }
+    const LayerRows rows(map, layer, range, bitDepth, PictureLayout{}, {p.width, p.height});
+    for (int32_t r = 0; r < p.height; ++r)
+        out.clamped += rows.fill(r, p.samples.data() + size_t(r) * size_t(p.width));
     return out;
 }
 

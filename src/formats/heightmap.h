@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/heightmap_layout.h"
 #include "formats/png_image.h"
 #include "model/cell_grid.h"
 
@@ -45,6 +46,32 @@ struct LayerPicture {
 // holes as 255 and other cells as 0.
 LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRange& range,
                             int bitDepth);
+
+// The rows of a layer's picture as PictureOfLayer makes it, mirrored by `layout` and padded
+// to `size` (at least the map's) by repeating its last column and row, as an export lays it
+// out; made one row at a time, from any number of threads at once, so that the whole picture
+// need never be held.
+class LayerRows {
+public:
+    LayerRows(const CellGrid& map, MapLayer layer, const HeightRange& range, int bitDepth,
+              const PictureLayout& layout, const PictureSize& size);
+
+    int32_t width() const { return size_.width; }
+    int32_t height() const { return size_.height; }
+    int bitDepth() const { return bitDepth_; }
+
+    // Writes picture row `row`'s width() samples; returns how many of the map's heights in it
+    // lie outside the range (the padding's copies are not counted again).
+    int64_t fill(int32_t row, uint16_t* samples) const;
+
+private:
+    const CellGrid& map_;
+    MapLayer layer_;
+    HeightRange range_;
+    int bitDepth_;
+    PictureLayout layout_;
+    PictureSize size_;
+};
 
 // Raw heightmaps: 16-bit little-endian samples with nothing before or after them.
 // RawSamples views the picture's own samples as those bytes, without a copy; on a machine

@@ -2,6 +2,7 @@
 
 #include "formats/exr_heightmap.h"
 #include "formats/geotiff_heightmap.h"
+#include "formats/png_writer.h"
 #include "formats/save_target.h"
 #include "formats/temp_files.h"
 #include "model/grid_bounds.h"
@@ -114,6 +115,33 @@ BesideResult WriteBeside(const std::string& path, Write write) {
     }
     result.ok = true;
     return result;
+}
+
+// The gray PNG of the rows; `clamped` gets the count of heights outside the range.
+PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
+    const size_t width = size_t(rows.width());
+    const bool sixteen = rows.bitDepth() == 16;
+    // A row may be made more than once, so its count is kept by row, not added up.
+    std::vector<int64_t> clampedInRow(size_t(rows.height()), 0);
+    PngEncodeResult png = WritePng(
+        {rows.width(), rows.height(), rows.bitDepth(), 1}, [&](int32_t y, uint8_t* row) {
+            thread_local std::vector<uint16_t> samples;
+            samples.resize(width);
+            clampedInRow[size_t(y)] = rows.fill(y, samples.data());
+            const uint16_t* s = samples.data();
+            if (sixteen)
+                for (size_t x = 0; x < width; ++x) {
+                    row[2 * x] = uint8_t(s[x] >> 8);
+                    row[2 * x + 1] = uint8_t(s[x]);
+                }
+            else
+                for (size_t x = 0; x < width; ++x)
+                    row[x] = uint8_t(s[x]);
+        });
+    clamped = 0;
+    for (const int64_t n : clampedInRow)
+        clamped += n;
+    return png;
 }
 
 GrayPicture& Layer(HeightSource& s) {
@@ -247,26 +275,34 @@ HeightmapExportResult ExportHeightmap(const CellGrid& map, const std::string& pa
             return result;
         }
         result.range = o.autoRange ? RangeOfHeights(map) : o.range;
-        LayerPicture layer = PictureOfLayer(map, o.layer, result.range,
-                                            o.format == HeightmapFormat::Png8 ? 8 : 16);
-        result.clamped = layer.clamped;
-        GrayPicture& picture = layer.picture;
-        FlipSamples(picture.samples, picture.width, picture.height, o.layout);
-        if (o.padTo && !(*o.padTo == size)) {
-            picture.samples = PadSamples(picture.samples, picture.width, picture.height, *o.padTo);
-            picture.width = o.padTo->width;
-            picture.height = o.padTo->height;
-        }
-        if (making && !making(1)) {
-            result.cancelled = true;
-            return result;
-        }
+        const int bitDepth = o.format == HeightmapFormat::Png8 ? 8 : 16;
         if (o.format == HeightmapFormat::Raw16) {
+            LayerPicture layer = PictureOfLayer(map, o.layer, result.range, bitDepth);
+            result.clamped = layer.clamped;
+            GrayPicture& picture = layer.picture;
+            FlipSamples(picture.samples, picture.width, picture.height, o.layout);
+            if (o.padTo && !(*o.padTo == size)) {
+                picture.samples =
+                    PadSamples(picture.samples, picture.width, picture.height, *o.padTo);
+                picture.width = o.padTo->width;
+                picture.height = o.padTo->height;
+            }
+            if (making && !making(1)) {
+                result.cancelled = true;
+                return result;
+            }
             saved = save(path, PiecesOf(RawSamplesIn(picture, o.byteOrder), writing, stopped));
         } else {
-            const PngEncodeResult png = EncodeGrayPng(picture);
+            // The rows are made from the map by the writer's threads as they compress them.
+            const PngEncodeResult png = LayerPng(
+                LayerRows(map, o.layer, result.range, bitDepth, o.layout, o.padTo.value_or(size)),
+                result.clamped);
             if (!png.ok) {
                 result.error = png.error;
+                return result;
+            }
+            if (making && !making(1)) {
+                result.cancelled = true;
                 return result;
             }
             saved = save(path, PiecesOf(png.bytes, writing, stopped));

@@ -1,4 +1,5 @@
 #include "formats/heightmap.h"
+#include "formats/heightmap_exchange.h"
 #include "formats/png_image.h"
 #include "support/corner_maps.h"
 
@@ -103,6 +104,67 @@ TEST(Heightmap, HeightsOutsideTheRangeAreClampedAndCounted) {
     EXPECT_EQ(narrow.clamped, 8);
     EXPECT_EQ(narrow.picture.samples[2], 65535);
     EXPECT_EQ(narrow.picture.samples[3], 3277); // 5 * 65535 / 100 = 3276.75
+}
+
+// The PNG export makes its rows from the map while it writes them, several bands of rows on
+// several threads, some rows more than once: the picture must still be the mirrored and padded
+// one, and each clamped height counted once.
+TEST(Heightmap, PngExportsAreThePictureMirroredAndPaddedWithEachClampedHeightCountedOnce) {
+    CellGrid map(GridBounds{-150, 149, 7, 1206}); // 300 x 1200: three bands of 16-bit rows
+    for (int32_t y = map.minY(); y <= map.maxY(); ++y)
+        for (int32_t x = map.minX(); x <= map.maxX(); ++x) {
+            // Out of the range on the south row (repeated by the padding) and every 97th row.
+            const bool far = y == map.minY() || (y % 97 == 0 && x % 5 == 0);
+            map.at(x, y).height = far ? 2000 + x : (x * 7 + y * 3 + 3000) % 1000;
+            map.at(x, y).texture = uint8_t((x + y) & 63);
+        }
+    const HeightRange range{false, 0, 1000};
+    const struct {
+        MapLayer layer;
+        HeightmapFormat format;
+        PictureLayout layout;
+        std::optional<PictureSize> padTo;
+    } cases[] = {
+        {MapLayer::Height, HeightmapFormat::Png16, {}, {}},
+        {MapLayer::Height, HeightmapFormat::Png16, {true, false}, PictureSize{301, 1300}},
+        {MapLayer::Height, HeightmapFormat::Png8, {false, true}, PictureSize{512, 1200}},
+        {MapLayer::Texture, HeightmapFormat::Png8, {true, true}, PictureSize{300, 1201}},
+    };
+    for (const auto& c : cases) {
+        const int bits = c.format == HeightmapFormat::Png16 ? 16 : 8;
+        LayerPicture want = PictureOfLayer(map, c.layer, range, bits);
+        FlipSamples(want.picture.samples, map.width(), map.height(), c.layout);
+        const PictureSize size = c.padTo.value_or(PictureSize{map.width(), map.height()});
+        const std::vector<uint16_t> samples =
+            PadSamples(want.picture.samples, map.width(), map.height(), size);
+
+        HeightmapExportOptions o;
+        o.layer = c.layer;
+        o.format = c.format;
+        o.range = range;
+        o.layout = c.layout;
+        o.padTo = c.padTo;
+        o.sidecar = false;
+        std::string file;
+        const HeightmapExportResult r =
+            ExportHeightmap(map, "h.png", o, [&](const std::string&, const TextPieces& pieces) {
+                return pieces([&](std::string_view piece) {
+                    file.append(piece);
+                    return true;
+                });
+            });
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.clamped, want.clamped);
+        if (c.layer == MapLayer::Height) {
+            EXPECT_EQ(r.clamped, 300 + 12 * 60);
+        }
+        const PngDecodeResult back = DecodeGrayPng(file, int64_t(1) << 30);
+        ASSERT_TRUE(back.ok) << back.error;
+        EXPECT_EQ(back.picture.width, size.width);
+        EXPECT_EQ(back.picture.height, size.height);
+        EXPECT_EQ(back.picture.bitDepth, bits);
+        EXPECT_TRUE(back.picture.samples == samples);
+    }
 }
 
 TEST(Heightmap, EightBitSamplesAreTheSixteenBitOnesScaled) {
