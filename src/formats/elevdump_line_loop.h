@@ -64,9 +64,13 @@ bool ReadLineRun(LineLoop& s, const char* p, const char* const end, int64_t last
     constexpr size_t kHeaderLineSize = 19; // the header and its CR
     while (p < end && s.line < lastLine) {
         ++s.line;
+        // A repeated header line is skipped; it ends as every line does (with LoneCr at a CR,
+        // else only at CR LF: before a lone CR the header is only the start of a longer line).
+        const char* afterHeader = nullptr;
         if (*p == 'e' && size_t(end - p) >= kHeaderLineSize &&
-            std::memcmp(p, kHeader.data(), kHeader.size()) == 0 && p[18] == '\r') {
-            p += kHeaderLineSize + (p[19] == '\n');
+            std::memcmp(p, kHeader.data(), kHeader.size()) == 0 &&
+            decimal::detail::AtLineEnd<LoneCr>(p + kHeader.size(), afterHeader)) {
+            p = afterHeader;
             continue;
         }
 

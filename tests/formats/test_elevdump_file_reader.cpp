@@ -321,6 +321,21 @@ TEST(ElevdumpStreamReader, AFileThatTellsNoSizeIsReadAsAStream) {
     EXPECT_EQ(mem.error, ReadFailureMessage(EIO));
 }
 
+// In the file's bytes a lone CR ends a line, a repeated header line too: the line after it
+// is read, as the text the intake makes of the bytes gives it.
+TEST(ElevdumpFileReader, ALoneCrEndsARepeatedHeaderLine) {
+    for (const char* bytes : {"elevdump version 1\r\n0 0 0 0 4 1 1 5 300\r\n"
+                              "elevdump version 1\r0 0 0 0 4 1 1 6 300\r\n",
+                              "elevdump version 1\r0 0 0 0 4 1 1 6 300\relevdump version 1\r",
+                              "elevdump version 1\relevdump version 1\r\r0 0 0 0 4 1 1 6 300"}) {
+        SCOPED_TRACE(bytes);
+        ExpectSameAsWholeText(bytes, ElevdumpReadLimits{});
+        const ElevdumpReadResult r = ReadElevdumpSource(MemoryByteSource(bytes));
+        ASSERT_TRUE(r.grid.has_value()) << r.error;
+        EXPECT_EQ(r.grid->at(-60, -60), testing::MakeCell(300, 6, 0, false));
+    }
+}
+
 TEST(ElevdumpFileReader, ReadsAFileFromDisk) {
     const fs::path path = fs::temp_directory_path() /
                           ("elev-file-reader-" + std::to_string(::getpid()) + ".txt");

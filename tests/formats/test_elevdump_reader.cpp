@@ -241,6 +241,11 @@ TEST(ElevdumpReader, MalformedFilesNameTheLine) {
          "line 2: the block at x -64, y -2147483712 reaches beyond the 32-bit coordinate range."},
         {{"1 0 2147483647 0 1 1 1 5 300"},
          "line 2: the block at x 2147483711, y -64 reaches beyond the 32-bit coordinate range."},
+        // Only CR LF ends a line of the text: a header before a lone CR is the start of a
+        // longer line, whose first field is no number.
+        {{"0 0 0 0 4 1 1 5 300", "elevdump version 1\r0 0 0 0 4 1 1 6 300"},
+         "line 3: field 1 is not a number."},
+        {{"0 0 0 0 4 1 1 5 300", "elevdump version 1\r"}, "line 3: field 1 is not a number."},
         // The line number counts every line, empty and skipped ones included.
         {{"0 0 0 0 4 1 1 5 300", "", "0 0 0 0 4 1 1 5 300 ", "1 2 3 4 5 6"},
          "line 5 has 6 fields; a block line needs at least 7."},
