@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +94,42 @@ void BM_ReadFromPipe(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.text.size()));
 }
 BENCHMARK(BM_ReadFromPipe)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pipe alone: the same bytes through a pipe into a reader that only takes them, 1 MiB a
+// read into a pipe of 1 MiB, as the stream reader takes them. What a read from a pipe cannot go
+// below.
+void BM_PipeAlone(benchmark::State& state) {
+    const MapFile& file = FileOf(int(state.range(0)));
+    std::vector<char> buffer(size_t(1) << 20);
+    for (auto _ : state) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            state.SkipWithError("cannot make a pipe");
+            return;
+        }
+        ::fcntl(ends[0], F_SETPIPE_SZ, int(buffer.size()));
+        std::thread feeder([&file, end = ends[1]] {
+            const char* p = file.text.data();
+            size_t left = file.text.size();
+            while (left > 0) {
+                const ssize_t n = ::write(end, p, left);
+                if (n <= 0)
+                    break;
+                p += n;
+                left -= size_t(n);
+            }
+            ::close(end);
+        });
+        size_t got = 0;
+        for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;)
+            got += size_t(n);
+        feeder.join();
+        ::close(ends[0]);
+        benchmark::DoNotOptimize(got);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.text.size()));
+}
+BENCHMARK(BM_PipeAlone)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

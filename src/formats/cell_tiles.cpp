@@ -153,14 +153,15 @@ CellTiles::Tile& CellTiles::tileOf(int64_t x, int64_t y) {
 
 namespace {
 
-// Calls piece(row, cells, x, y) for each run of a row of the side x side block with its
+// Calls piece(row, cells, x, y) for each run of a row of the w x h rectangle with its
 // south-east corner at (x0, y0) that one tile holds: `row` points at the first of its `cells`
 // cells in that tile, (x, y) is that first cell. Tile by tile, south to north in each.
 template <typename Piece>
-void EachTileRun(CellTiles& tiles, int64_t x0, int64_t y0, int64_t side, const Piece& piece) {
+void EachTileRun(CellTiles& tiles, int64_t x0, int64_t y0, int64_t w, int64_t h,
+                 const Piece& piece) {
     constexpr int kShift = CellTiles::kShift;
     constexpr int64_t kSide = CellTiles::kSide;
-    const int64_t x1 = x0 + side - 1, y1 = y0 + side - 1;
+    const int64_t x1 = x0 + w - 1, y1 = y0 + h - 1;
     for (int64_t ty = y0 >> kShift; ty <= y1 >> kShift; ++ty) {
         const int64_t ylo = std::max(y0, ty << kShift), yhi = std::min(y1, (ty << kShift) + kSide - 1);
         for (int64_t tx = x0 >> kShift; tx <= x1 >> kShift; ++tx) {
@@ -180,7 +181,7 @@ void EachTileRun(CellTiles& tiles, int64_t x0, int64_t y0, int64_t side, const P
 void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCell, uint8_t code,
                            const uint8_t* codes, bool heightsPerCell, int32_t height,
                            const int32_t* heights) {
-    EachTileRun(*this, x0, y0, side, [&](Cell* row, size_t n, int64_t x, int64_t y) {
+    EachTileRun(*this, x0, y0, side, side, [&](Cell* row, size_t n, int64_t x, int64_t y) {
         const size_t from = size_t((y - y0) * side + (x - x0));
         elevdump_lines::WriteRowCells(row, n, codesPerCell, code,
                                       codesPerCell ? codes + from : nullptr, heightsPerCell,
@@ -189,8 +190,23 @@ void CellTiles::writeBlock(int64_t x0, int64_t y0, int64_t side, bool codesPerCe
 }
 
 void CellTiles::fillBlock(int64_t x0, int64_t y0, int64_t side, Cell c) {
-    EachTileRun(*this, x0, y0, side,
+    EachTileRun(*this, x0, y0, side, side,
                 [&](Cell* row, size_t n, int64_t, int64_t) { std::fill(row, row + n, c); });
+}
+
+void CellTiles::writeRows(const CellRows& rows, int64_t maxY, unsigned threads) {
+    const int64_t bands = (maxY - rows.minY + kSide) / kSide;
+    if (bands <= 0)
+        return;
+    // A band of kSide rows a time: bands meet no tile in common but at their edges' tiles.
+    RunOnThreads(size_t(bands), threads, [&](size_t b, unsigned) {
+        const int64_t y0 = rows.minY + int64_t(b) * kSide;
+        const int64_t h = std::min(kSide, maxY - y0 + 1);
+        EachTileRun(*this, rows.minX, y0, rows.width, h,
+                    [&](Cell* row, size_t n, int64_t x, int64_t y) {
+                        std::copy(rows.at(x, y), rows.at(x, y) + n, row);
+                    });
+    });
 }
 
 void CellTiles::moveInto(CellGrid& grid, unsigned threads) {

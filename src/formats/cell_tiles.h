@@ -3,6 +3,7 @@
 // Cells gathered before the bounds of their map are known: a map read from a stream is written
 // here, 16 x 16 cells to a tile, and moved into its grid at the end.
 
+#include "formats/cell_rows.h"
 #include "model/cell_grid.h"
 
 #include <array>
@@ -41,6 +42,8 @@ class CellTiles {
                     const int32_t* heights);
     // Every cell of the block becomes c.
     void fillBlock(int64_t x0, int64_t y0, int64_t side, Cell c);
+    // Writes every cell of the rows up to maxY, on up to `threads` threads.
+    void writeRows(const CellRows& rows, int64_t maxY, unsigned threads);
 
     // Moves every cell that lies inside the grid's bounds into it, on up to `threads` threads,
     // giving back the memory of the tiles as it goes; the tiles are empty afterwards.

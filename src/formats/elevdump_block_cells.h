@@ -4,6 +4,7 @@
 // the checks and refusal texts of its block, the decoding of attribute values, the scan of a
 // line's value fields and the writing of a block's cells.
 
+#include "formats/cell_rows.h"
 #include "formats/decimal_field.h"
 #include "formats/elevdump_reader.h"
 #include "model/cell_grid.h"
@@ -155,15 +156,21 @@ template <bool LoneCr, typename T, typename Keep>
 
 // Writes a block of side x side cells with its south-east corner at (x0, y0): attributes from
 // `codes` (one per cell, row by row) or `code` for all, heights from `heights` or `height`.
-inline void WriteBlockCells(CellGrid& grid, int32_t x0, int32_t y0, int32_t side,
+inline void WriteBlockCells(const CellRows& rows, int32_t x0, int32_t y0, int32_t side,
                             bool codesPerCell, uint8_t code, const uint8_t* codes,
                             bool heightsPerCell, int32_t height, const int32_t* heights) {
     const size_t n = static_cast<size_t>(side);
     for (size_t l = 0; l < n; ++l) {
-        Cell* row = grid.row(static_cast<int32_t>(y0 + int64_t(l))) + (int64_t(x0) - grid.minX());
+        Cell* row = rows.at(x0, y0 + int64_t(l));
         WriteRowCells(row, n, codesPerCell, code, codesPerCell ? codes + l * n : nullptr,
                       heightsPerCell, height, heightsPerCell ? heights + l * n : nullptr);
     }
+}
+inline void WriteBlockCells(CellGrid& grid, int32_t x0, int32_t y0, int32_t side,
+                            bool codesPerCell, uint8_t code, const uint8_t* codes,
+                            bool heightsPerCell, int32_t height, const int32_t* heights) {
+    WriteBlockCells(CellRows::Of(grid), x0, y0, side, codesPerCell, code, codes, heightsPerCell,
+                    height, heights);
 }
 
 } // namespace elev::elevdump_lines

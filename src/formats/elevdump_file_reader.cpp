@@ -159,7 +159,7 @@ ElevdumpReadResult ReadParts(const ByteSource& source, std::vector<Part>& parts,
     CellGrid grid(bounds.grid());
     uint8_t code = 0;
     int32_t height = 0;
-    result.error = pass.write(parts, BlockTarget{&grid, nullptr}, code, height);
+    result.error = pass.write(parts, BlockTarget::Into(grid), code, height);
     if (result.error.empty())
         result.grid = std::move(grid);
     return result;

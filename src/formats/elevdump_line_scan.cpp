@@ -81,13 +81,12 @@ void ApplyLongLine(const ByteSource& source, uint64_t offset, uint64_t rangeEnd,
     const int64_t side = b.side();
     const Cell* const table = kDecode.cells.data();
     std::optional<TileCursor> tiles;
-    if (target.grid == nullptr)
+    if (!target.rows.any())
         tiles.emplace(*target.tiles);
     auto cellAt = [&](int64_t e) -> Cell& {
         if (tiles)
             return tiles->at(x0 + e % side, y0 + e / side);
-        CellGrid& grid = *target.grid;
-        return grid.row(static_cast<int32_t>(y0 + e / side))[int64_t(x0) - grid.minX() + e % side];
+        return *target.rows.at(x0 + e % side, y0 + e / side);
     };
     FieldStream fields(source, offset, rangeEnd, capacity);
     for (int i = 0; i < 7; ++i)
@@ -116,7 +115,7 @@ void BlockTarget::fillBlock(int32_t x0, int32_t y0, int32_t side, Cell c) const 
         return;
     }
     for (int32_t l = 0; l < side; ++l) {
-        Cell* row = grid->row(y0 + l) + (int64_t(x0) - grid->minX());
+        Cell* row = rows.at(x0, int64_t(y0) + l);
         std::fill(row, row + side, c);
     }
 }

@@ -9,6 +9,7 @@
 // the first bad line, as a reader going through the text from its start would.
 
 #include "formats/byte_source.h"
+#include "formats/cell_rows.h"
 #include "formats/cell_tiles.h"
 #include "formats/elevdump_block_cells.h"
 #include "formats/elevdump_reader.h"
@@ -34,18 +35,23 @@ using elevdump_lines::MaxCells;
 
 
 
-// Where the second pass writes the blocks: a grid whose bounds are known, tiles that gather
+// Where the second pass writes the blocks: the rows of a grid that hold every block (those of
+// a grid whose bounds are known, or of one that grows as a stream comes), tiles that gather
 // the cells of a stream, or nowhere when the text is only checked.
 struct BlockTarget {
-    CellGrid* grid = nullptr;
+    CellRows rows;
     CellTiles* tiles = nullptr;
 
-    bool active() const { return grid != nullptr || tiles != nullptr; }
+    static BlockTarget Into(CellGrid& grid) { return BlockTarget{CellRows::Of(grid), nullptr}; }
+    static BlockTarget Into(const CellRows& rows) { return BlockTarget{rows, nullptr}; }
+    static BlockTarget Into(CellTiles& tiles) { return BlockTarget{CellRows{}, &tiles}; }
+
+    bool active() const { return rows.any() || tiles != nullptr; }
     void writeBlock(int32_t x0, int32_t y0, int32_t side, bool codesPerCell, uint8_t code,
                     const uint8_t* codes, bool heightsPerCell, int32_t height,
                     const int32_t* heights) const {
-        if (grid != nullptr)
-            elevdump_lines::WriteBlockCells(*grid, x0, y0, side, codesPerCell, code, codes,
+        if (rows.any())
+            elevdump_lines::WriteBlockCells(rows, x0, y0, side, codesPerCell, code, codes,
                                             heightsPerCell, height, heights);
         else
             tiles->writeBlock(x0, y0, side, codesPerCell, code, codes, heightsPerCell, height,

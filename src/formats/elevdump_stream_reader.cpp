@@ -1,15 +1,20 @@
 // The elevdump reader for streams: the bytes are taken a piece at a time, each piece cut at
-// its last line end, and read by the two passes of elevdump_parts.h into tiles, since the
-// bounds of the map are known only at its end. The lines and cells of the pieces before, and
-// the values decoded last, carry over from piece to piece.
+// its last line end, and read by the two passes of elevdump_parts.h. The bounds of the map are
+// known only at its end, so the cells go into rows that grow northwards while the pieces keep
+// within the east and west edges and the south edge seen so far (as a map written south to
+// north does); a piece that goes past them makes the rows be made again wider, and after a few
+// such pieces the cells go into tiles instead, which take any order. The lines and cells of the
+// pieces before, and the values decoded last, carry over from piece to piece.
 
 #include "formats/elevdump_stream_reader.h"
 
 #include "formats/elevdump_parts.h"
+#include "formats/growing_rows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,6 +29,9 @@ namespace {
 
 constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
+// Pieces that go past the edges seen so far and make the rows be made again, before the cells
+// go into tiles: each costs a copy of the rows so far.
+constexpr int kMaxRowRemakes = 2;
 
 // Fetches more bytes of the stream onto the end of text; false at the end.
 bool FetchMore(ByteStream& stream, std::string& text, size_t want = kReadBytes) {
@@ -98,6 +106,75 @@ class Piece {
     bool ended_ = false;
 };
 
+// Where the cells of the pieces go: rows that grow northwards while they can, tiles after.
+class StreamCells {
+  public:
+    StreamCells(const ElevdumpReadLimits& limits, unsigned threads)
+        : limits_(limits), threads_(threads) {}
+
+    // Makes room for every cell within bounds, the bounds of the pieces so far, and returns
+    // where the next piece is written.
+    BlockTarget prepare(const SeenBounds& bounds) {
+        if (bounds.anyCell && !inTiles_) {
+            if (!rows_)
+                makeRows(bounds);
+            else if (bounds.minX < rows_->minX() || bounds.maxX > rows_->maxX() ||
+                     bounds.minY < rows_->minY())
+                remake(bounds);
+        }
+        if (rows_) {
+            rows_->reach(bounds.maxY);
+            return BlockTarget::Into(rows_->rows());
+        }
+        return BlockTarget::Into(tiles_);
+    }
+    void clear() {
+        rows_.reset();
+        tiles_.clear();
+    }
+    CellGrid finish(const SeenBounds& bounds) {
+        if (rows_)
+            return rows_->finish(int32_t(bounds.maxY), threads_);
+        CellGrid grid(bounds.grid());
+        tiles_.moveInto(grid, threads_);
+        return grid;
+    }
+
+  private:
+    void makeRows(const SeenBounds& bounds) {
+        // Every row a map of this width may have, the cell limit's worth.
+        const int64_t maxRows = std::max<int64_t>(1, MaxCells(limits_) / bounds.width());
+        try {
+            rows_ = std::make_unique<GrowingRows>(int32_t(bounds.minX), int32_t(bounds.maxX),
+                                                  int32_t(bounds.minY), maxRows);
+        } catch (const std::bad_alloc&) {
+            inTiles_ = true; // no address space to set aside: tiles take what there is
+        }
+    }
+    void remake(const SeenBounds& bounds) {
+        const std::unique_ptr<GrowingRows> before = std::move(rows_);
+        if (remakes_ < kMaxRowRemakes) {
+            ++remakes_;
+            makeRows(bounds);
+        } else {
+            inTiles_ = true;
+        }
+        if (rows_) {
+            rows_->reach(before->maxY());
+            CopyRows(before->rows(), before->maxY(), rows_->rows(), threads_);
+        } else {
+            tiles_.writeRows(before->rows(), before->maxY(), threads_);
+        }
+    }
+
+    const ElevdumpReadLimits& limits_;
+    const unsigned threads_;
+    std::unique_ptr<GrowingRows> rows_;
+    CellTiles tiles_;
+    bool inTiles_ = false;
+    int remakes_ = 0;
+};
+
 } // namespace
 
 StreamStart ReadStreamStart(ByteStream& stream) {
@@ -141,7 +218,7 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     int64_t lines = 1; // the header
     int64_t cells = 0;
     SeenBounds bounds;
-    CellTiles tiles;
+    StreamCells into(limits, threads);
     bool checkOnly = false; // the cells span too much: the rest is only checked
     uint8_t code = 0;
     int32_t height = 0;
@@ -201,20 +278,20 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
         }
         if (!checkOnly && bounds.tooLarge(limits)) {
             checkOnly = true;
-            tiles.clear();
+            into.clear();
         }
         if (first && now->last() && bounds.anyCell && !checkOnly) {
             // The whole stream is in this piece, so its bounds are known: straight into the
             // grid, as a file is read.
             CellGrid grid(bounds.grid());
-            result.error = pass.write(parts, BlockTarget{&grid, nullptr}, code, height);
+            result.error = pass.write(parts, BlockTarget::Into(grid), code, height);
             if (result.error.empty())
                 result.grid = std::move(grid);
             return result;
         }
         first = false;
         result.error = checkOnly ? pass.check(parts)
-                                 : pass.write(parts, BlockTarget{nullptr, &tiles}, code, height);
+                                 : pass.write(parts, into.prepare(bounds), code, height);
         if (!result.error.empty())
             return result;
         if (now->last())
@@ -236,9 +313,7 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
         result.error = bounds.tooLargeMessage(limits);
         return result;
     }
-    CellGrid grid(bounds.grid());
-    tiles.moveInto(grid, threads);
-    result.grid = std::move(grid);
+    result.grid = into.finish(bounds);
     return result;
 }
 

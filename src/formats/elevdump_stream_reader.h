@@ -24,10 +24,15 @@ inline constexpr size_t kMaxStreamLineBytes = size_t(64) << 20;
 
 // Reads the rest of an elevdump from a stream whose first line was the elevdump header, a
 // piece after another, each piece cut at line ends and read on several threads while the next
-// one comes. The cells go into tiles as they come and into the grid at the end, so that beyond
-// the grid the read holds two pieces (streamBytes each, by default threads x 512 KiB and at
-// least 4 MiB), the tiles' tables and a few per cent more for the tiles themselves. The result, grid or message, is ReadElevdumpSource's on the same bytes, but for
-// a line longer than kMaxStreamLineBytes, which is refused. Throws std::bad_alloc when the
+// one comes. While the pieces keep within the east, west and south edges of those before (a
+// map written from south to north), the cells go straight into the rows of the grid, which
+// grow northwards and become the grid's at the end without a copy: beyond the grid the read
+// holds two pieces (streamBytes each, by default threads x 512 KiB and at least 4 MiB). A piece
+// past those edges makes the rows be made again, wider, at the cost of a copy; after a few
+// such pieces the cells go into tiles instead, which take any order and move into the grid at
+// the end, at the cost of the tiles' tables and a few per cent of the grid more. The result,
+// grid or message, is ReadElevdumpSource's on the same bytes, but for a line longer than
+// kMaxStreamLineBytes, which is refused. Throws std::bad_alloc when the
 // cells do not fit in memory, and SourceReadError when the stream cannot be read.
 ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
                                       const ElevdumpFileReadOptions& options = {},

@@ -9,6 +9,25 @@
 
 namespace elev {
 
+// Pages that the next large allocation of exactly `bytes` bytes on this thread takes in place of
+// fresh ones, so that cells made elsewhere become a grid's without a copy: one private anonymous
+// mapping from `pages` to `bytes` rounded up to whole pages, whose bytes read as zero wherever
+// they were not written. Whoever sets them sees whether they were taken by the array's address;
+// AdoptPages below sets and clears them.
+struct AdoptedPages {
+    void* pages = nullptr;
+    size_t bytes = 0;
+};
+inline thread_local AdoptedPages tAdoptedPages;
+
+class AdoptPages {
+  public:
+    AdoptPages(void* pages, size_t bytes) { tAdoptedPages = AdoptedPages{pages, bytes}; }
+    ~AdoptPages() { tAdoptedPages = AdoptedPages{}; }
+    AdoptPages(const AdoptPages&) = delete;
+    AdoptPages& operator=(const AdoptPages&) = delete;
+};
+
 // An allocator for arrays of plain values whose all-zero bytes are the zero value, sized once
 // at construction (a grid's cells). Large arrays come straight from fresh, already-zero pages
 // that the system hands out on first touch, so a grid costs nothing until it is written and
@@ -27,6 +46,11 @@ template <typename T> class ZeroedAllocator {
             throw std::bad_alloc();
         const size_t bytes = n * sizeof(T);
         if (bytes >= kPagedBytes) {
+            if (tAdoptedPages.pages != nullptr && tAdoptedPages.bytes == bytes) {
+                void* const adopted = tAdoptedPages.pages;
+                tAdoptedPages = AdoptedPages{};
+                return static_cast<T*>(adopted);
+            }
             void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                              -1, 0);
             if (p == MAP_FAILED)

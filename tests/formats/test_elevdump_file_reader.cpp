@@ -9,8 +9,13 @@
 #include "formats/elevdump_writer.h"
 #include "formats/text_file.h"
 #include "formats/text_lines.h"
+#include "support/corner_maps.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <sstream>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +195,108 @@ TEST(ElevdumpFileReader, WrittenMapsReadBackWithEverySplit) {
             c.rotation = uint8_t(rng() % 4);
         }
         ExpectSameAsWholeText(WriteElevdump(map), ElevdumpReadLimits{});
+    }
+}
+
+// The block lines of a written map in another order: the stream reader writes the cells of a
+// map that grows northwards straight into its rows, and must still read any other order.
+enum class LineOrder { Written, NorthToSouth, WestToEast, WestHalfFirst, Shuffled };
+
+std::string Reordered(const std::string& written, LineOrder order, std::mt19937& rng) {
+    std::vector<std::string> lines;
+    size_t at = written.find("\r\n") + 2; // after the header
+    while (at < written.size()) {
+        const size_t end = written.find("\r\n", at) + 2;
+        lines.push_back(written.substr(at, end - at));
+        at = end;
+    }
+    // The page and offset fields give each block's south-east corner.
+    auto corner = [](const std::string& line) {
+        std::istringstream in(line);
+        int64_t px = 0, py = 0, ox = 0, oy = 0;
+        in >> px >> py >> ox >> oy;
+        return std::pair<int64_t, int64_t>{px * 128 + ox, py * 128 + oy};
+    };
+    switch (order) {
+    case LineOrder::Written:
+        break;
+    case LineOrder::NorthToSouth:
+        std::reverse(lines.begin(), lines.end());
+        break;
+    case LineOrder::WestToEast:
+        std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+            return corner(a).first > corner(b).first;
+        });
+        break;
+    case LineOrder::WestHalfFirst: {
+        int64_t minX = INT64_MAX, maxX = INT64_MIN;
+        for (const std::string& l : lines) {
+            minX = std::min(minX, corner(l).first);
+            maxX = std::max(maxX, corner(l).first);
+        }
+        const int64_t middle = minX + (maxX - minX) / 2;
+        std::stable_partition(lines.begin(), lines.end(),
+                              [&](const std::string& l) { return corner(l).first > middle; });
+        break;
+    }
+    case LineOrder::Shuffled:
+        std::shuffle(lines.begin(), lines.end(), rng);
+        break;
+    }
+    std::string text = written.substr(0, written.find("\r\n") + 2);
+    for (const std::string& l : lines)
+        text += l;
+    return text;
+}
+
+TEST(ElevdumpStreamReader, MapsReadAsTheWholeTextDoesWhateverTheOrderOfTheirBlocks) {
+    std::mt19937 rng(11);
+    auto randomMap = [&](const GridBounds& bounds) {
+        CellGrid map(bounds);
+        for (size_t i = 0; i < map.size(); ++i) {
+            Cell& c = map.data()[i];
+            c.height = int32_t(rng() % 2000) - 1000;
+            c.texture = uint8_t(rng() % 64);
+            c.rotation = uint8_t(rng() % 4);
+            if (c.texture == 62 && c.rotation == 3) // the attribute value of a hole
+                c.texture = 61;
+            c.hole = rng() % 13 == 0;
+            if (c.hole)
+                c.texture = c.rotation = 0;
+        }
+        return map;
+    };
+    std::vector<std::pair<std::string, CellGrid>> maps;
+    maps.emplace_back("one block", randomMap(GridBounds{7, 8, -3, -2}));
+    maps.emplace_back("pages of whole blocks", randomMap(GridBounds{-64, 63, -40, 87}));
+    maps.emplace_back("edge blocks on the west and north", randomMap(GridBounds{-5, 60, 3, 70}));
+    maps.emplace_back("a narrow strip", randomMap(GridBounds{100, 101, -3, 90}));
+    for (const CornerMap& corner : kCornerMaps)
+        maps.emplace_back(corner.name, CornerPattern(corner.bounds));
+    const LineOrder orders[] = {LineOrder::Written, LineOrder::NorthToSouth, LineOrder::WestToEast,
+                                LineOrder::WestHalfFirst, LineOrder::Shuffled};
+    for (const auto& [name, map] : maps) {
+        SCOPED_TRACE(name);
+        const std::string written = WriteElevdump(map);
+        for (LineOrder order : orders) {
+            SCOPED_TRACE(int(order));
+            const std::string bytes = Reordered(written, order, rng);
+            const ElevdumpReadResult expected = ReadElevdump(FileTextOfBytes(bytes));
+            ASSERT_TRUE(expected.grid.has_value()) << expected.error;
+            EXPECT_EQ(*expected.grid, map);
+            // Pieces of a few lines each, and of one line: every piece may go past the edges of
+            // those before it.
+            for (const size_t pieceBytes : {size_t(1), size_t(700), size_t(5000), size_t(1) << 20})
+                for (const unsigned threads : {1u, 4u}) {
+                    ElevdumpFileReadOptions options;
+                    options.threads = threads;
+                    options.minPartBytes = 1;
+                    const ElevdumpReadResult got = ReadAsStream(bytes, options, 4096, pieceBytes);
+                    ASSERT_TRUE(got.grid.has_value()) << got.error;
+                    ASSERT_EQ(got.grid->bounds(), map.bounds()) << pieceBytes << " " << threads;
+                    ASSERT_TRUE(*got.grid == map) << pieceBytes << " " << threads;
+                }
+        }
     }
 }
 
