@@ -94,8 +94,10 @@ SessionChange EditingSession::setColouring(MapMode mode, int32_t zeroLevel) {
     SessionChange out;
     mapMode_ = mode;
     zeroLevel_ = zeroLevel;
-    if (hasMap())
+    if (hasMap()) {
         recolourWholeMap(out);
+        out.colouringOnly = true;
+    }
     out.newLayerPicture = pasteLayer_.floating();
     return out;
 }

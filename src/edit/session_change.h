@@ -27,6 +27,9 @@ struct SessionChange {
     // Map cells to recolour, or all of them.
     std::vector<GridBounds> mapCells;
     bool wholeMap = false;
+    // With wholeMap: no cell changed, only the colouring they are shown in (the colouring or
+    // the zero level), so a copy of the cells kept elsewhere is still good.
+    bool colouringOnly = false;
     // Elements of the paste block to recolour; or the block was replaced (its size may have
     // changed): the layer's picture is drawn anew, placed and covered by PasteRec again.
     std::vector<GridBounds> layerElements;

@@ -39,16 +39,18 @@ void TerrainState::apply(const SessionChange& change, const CellGrid* map, MapMo
                          int32_t zeroLevel) {
     const bool colouring = mode != mode_ || zeroLevel != zero_;
     const bool sameBounds = map && layout_ && layout_->map == map->bounds();
-    // A whole-map announcement may be a new colouring alone, an undo or a new map of the
-    // same bounds; nothing tells them apart, so every tile is taken anew.
-    if (change.wholeMap || !sameBounds) {
-        setMap(map, mode, zeroLevel);
-        return;
-    }
     if (colouring) {
         mode_ = mode;
         zero_ = zeroLevel;
         colourStale_ = true;
+    }
+    // A new colouring alone keeps every tile; any other whole-map announcement (an undo, a new
+    // map of the same bounds) takes them all anew.
+    if (change.wholeMap && change.colouringOnly && sameBounds)
+        return;
+    if (change.wholeMap || !sameBounds) {
+        setMap(map, mode, zeroLevel);
+        return;
     }
     for (const GridBounds& cells : change.mapCells)
         stale_.markCells(*layout_, cells);

@@ -13,7 +13,8 @@ namespace elev::terrain3d {
 // What the 3D view holds of the map apart from the graphics memory: the tile layout, the
 // tiles and colour table waiting for their upload, and the tiles' height ranges for the level
 // of detail. It follows the editing session's change announcements: changed cells make their
-// tiles stale, a changed colouring the colour table, the whole map every tile.
+// tiles stale, a changed colouring the colour table, the whole map every tile (unless it is
+// a new colouring alone).
 class TerrainState {
   public:
     explicit TerrainState(int32_t maxTextureSide) : maxTextureSide_(maxTextureSide) {}

@@ -234,6 +234,7 @@ TEST_F(Session, ASizeChangeCarriesTheCellsOverAndLeavesNothingToUndo) {
     const SessionChange c = s.changeSize({-64, 319, -64, 191}, &applied);
     ASSERT_TRUE(applied);
     EXPECT_TRUE(c.wholeMap);
+    EXPECT_FALSE(c.colouringOnly); // cells came and went
     EXPECT_EQ(c.sizeInfo.has_value(), true);
     ASSERT_TRUE(c.commands.has_value());
     EXPECT_FALSE(c.commands->undo);
@@ -245,6 +246,7 @@ TEST_F(Session, ASizeChangeCarriesTheCellsOverAndLeavesNothingToUndo) {
 TEST_F(Session, ANewColouringRecoloursEverythingAndTheLayerOnlyWhileItFloats) {
     SessionChange c = s.setColouring(MapMode::Texture, 500);
     EXPECT_TRUE(c.wholeMap);
+    EXPECT_TRUE(c.colouringOnly); // the cells are as they were
     EXPECT_FALSE(c.newLayerPicture);
     EXPECT_EQ(s.zeroLevel(), 500);
     select(0, 0, 1, 1);
@@ -267,6 +269,7 @@ TEST_F(Session, UndoRecoloursTheWholeMapOnlyAfterAModeChosenButNotApplied) {
     s.setMapMode(MapMode::Texture);
     SessionChange undone = dabAndUndo();
     EXPECT_TRUE(undone.wholeMap);
+    EXPECT_FALSE(undone.colouringOnly); // the undone cells changed too
     EXPECT_TRUE(undone.mapCells.empty());
     EXPECT_FALSE(dabAndUndo().wholeMap); // that undo coloured the map in the chosen mode
 

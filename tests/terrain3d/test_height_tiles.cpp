@@ -179,7 +179,22 @@ TEST(TerrainState, AnnouncementsMakeStaleOnlyWhatTheyChanged) {
     s.apply(SessionChange{}, &map, MapMode::ColourHeight, 0);
     EXPECT_FALSE(s.stale());
 
-    // a new colouring: its table, and the whole map
+    // a new colouring alone: its table, no tile; a stroke waiting meanwhile still waits
+    SessionChange colouring;
+    colouring.wholeMap = colouring.colouringOnly = true;
+    s.apply(stroke, &map, MapMode::ColourHeight, 0);
+    for (const int32_t zero : {0, 300}) {
+        s.apply(colouring, &map, MapMode::Texture, zero);
+        EXPECT_TRUE(s.colourTableStale());
+        EXPECT_FALSE(s.layoutChanged());
+        EXPECT_EQ(s.staleTiles().count(), 2u);
+        s.clearColourTableStale();
+    }
+    EXPECT_EQ(s.zeroLevel(), 300);
+    s.staleTiles().take();
+
+    // any other whole-map announcement (an undo, a map of the same bounds): every tile, and
+    // the table when the colouring changed with it
     SessionChange whole;
     whole.wholeMap = true;
     s.apply(whole, &map, MapMode::GrayHeight, 0);

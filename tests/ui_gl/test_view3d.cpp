@@ -297,9 +297,11 @@ void View3dTest::coloursFollowTheColouring() {
     ed.click("Command_Map");
     MapDialog* m = ed.window().mapDialog();
     m->optionTexture()->setChecked(true);
+    const int64_t tiles = gl->uploadedTiles();
     QTest::mouseClick(m->findChild<QPushButton*>("Command_Apply"), Qt::LeftButton);
     f = Frame(gl);
     QVERIFY2(Near(f.pixel(middle), ShadedColour(0xff0000, up)), qPrintable(Hex(f.pixel(middle))));
+    QCOMPARE(gl->uploadedTiles(), tiles); // a new colouring sends its table, not the heights
     // the gray colouring: height 0 is level 128
     const Rgb8 gray = Clamp(CellColour(Cell{}, MapMode::GrayHeight, 0));
     m->optionHeight()->setChecked(true);
