@@ -2,16 +2,17 @@
 
 #include "model/rounding.h"
 #include "model/split_work.h"
+#include "model/work_crew.h"
 #include "model/work_threads.h"
 
 #include <atomic>
 #include <bit>
-#include <mutex>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace elev {
 
@@ -60,16 +61,6 @@ std::string_view RawBytesOf(std::vector<Sample>& samples, ByteOrder order) {
     return {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(Sample)};
 }
 
-// The whole samples of `bytes`, stored in the byte order `order`, in the machine's own order.
-template <typename Word, typename Sample>
-void SamplesOfRaw(std::string_view bytes, ByteOrder order, std::vector<Sample>& samples) {
-    static_assert(sizeof(Word) == sizeof(Sample));
-    samples.resize(bytes.size() / sizeof(Sample));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(Sample));
-    if (!NativeIs(order))
-        SwapWords(reinterpret_cast<Word*>(samples.data()), samples.size());
-}
-
 } // namespace
 
 float FloatOfHeight(int32_t height) {
@@ -84,52 +75,18 @@ std::optional<int32_t> HeightOfFloat(double value) {
     return int32_t(h);
 }
 
-std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool holesAsNodata,
-                                                  const HeightmapProgress& progress) {
-    FloatPicture p;
-    p.width = map.width();
-    p.height = map.height();
-    p.samples.resize(size_t(p.width) * size_t(p.height));
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::atomic<bool> stopped{false};
-    std::atomic<int32_t> rowsDone{0};
-    std::mutex telling;
-    EachBand(p.height, [&](int32_t first, int32_t end) {
-        if (stopped)
-            return;
-        for (int32_t row = first; row < end; ++row) {
-            // The row runs west to east, that is from MaxX down to MinX.
-            const Cell* c = map.row(map.maxY() - row) + (p.width - 1);
-            float* s = p.samples.data() + size_t(row) * size_t(p.width);
-            if (holesAsNodata)
-                for (int32_t i = 0; i < p.width; ++i, --c)
-                    *s++ = c->hole ? nan : FloatOfHeight(c->height);
-            else
-                for (int32_t i = 0; i < p.width; ++i, --c)
-                    *s++ = FloatOfHeight(c->height);
-        }
-        const int32_t done = rowsDone += end - first;
-        if (progress) {
-            std::lock_guard<std::mutex> hold(telling);
-            if (!progress(double(done) / p.height))
-                stopped = true;
-        }
-    });
-    if (stopped)
-        return std::nullopt;
-    return p;
-}
-
 FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
                              const PictureSize& padTo, bool holesAsNodata) {
     FloatRows rows;
     rows.width = padTo.width;
     rows.height = padTo.height;
     const CellGrid* m = &map;
-    rows.fill = [m, layout, padTo, holesAsNodata](int32_t first, int32_t count, float* out) {
+    // The writers ask for one band after the other: their threads are started once.
+    const auto crew = std::make_shared<WorkCrew>(WorkThreads());
+    rows.fill = [m, layout, padTo, holesAsNodata, crew](int32_t first, int32_t count, float* out) {
         const int32_t w = m->width(), h = m->height();
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        RunOnThreads(size_t(count), WorkThreads(), [&](size_t i, unsigned) {
+        crew->Run(size_t(count), [&](size_t i) {
             const int32_t r = first + int32_t(i);
             // The picture's row r is the map's row down from the north edge, mirrored, or for
             // the padding the last row again.
@@ -153,27 +110,8 @@ std::string_view RawFloatBytes(FloatPicture& picture, ByteOrder order) {
     return RawBytesOf<uint32_t>(picture.samples, order);
 }
 
-FloatPicture FloatPictureFromRaw(std::string_view bytes, int32_t width, int32_t height,
-                                 ByteOrder order) {
-    FloatPicture p;
-    p.width = width;
-    p.height = height;
-    SamplesOfRaw<uint32_t>(bytes, order, p.samples);
-    return p;
-}
-
 std::string_view RawSamplesIn(GrayPicture& picture, ByteOrder order) {
     return RawBytesOf<uint16_t>(picture.samples, order);
-}
-
-GrayPicture PictureFromRawIn(std::string_view bytes, int32_t width, int32_t height,
-                             ByteOrder order) {
-    GrayPicture p;
-    p.width = width;
-    p.height = height;
-    p.bitDepth = 16;
-    SamplesOfRaw<uint16_t>(bytes, order, p.samples);
-    return p;
 }
 
 int64_t CountHeightsOutside(const FloatPicture& picture, const std::optional<double>& nodata) {

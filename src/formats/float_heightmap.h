@@ -41,10 +41,6 @@ struct FloatRows {
 FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
                              const PictureSize& padTo, bool holesAsNodata);
 
-// The heights of the map; holes as NaN when holesAsNodata. Nothing when progress said stop.
-std::optional<FloatPicture> FloatPictureOfHeights(const CellGrid& map, bool holesAsNodata,
-                                                  const HeightmapProgress& progress = {});
-
 // The float a stored height is written as, and the stored height of a float (rounded to
 // hundredths); nothing for a float beyond the 32-bit stored range (infinities included).
 float FloatOfHeight(int32_t height);
@@ -54,13 +50,9 @@ std::optional<int32_t> HeightOfFloat(double value);
 // RawFloatBytes turns the picture's own samples round in place when the order is not the
 // machine's, and views them as bytes without a copy.
 std::string_view RawFloatBytes(FloatPicture& picture, ByteOrder order);
-FloatPicture FloatPictureFromRaw(std::string_view bytes, int32_t width, int32_t height,
-                                 ByteOrder order);
 
-// Raw 16-bit files in either byte order, as RawSamples and PictureFromRaw do for little-endian.
+// Raw 16-bit files in either byte order, as RawSamples does for little-endian.
 std::string_view RawSamplesIn(GrayPicture& picture, ByteOrder order);
-GrayPicture PictureFromRawIn(std::string_view bytes, int32_t width, int32_t height,
-                             ByteOrder order);
 
 // Whether a sample is "no data": NaN, or equal to the file's nodata value when it has one.
 inline bool IsNodata(float v, const std::optional<double>& nodata) {

@@ -1,13 +1,16 @@
 // Work split over threads is done whole, also when the machine cannot start a thread.
 
 #include "model/split_work.h"
+#include "model/work_crew.h"
 #include "support/address_space_cap.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace elev {
@@ -56,6 +59,69 @@ TEST(SplitWork, JoinsItsThreadsWhenTheCallingThreadsShareThrows) {
                            }),
                  std::runtime_error);
     EXPECT_EQ(done.load(), 3);
+}
+
+// A crew's threads serve job after job: each job's items run once, on the crew's threads and
+// the calling one (no more threads than the crew has), with nothing of one job left to the next.
+TEST(WorkCrew, RunsEveryItemOfEachJobOnceOnItsOwnThreads) {
+    for (unsigned threads : {1u, 2u, 5u}) {
+        WorkCrew crew(threads);
+        std::mutex lock;
+        std::set<std::thread::id> seen;
+        for (size_t items : {size_t(0), size_t(1), size_t(3), size_t(200), size_t(5)}) {
+            std::vector<std::atomic<int>> runs(items);
+            crew.Run(items, [&](size_t i) {
+                ++runs[i];
+                std::lock_guard<std::mutex> hold(lock);
+                seen.insert(std::this_thread::get_id());
+            });
+            for (size_t i = 0; i < items; ++i)
+                EXPECT_EQ(runs[i].load(), 1) << "item " << i << " of " << items;
+        }
+        EXPECT_LE(seen.size(), threads);
+    }
+}
+
+// An item that throws lets the exception of the lowest item on once the job's other items
+// are done, and the crew serves the next job.
+TEST(WorkCrew, ThrowsTheLowestItemsExceptionAfterTheOthersAreDone) {
+    WorkCrew crew(4);
+    std::atomic<int> done{0};
+    try {
+        crew.Run(50, [&](size_t i) {
+            if (i == 7 || i == 30)
+                throw std::runtime_error(std::to_string(i));
+            ++done;
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "7");
+    }
+    EXPECT_EQ(done.load(), 48);
+    done = 0;
+    crew.Run(10, [&](size_t) { ++done; });
+    EXPECT_EQ(done.load(), 10);
+}
+
+// Without room for a thread's stack the calling thread does every item.
+TEST(WorkCrew, DoesTheWorkHereWhenNoThreadCanStart) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator does not fail as the system's does";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::atomic<int>> runs(4);
+            {
+                AddressSpaceCap cap(uint64_t(1) << 20); // less than one thread stack
+                WorkCrew crew(8);
+                crew.Run(runs.size(), [&](size_t i) { ++runs[i]; });
+            }
+            for (const std::atomic<int>& r : runs)
+                if (r.load() != 1)
+                    std::_Exit(1);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
