@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace elev::floatio {
@@ -18,18 +17,23 @@ namespace {
 
 constexpr int kStripRows = 256;
 
-void UseEveryCore() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Imf::setGlobalThreadCount(int(std::max(1u, std::thread::hardware_concurrency())));
-    });
+// OpenEXR's pool gets the threads the core may use; with one, it does the work on the
+// calling thread.
+void UseThreads(unsigned threads) {
+    static std::mutex lock;
+    static unsigned set = ~0u;
+    std::lock_guard<std::mutex> hold(lock);
+    if (threads == set)
+        return;
+    Imf::setGlobalThreadCount(threads > 1 ? int(std::min(threads, 1024u)) : 0);
+    set = threads;
 }
 
 } // namespace
 
 ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
-                        const HeightmapProgress& progress) {
-    UseEveryCore();
+                        const HeightmapProgress& progress, unsigned threads) {
+    UseThreads(threads);
     ExrWriteResult result;
     try {
         Imf::Header header(picture.width, picture.height);
@@ -64,8 +68,8 @@ ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
 }
 
 ExrReadResult ReadExr(const std::string& path, int64_t maxPixels,
-                      const HeightmapProgress& progress) {
-    UseEveryCore();
+                      const HeightmapProgress& progress, unsigned threads) {
+    UseThreads(threads);
     ExrReadResult result;
     try {
         Imf::InputFile in(path.c_str());

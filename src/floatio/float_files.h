@@ -14,8 +14,8 @@ RasterReadResult ReadRaster(const std::string& path, int64_t maxPixels,
                             const HeightmapProgress& progress);
 bool IsRaster(const std::string& path);
 ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
-                        const HeightmapProgress& progress);
+                        const HeightmapProgress& progress, unsigned threads);
 ExrReadResult ReadExr(const std::string& path, int64_t maxPixels,
-                      const HeightmapProgress& progress);
+                      const HeightmapProgress& progress, unsigned threads);
 
 } // namespace elev::floatio

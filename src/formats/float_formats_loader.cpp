@@ -1,5 +1,7 @@
 #include "formats/float_formats_module.h"
 
+#include "model/work_threads.h"
+
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -96,7 +98,7 @@ ExrWriteResult WriteExr(const std::string& path, const FloatRows& picture,
     const Loaded& m = Module();
     if (!m.module)
         return ExrWriteResult{false, false, m.error};
-    return m.module->writeExr(path, picture, progress);
+    return m.module->writeExr(path, picture, progress, WorkThreads());
 }
 
 ExrReadResult ReadExr(const std::string& path, int64_t maxPixels,
@@ -107,7 +109,7 @@ ExrReadResult ReadExr(const std::string& path, int64_t maxPixels,
         r.error = m.error;
         return r;
     }
-    return m.module->readExr(path, maxPixels, progress);
+    return m.module->readExr(path, maxPixels, progress, WorkThreads());
 }
 
 bool LooksLikeExr(std::string_view firstBytes) {

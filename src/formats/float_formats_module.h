@@ -15,11 +15,13 @@ struct FloatFormatsModule {
                                       const GeoTransform&, bool, const HeightmapProgress&);
     RasterReadResult (*readRaster)(const std::string&, int64_t, const HeightmapProgress&);
     bool (*isRaster)(const std::string&);
-    ExrWriteResult (*writeExr)(const std::string&, const FloatRows&, const HeightmapProgress&);
-    ExrReadResult (*readExr)(const std::string&, int64_t, const HeightmapProgress&);
+    // The EXR functions take the number of threads OpenEXR may use (the core's WorkThreads()).
+    ExrWriteResult (*writeExr)(const std::string&, const FloatRows&, const HeightmapProgress&,
+                               unsigned);
+    ExrReadResult (*readExr)(const std::string&, int64_t, const HeightmapProgress&, unsigned);
 };
 
-inline constexpr int kFloatFormatsModuleVersion = 2;
+inline constexpr int kFloatFormatsModuleVersion = 3;
 
 // The file name of the module, and the function it exports (extern "C") that gives its table.
 inline constexpr const char* kFloatFormatsModuleFile = "libelevfloatio.so";
