@@ -1,9 +1,10 @@
 #pragma once
 
 #include "model/grid_bounds.h"
+#include "model/page_grid.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace elev {
@@ -14,14 +15,10 @@ namespace elev {
 // corner, as the page undo counts them. A change of the whole map (new bounds) is one flag.
 class PageChanges {
   public:
-    static constexpr int32_t kPageSide = 128;
-
     // A new map: nothing has changed.
     void reset(const GridBounds& mapBounds) {
-        bounds_ = mapBounds;
-        columns_ = int32_t((mapBounds.width() + kPageSide - 1) / kPageSide);
-        rows_ = int32_t((mapBounds.height() + kPageSide - 1) / kPageSide);
-        flags_.assign(size_t(columns_) * size_t(rows_), false);
+        grid_ = PageGrid::Of(mapBounds);
+        flags_.assign(grid_.count(), false);
         pages_.clear();
         whole_ = false;
     }
@@ -34,22 +31,17 @@ class PageChanges {
 
     // Cells about to be written (clipped to the map).
     void note(const GridBounds& cells) {
-        if (whole_ || flags_.empty())
+        if (whole_)
             return;
-        const int64_t minX = std::max<int64_t>(cells.minX, bounds_.minX);
-        const int64_t maxX = std::min<int64_t>(cells.maxX, bounds_.maxX);
-        const int64_t minY = std::max<int64_t>(cells.minY, bounds_.minY);
-        const int64_t maxY = std::min<int64_t>(cells.maxY, bounds_.maxY);
-        if (minX > maxX || minY > maxY)
+        const std::optional<PageGrid::Span> span = grid_.pagesOf(cells);
+        if (!span)
             return;
-        for (auto row = int32_t((minY - bounds_.minY) / kPageSide);
-             row <= int32_t((maxY - bounds_.minY) / kPageSide); ++row)
-            for (auto column = int32_t((minX - bounds_.minX) / kPageSide);
-                 column <= int32_t((maxX - bounds_.minX) / kPageSide); ++column) {
-                const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+        for (int32_t row = span->row0; row <= span->row1; ++row)
+            for (int32_t column = span->column0; column <= span->column1; ++column) {
+                const size_t i = grid_.index(column, row);
                 if (!flags_[i]) {
                     flags_[i] = true;
-                    pages_.push_back(pageCells(column, row));
+                    pages_.push_back(grid_.cellsOf(column, row));
                 }
             }
     }
@@ -62,23 +54,13 @@ class PageChanges {
     // Forget what was noted (it has been taken).
     void clear() {
         for (const GridBounds& p : pages_)
-            flags_[size_t((int64_t(p.minY) - bounds_.minY) / kPageSide) * size_t(columns_) +
-                   size_t((int64_t(p.minX) - bounds_.minX) / kPageSide)] = false;
+            flags_[grid_.index(grid_.columnOf(p.minX), grid_.rowOf(p.minY))] = false;
         pages_.clear();
         whole_ = false;
     }
 
   private:
-    GridBounds pageCells(int32_t column, int32_t row) const {
-        const int64_t minX = int64_t(bounds_.minX) + int64_t(column) * kPageSide;
-        const int64_t minY = int64_t(bounds_.minY) + int64_t(row) * kPageSide;
-        return GridBounds{
-            int32_t(minX), int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
-            int32_t(minY), int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
-    }
-
-    GridBounds bounds_{};
-    int32_t columns_ = 0, rows_ = 0;
+    PageGrid grid_{};
     std::vector<bool> flags_;
     std::vector<GridBounds> pages_;
     bool whole_ = false;

@@ -61,10 +61,8 @@ void PageUndo::FreeCells::operator()(Cell* p) const {
 
 void PageUndo::reset(const GridBounds& mapBounds) {
     dropPages();
-    bounds_ = mapBounds;
-    columns_ = int32_t((mapBounds.width() + kPageSide - 1) / kPageSide);
-    rows_ = int32_t((mapBounds.height() + kPageSide - 1) / kPageSide);
-    keptFlag_.assign(size_t(columns_) * size_t(rows_), false);
+    grid_ = PageGrid::Of(mapBounds);
+    keptFlag_.assign(grid_.count(), false);
     waiting_ = false;
     keeping_ = false;
 }
@@ -77,7 +75,7 @@ void PageUndo::begin() {
 
 void PageUndo::dropPages() {
     for (const KeptPage& p : kept_)
-        keptFlag_[size_t(p.row) * size_t(columns_) + size_t(p.column)] = false;
+        keptFlag_[grid_.index(p.column, p.row)] = false;
     kept_.clear();
     kept_.shrink_to_fit();
     stores_.clear();
@@ -85,34 +83,20 @@ void PageUndo::dropPages() {
     keptCells_ = 0;
 }
 
-GridBounds PageUndo::pageCells(int32_t column, int32_t row) const {
-    const int64_t minX = int64_t(bounds_.minX) + int64_t(column) * kPageSide;
-    const int64_t minY = int64_t(bounds_.minY) + int64_t(row) * kPageSide;
-    return GridBounds{int32_t(minX), int32_t(std::min<int64_t>(minX + kPageSide - 1, bounds_.maxX)),
-                      int32_t(minY),
-                      int32_t(std::min<int64_t>(minY + kPageSide - 1, bounds_.maxY))};
-}
-
 bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
-    if (!waiting_ || !keeping_ || map.empty() || map.bounds() != bounds_)
+    if (!waiting_ || !keeping_ || map.empty() || map.bounds() != grid_.map)
         return true;
-    const int64_t minX = std::max<int64_t>(cells.minX, bounds_.minX);
-    const int64_t maxX = std::min<int64_t>(cells.maxX, bounds_.maxX);
-    const int64_t minY = std::max<int64_t>(cells.minY, bounds_.minY);
-    const int64_t maxY = std::min<int64_t>(cells.maxY, bounds_.maxY);
-    if (minX > maxX || minY > maxY)
+    const std::optional<PageGrid::Span> span = grid_.pagesOf(cells);
+    if (!span)
         return true;
-    const auto c0 = int32_t((minX - bounds_.minX) / kPageSide);
-    const auto c1 = int32_t((maxX - bounds_.minX) / kPageSide);
-    const auto r0 = int32_t((minY - bounds_.minY) / kPageSide);
-    const auto r1 = int32_t((maxY - bounds_.minY) / kPageSide);
+    const auto [c0, c1, r0, r1] = *span;
     // First the pages this operation has not kept yet, so that they get one store together.
     size_t newPages = 0, newCells = 0;
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t column = c0; column <= c1; ++column)
-            if (!keptFlag_[size_t(row) * size_t(columns_) + size_t(column)]) {
+            if (!keptFlag_[grid_.index(column, row)]) {
                 ++newPages;
-                newCells += size_t(pageCells(column, row).cellCount());
+                newCells += size_t(grid_.cellsOf(column, row).cellCount());
             }
     if (newPages == 0)
         return true;
@@ -131,10 +115,10 @@ bool PageUndo::keep(const CellGrid& map, const GridBounds& cells) {
     const size_t firstNew = kept_.size();
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t column = c0; column <= c1; ++column) {
-            const size_t flag = size_t(row) * size_t(columns_) + size_t(column);
+            const size_t flag = grid_.index(column, row);
             if (keptFlag_[flag])
                 continue;
-            KeptPage page{column, row, pageCells(column, row), next};
+            KeptPage page{column, row, grid_.cellsOf(column, row), next};
             next += size_t(page.cells.cellCount());
             kept_.push_back(page);
             keptFlag_[flag] = true;

@@ -2,6 +2,7 @@
 
 #include "model/cell_grid.h"
 #include "model/grid_bounds.h"
+#include "model/page_grid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +22,10 @@ namespace elev {
 //   snapshot waiting | enabled     | begin                             | restore, reset; a
 //                    |             |                                   | new begin stays here
 //
-// Pages are 128 x 128 cells counted from the map's south-east corner (maps grow and shrink by
-// whole pages, so these are the file's pages); pages on the north and west edges of a map
-// whose extent is not a multiple of 128 are smaller.
+// Pages are those of PageGrid: 128 x 128 cells counted from the map's south-east corner (maps
+// grow and shrink by whole pages, so these are the file's pages).
 class PageUndo {
   public:
-    static constexpr int32_t kPageSide = 128;
 
     PageUndo() = default;
     PageUndo(PageUndo&&) = default;
@@ -74,7 +73,7 @@ class PageUndo {
     size_t keptCells() const { return keptCells_; }
     size_t keptPages() const { return kept_.size(); }
 
-    const GridBounds& bounds() const { return bounds_; }
+    const GridBounds& bounds() const { return grid_.map; }
 
   private:
     struct FreeCells {
@@ -87,11 +86,9 @@ class PageUndo {
         Cell* copy = nullptr; // in one of the stores
     };
 
-    GridBounds pageCells(int32_t column, int32_t row) const;
     void dropPages();
 
-    GridBounds bounds_{};
-    int32_t columns_ = 0, rows_ = 0;
+    PageGrid grid_{};
     // Per page, whether the current operation has kept it.
     std::vector<bool> keptFlag_;
     std::vector<KeptPage> kept_;

@@ -1,23 +1,21 @@
 #include "terrain3d/height_tiles.h"
 
+#include "model/page_grid.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace elev::terrain3d {
 
-namespace {
-
-int32_t TilesAlong(int64_t cells) {
-    return static_cast<int32_t>((cells + kTileSide - 1) / kTileSide);
-}
-
-} // namespace
+// The tiles are the map's pages.
+static_assert(kTileSide == kPageSide);
 
 std::optional<TileLayout> TileLayout::For(const GridBounds& map, int32_t maxTextureSide) {
     TileLayout l;
     l.map = map;
-    l.tilesX = TilesAlong(map.width());
-    l.tilesY = TilesAlong(map.height());
+    const PageGrid pages = PageGrid::Of(map);
+    l.tilesX = pages.columns;
+    l.tilesY = pages.rows;
     const int64_t maxSide = maxTextureSide / kTileSide;
     const int64_t tiles = int64_t(l.tilesX) * l.tilesY;
     if (maxSide <= 0)
@@ -37,12 +35,7 @@ std::optional<TileLayout> TileLayout::For(const GridBounds& map, int32_t maxText
 }
 
 GridBounds TileLayout::cellsOf(int32_t tx, int32_t ty) const {
-    const int64_t x0 = int64_t(map.minX) + int64_t(tx) * kTileSide;
-    const int64_t y0 = int64_t(map.minY) + int64_t(ty) * kTileSide;
-    return GridBounds{static_cast<int32_t>(x0),
-                      static_cast<int32_t>(std::min<int64_t>(x0 + kTileSide - 1, map.maxX)),
-                      static_cast<int32_t>(y0),
-                      static_cast<int32_t>(std::min<int64_t>(y0 + kTileSide - 1, map.maxY))};
+    return PageGrid{map, tilesX, tilesY}.cellsOf(tx, ty);
 }
 
 double TileLayout::bytesPerCell() const {
@@ -90,13 +83,10 @@ void StaleTiles::reset(int32_t tilesX, int32_t tilesY) {
 }
 
 void StaleTiles::markCells(const TileLayout& layout, const GridBounds& cells) {
-    const auto o = Overlap(cells, layout.map);
-    if (!o || flags_.empty())
+    const auto span = PageGrid{layout.map, layout.tilesX, layout.tilesY}.pagesOf(cells);
+    if (!span || flags_.empty())
         return;
-    const int32_t tx0 = int32_t((int64_t(o->minX) - layout.map.minX) / kTileSide);
-    const int32_t tx1 = int32_t((int64_t(o->maxX) - layout.map.minX) / kTileSide);
-    const int32_t ty0 = int32_t((int64_t(o->minY) - layout.map.minY) / kTileSide);
-    const int32_t ty1 = int32_t((int64_t(o->maxY) - layout.map.minY) / kTileSide);
+    const auto [tx0, tx1, ty0, ty1] = *span;
     for (int32_t ty = ty0; ty <= ty1; ++ty)
         for (int32_t tx = tx0; tx <= tx1; ++tx) {
             const int32_t i = ty * tilesX_ + tx;

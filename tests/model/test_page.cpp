@@ -1,9 +1,11 @@
 #include "model/cell_grid.h"
 #include "model/info_line.h"
 #include "model/page.h"
+#include "model/page_grid.h"
 #include "model/rounding.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace elev {
 namespace {
@@ -65,6 +67,58 @@ TEST(Rounding, FloorDivRoundsTowardsMinusInfinity) {
     EXPECT_EQ(floorDiv(-129, 128), -2);
     EXPECT_EQ(floorDiv(127, 128), 0);
     EXPECT_EQ(floorDiv(7, -2), -4);
+}
+
+// The per-page grid counts pages from the map's south-east corner: the north and west pages
+// of a map that is not whole pages are clipped, also at the ends of the 32-bit range, and every
+// cell lies in the page that columnOf and rowOf name.
+TEST(PageGrid, PagesFromTheSouthEastCornerClippedToTheMap) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        GridBounds map;
+        int32_t columns, rows;
+        GridBounds lastPage; // the north-west one
+    } cases[] = {
+        {{0, 4, 0, 2}, 1, 1, {0, 4, 0, 2}},
+        {{-64, 191, -64, 63}, 2, 1, {64, 191, -64, 63}},
+        {{10, 309, -5, 123}, 3, 2, {266, 309, 123, 123}},
+        {{kMax - 200, kMax, kMax - 127, kMax}, 2, 1, {kMax - 72, kMax, kMax - 127, kMax}},
+        {{kMin, kMin + 128, kMin, kMin}, 2, 1, {kMin + 128, kMin + 128, kMin, kMin}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map.minX << " " << c.map.maxX);
+        const PageGrid g = PageGrid::Of(c.map);
+        EXPECT_EQ(g.columns, c.columns);
+        EXPECT_EQ(g.rows, c.rows);
+        EXPECT_EQ(g.count(), size_t(c.columns) * size_t(c.rows));
+        EXPECT_EQ(g.cellsOf(c.columns - 1, c.rows - 1), c.lastPage);
+        EXPECT_EQ(g.cellsOf(0, 0).minX, c.map.minX);
+        EXPECT_EQ(g.cellsOf(0, 0).minY, c.map.minY);
+        for (const int32_t x : {c.map.minX, c.map.maxX, c.lastPage.minX})
+            for (const int32_t y : {c.map.minY, c.map.maxY, c.lastPage.minY}) {
+                const GridBounds page = g.cellsOf(g.columnOf(x), g.rowOf(y));
+                EXPECT_TRUE(page.contains(x, y)) << x << ", " << y;
+            }
+        // Cells beyond the map are clipped to it; cells beside it touch no page.
+        const auto all = g.pagesOf({kMin, kMax, kMin, kMax});
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->column0, 0);
+        EXPECT_EQ(all->column1, c.columns - 1);
+        EXPECT_EQ(all->row0, 0);
+        EXPECT_EQ(all->row1, c.rows - 1);
+        const auto corner = g.pagesOf({c.map.maxX, c.map.maxX, c.map.maxY, c.map.maxY});
+        ASSERT_TRUE(corner);
+        EXPECT_EQ(corner->column0, c.columns - 1);
+        EXPECT_EQ(corner->row0, c.rows - 1);
+        if (c.map.maxX < kMax) {
+            EXPECT_FALSE(g.pagesOf({c.map.maxX + 1, kMax, c.map.minY, c.map.maxY}));
+        }
+        if (c.map.minY > kMin) {
+            EXPECT_FALSE(g.pagesOf({c.map.minX, c.map.maxX, kMin, c.map.minY - 1}));
+        }
+    }
+    EXPECT_FALSE(PageGrid{}.pagesOf({0, 0, 0, 0})); // no map
 }
 
 } // namespace
