@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 
 namespace elev::cli {
 
@@ -99,22 +98,6 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         if (flagsGiven[i]->count() > 0)
             inv.options.emplace(shape->flags[i], std::string());
     return {std::move(inv), {}};
-}
-
-std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi) {
-    int64_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (text.empty() || ec != std::errc() || end != last || value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
-
-bool IsWholeNumberText(const std::string& text) {
-    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
-    return text.size() > digits &&
-           text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
 const char* UsageText() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/number_text.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,10 +28,7 @@ struct ParseOutcome {
 // Values are checked by the subcommands themselves.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 
-// A whole decimal number in lo..hi: optional leading minus, digits only, nothing else.
-std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi);
-// Whether the text is an optional minus sign and decimal digits, however many.
-bool IsWholeNumberText(const std::string& text);
+// Whole numbers are read by ParseWholeNumber and IsWholeNumberText (model/number_text.h).
 
 // The one-line-per-subcommand synopsis at the head of --help.
 const char* UsageText();

@@ -32,7 +32,7 @@ int Run(int argc, char** argv) {
         return kExitOk;
     }
     if (const auto it = inv.options.find("threads"); it != inv.options.end()) {
-        const auto n = ParseWholeNumber(it->second, 1, 1024);
+        const auto n = elev::ParseWholeNumber(it->second, 1, 1024);
         if (!n)
             return UsageError(inv.command + ": --threads must be a whole number from 1 to 1024");
         elev::SetWorkThreads(unsigned(*n));

@@ -1,10 +1,10 @@
 #include "formats/heightmap.h"
 
+#include "model/number_text.h"
 #include "model/rounding.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -14,14 +14,6 @@ namespace {
 
 constexpr int32_t kSampleOffset = 32768;
 constexpr double kTopSample = 65535.0;
-
-std::optional<int32_t> ParseInt32(std::string_view text) {
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // The 16-bit sample of a height; counts the heights that lie outside the range.
 class HeightToSample {
@@ -82,11 +74,11 @@ std::optional<HeightRange> ParseHeightRange(std::string_view text) {
     const size_t colon = text.find(':', 1);
     if (colon == std::string_view::npos)
         return std::nullopt;
-    const auto low = ParseInt32(text.substr(0, colon));
-    const auto high = ParseInt32(text.substr(colon + 1));
+    const auto low = ParseWholeNumber(text.substr(0, colon), INT32_MIN, INT32_MAX);
+    const auto high = ParseWholeNumber(text.substr(colon + 1), INT32_MIN, INT32_MAX);
     if (!low || !high || *low >= *high)
         return std::nullopt;
-    return HeightRange{false, *low, *high};
+    return HeightRange{false, int32_t(*low), int32_t(*high)};
 }
 
 HeightRange RangeOfHeights(const CellGrid& map) {

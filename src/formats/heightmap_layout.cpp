@@ -1,21 +1,13 @@
 #include "formats/heightmap_layout.h"
 
-#include <charconv>
+#include "model/number_text.h"
+
 #include <climits>
 #include <map>
 
 namespace elev {
 
 namespace {
-
-std::optional<int64_t> WholeNumber(std::string_view text, int64_t lo, int64_t hi) {
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lo ||
-        value > hi)
-        return std::nullopt;
-    return value;
-}
 
 // A JSON value of the few kinds a sidecar holds, kept as its text: strings without their
 // quotes, numbers and true/false as written.
@@ -118,8 +110,8 @@ std::optional<PictureSize> ParsePictureSize(std::string_view text) {
     const size_t x = text.find('x');
     if (x == std::string_view::npos)
         return std::nullopt;
-    const auto w = WholeNumber(text.substr(0, x), 1, INT32_MAX);
-    const auto h = WholeNumber(text.substr(x + 1), 1, INT32_MAX);
+    const auto w = ParseWholeNumber(text.substr(0, x), 1, INT32_MAX);
+    const auto h = ParseWholeNumber(text.substr(x + 1), 1, INT32_MAX);
     if (!w || !h)
         return std::nullopt;
     return PictureSize{int32_t(*w), int32_t(*h)};
@@ -184,7 +176,7 @@ SidecarParse ParseSidecarJson(std::string_view text) {
         const std::string* t = field(name, false);
         if (!t)
             return 0;
-        const auto v = WholeNumber(*t, lo, hi);
+        const auto v = ParseWholeNumber(*t, lo, hi);
         if (!v && result.error.empty())
             result.error = std::string("\"") + name + "\" is not a whole number from " +
                            std::to_string(lo) + " to " + std::to_string(hi);

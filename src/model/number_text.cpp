@@ -153,6 +153,21 @@ std::optional<int64_t> ReadWhole(std::string_view text, std::string_view sep) {
     return ToInt64(nearest(*d));
 }
 
+std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t lo, int64_t hi) {
+    int64_t value = 0;
+    const char* const last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
+    if (text.empty() || ec != std::errc() || end != last || value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+bool IsWholeNumberText(std::string_view text) {
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > digits &&
+           text.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
 std::string FormatHundredths(int64_t v, std::string_view sep) {
     const bool negative = v < 0;
     // Work on the magnitude in unsigned arithmetic so that INT64_MIN is safe too.

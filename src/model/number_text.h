@@ -37,4 +37,11 @@ std::optional<int64_t> ReadWhole(std::string_view text, std::string_view decimal
 // "-" when negative (100 -> "1", 1250 -> "12.5", -5 -> "-0.05", 0 -> "0").
 std::string FormatHundredths(int64_t v, std::string_view decimalSeparator);
 
+// Whole numbers as files and the tool's arguments give them, strictly: an optional leading
+// minus and decimal digits, nothing else (no blanks, no plus sign, no other notation).
+// ParseWholeNumber takes them in lo..hi; IsWholeNumberText tells the form alone, however many
+// digits (a number beyond every range included).
+std::optional<int64_t> ParseWholeNumber(std::string_view text, int64_t lo, int64_t hi);
+bool IsWholeNumberText(std::string_view text);
+
 } // namespace elev

@@ -78,6 +78,40 @@ TEST(NumberText, WholeNumbersRoundHalvesToEven) {
     EXPECT_FALSE(ReadWhole("x", ".").has_value());
 }
 
+// Whole numbers of files and the tool's arguments: a minus and digits only, within the range.
+TEST(NumberText, StrictWholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value; // in -5..2147483647
+        bool form;                    // what IsWholeNumberText says
+    };
+    const Case cases[] = {
+        {"0", 0, true},
+        {"-5", -5, true},
+        {"-0", 0, true},
+        {"2147483647", 2147483647, true},
+        {"2147483648", std::nullopt, true},       // beyond the range
+        {"-6", std::nullopt, true},               // below it
+        {"99999999999999999999", std::nullopt, true}, // beyond 64 bits
+        {"007", 7, true},
+        {"", std::nullopt, false},
+        {"-", std::nullopt, false},
+        {"+5", std::nullopt, false},
+        {" 5", std::nullopt, false},
+        {"5 ", std::nullopt, false},
+        {"5.0", std::nullopt, false},
+        {"1e3", std::nullopt, false},
+        {"0x10", std::nullopt, false},
+        {"--5", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(ParseWholeNumber(c.text, -5, 2147483647), c.value);
+        EXPECT_EQ(IsWholeNumberText(c.text), c.form);
+    }
+    EXPECT_EQ(ParseWholeNumber(std::string_view("12:34").substr(0, 2), 0, 99), 12); // a piece
+}
+
 TEST(NumberText, HundredthsShownInShortestForm) {
     struct Case {
         int64_t v;
