@@ -1,10 +1,8 @@
 #include "render/map_image.h"
 
-#include "model/split_work.h"
-#include "model/work_threads.h"
+#include "render/row_bands.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace elev {
 
@@ -13,27 +11,9 @@ namespace {
 // Below this many cells filling the tables costs more than it saves.
 constexpr size_t kTableWorthwhileCells = 2 * CellPixels::kTableHeights;
 
-// Parts of this many cells or more are coloured in bands at once: one band per core, at most
-// kMaxBands, each of at least kCellsPerBand cells. A fresh picture's pages are faulted in
-// by the bands too, so a map-sized picture gains from more bands than memory bandwidth alone
-// would need.
-constexpr int64_t kBandedCells = int64_t(1) << 22;
-constexpr int64_t kCellsPerBand = int64_t(1) << 20;
-constexpr int64_t kMaxBands = 16;
-
 // Relief shading and contour lines cost several times the colouring per cell, so that bands
 // pay from parts this many times smaller.
 constexpr int64_t kReliefCostFactor = 32;
-
-int64_t BandsFor(const GridBounds& part, bool relief) {
-    const int64_t factor = relief ? kReliefCostFactor : 1;
-    if (part.cellCount() * factor < kBandedCells)
-        return 1;
-    const int64_t cores = WorkThreads();
-    return std::max<int64_t>(1,
-                             std::min({cores, kMaxBands, part.cellCount() * factor / kCellsPerBand,
-                                       int64_t(part.height())}));
-}
 
 uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
     return PackArgb(CellColour(cell, mode, zeroLevel));
@@ -97,30 +77,29 @@ void ColourGridPart(const CellGrid& grid, const GridBounds& part, CellPixels& co
     if (!clipped)
         return;
     const GridBounds& o = *clipped;
-    const auto colourBand = [&](const GridBounds& band) {
+    const auto colour = [&](const GridBounds& rows) {
         if (colours.mode() == MapMode::Texture)
-            ColourByTexture(grid, band, colours, pixels, strideInPixels);
+            ColourByTexture(grid, rows, colours, pixels, strideInPixels);
         else
-            ColourByHeight(grid, band, colours, pixels, strideInPixels);
-        // Each band's shades and lines while its colours are still in the cache.
-        OverlayRelief(grid, band, relief, pixels, strideInPixels);
+            ColourByHeight(grid, rows, colours, pixels, strideInPixels);
+    };
+    // With relief, each row is shaded and lined just after it is coloured, while its pixels
+    // are still in the cache.
+    const auto colourBand = [&](const GridBounds& band) {
+        if (relief.any())
+            OverlayRelief(grid, band, relief, pixels, strideInPixels, colour);
+        else
+            colour(band);
     };
     // A large part (a whole big map) is bound by memory bandwidth, which one core does not
     // fill: it is coloured in bands of rows on short-lived threads, joined before returning.
     // The tables are built first so that the bands only read them.
-    const int64_t bands = BandsFor(o, relief.any());
-    if (bands == 1) {
-        colourBand(o);
-        return;
+    const int64_t bands = RowBandsFor(o, relief.any() ? kReliefCostFactor : 1);
+    if (bands > 1) {
+        colours.table(false);
+        colours.table(true);
     }
-    colours.table(false);
-    colours.table(true);
-    SplitWork(size_t(bands), [&](size_t b) {
-        GridBounds band = o;
-        band.minY = int32_t(o.minY + o.height() * int64_t(b) / bands);
-        band.maxY = int32_t(o.minY + o.height() * (int64_t(b) + 1) / bands - 1);
-        colourBand(band);
-    });
+    InRowBands(o, bands, colourBand);
 }
 
 void ColourGrid(const CellGrid& grid, MapMode mode, int32_t zeroLevel, uint32_t* pixels,

@@ -1,14 +1,12 @@
 #include "render/relief.h"
 
 #include "model/rounding.h"
-#include "model/split_work.h"
-#include "model/work_threads.h"
+#include "render/row_bands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace elev {
@@ -63,8 +61,11 @@ struct Shader {
         northN = float(n.north);
     }
 
-    // x if above 0, else 0; written so that it maps onto the processor's max instruction.
+    // x if above 0, else 0; the min and max here are written so that they map onto the
+    // processor's min and max instructions.
     static float positive(float x) { return x > 0.0f ? x : 0.0f; }
+    static float atMost(float x, float limit) { return x < limit ? x : limit; }
+    static float atLeast(float x, float limit) { return x > limit ? x : limit; }
 
     // From the Horn sums (east minus west, north minus south) of stored heights, 1..255.
     template <bool kMultidirectional>
@@ -72,8 +73,8 @@ struct Shader {
         // Slopes beyond a billion to one are as steep as a wall; the limit keeps the products
         // below finite in single precision.
         constexpr float kSteepest = 1.0e9f;
-        const float p = std::clamp(dEast * scale, -kSteepest, kSteepest);
-        const float q = std::clamp(dNorth * scale, -kSteepest, kSteepest);
+        const float p = atMost(atLeast(dEast * scale, -kSteepest), kSteepest);
+        const float q = atMost(atLeast(dNorth * scale, -kSteepest), kSteepest);
         const float pp = p * p + q * q;
         const float root = std::sqrt(1.0f + pp);
         float value;
@@ -92,38 +93,40 @@ struct Shader {
             value = pp > 0.0f ? 127.0f * sum / (pp * root) : flat;
         }
         // Adding and taking away 1.5 x 2^23 rounds to the nearest whole number, an exact half
-        // to the even one, as every rounding here does.
+        // to the even one, as every rounding here does. The value is never below 0, so the
+        // shade never below 1.
         constexpr float kRound = 12582912.0f;
         const float rounded = ((1.0f + value) + kRound) - kRound;
-        const float atLeastOne = rounded > 1.0f ? rounded : 1.0f;
-        return atLeastOne < 255.0f ? atLeastOne : 255.0f;
+        return atMost(rounded, 255.0f);
     }
 };
 
-// Heights of one map row for the columns part.minX - 1 up to part.maxX + 1 (east to west, one
-// beyond the part on each side). A column beyond the map's edge repeats the edge column
-// (clampColumns) or is extrapolated from the two columns inward.
+// A part's rows are worked in the order the picture runs, from west to east: entry j of a
+// padded row is column part.maxX + 1 - j, one beyond the part on each side.
+
+// Heights of one map row for a part's padded columns. A column beyond the map's edge repeats
+// the edge column (clampColumns) or is extrapolated from the two columns inward.
 void MapRow(const CellGrid& grid, int32_t y, const GridBounds& part, bool clampColumns,
-            float* out) {
+            float* __restrict out) {
     const Cell* row = grid.row(y);
     const int64_t minX = grid.minX();
     const auto h = [&](int64_t x) { return double(row[x - minX].height); };
-    const int64_t first = int64_t(part.minX) - 1;
+    const int64_t east = int64_t(part.maxX) + 1; // the column of entry 0
     const int64_t n = part.width() + 2;
-    const int64_t from = std::max<int64_t>(first, grid.minX());
-    const int64_t to = std::min<int64_t>(first + n - 1, grid.maxX());
+    const int64_t from = std::min<int64_t>(east, grid.maxX());
+    const int64_t to = std::max<int64_t>(east - n + 1, grid.minX());
     const Cell* cells = row + (from - minX);
-    float* into = out + (from - first);
-    for (int64_t k = 0, count = to - from + 1; k < count; ++k)
-        into[k] = float(cells[k].height);
+    float* into = out + (east - from);
+    for (int64_t k = 0, count = from - to + 1; k < count; ++k)
+        into[k] = float(cells[-k].height);
     const bool copy = clampColumns || grid.width() < 2;
-    if (first < grid.minX()) {
-        const int64_t e = grid.minX();
-        out[0] = float(copy ? h(e) : 2 * h(e) - h(e + 1));
-    }
-    if (first + n - 1 > grid.maxX()) {
+    if (east > grid.maxX()) {
         const int64_t e = grid.maxX();
-        out[n - 1] = float(copy ? h(e) : 2 * h(e) - h(e - 1));
+        out[0] = float(copy ? h(e) : 2 * h(e) - h(e - 1));
+    }
+    if (east - n + 1 < grid.minX()) {
+        const int64_t e = grid.minX();
+        out[n - 1] = float(copy ? h(e) : 2 * h(e) - h(e + 1));
     }
 }
 
@@ -146,9 +149,9 @@ void PaddedRow(const CellGrid& grid, int64_t y, const GridBounds& part, bool cla
         out[k] = 2 * out[k] - spare[k];
 }
 
-// The contour levels of a map row for the columns part.minX - 1 up to part.maxX + 1: the
-// number of whole steps below each height (floor(height / step)), and kNone for a neighbour
-// outside the map, which no level reaches.
+// The contour levels of a map row for a part's padded columns: the number of whole steps
+// below each height (floor(height / step)), and kNone for a neighbour outside the map, which
+// no level reaches.
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
 // The row loops below are built twice, for processors with AVX2 and for all others, and the
@@ -161,11 +164,12 @@ constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
 // floor(h / step) for every height, from one multiplication: (h + 1/2) / step lies at least
 // 1/(2 step) away from every whole number, farther than (h + 1/2) times the step's reciprocal
-// can err for heights below 2^31, so the product has the same floor.
+// can err for heights below 2^31, so the product has the same floor. West to east: cells
+// points at the eastmost.
 ELEV_ROW_LOOP void Levels(const Cell* __restrict cells, int64_t count, double inverseStep,
                           int32_t* __restrict into) {
     for (int64_t k = 0; k < count; ++k) {
-        const double q = (double(cells[k].height) + 0.5) * inverseStep;
+        const double q = (double(cells[-k].height) + 0.5) * inverseStep;
         const int32_t t = int32_t(q); // towards zero
         into[k] = t - int32_t(q < double(t));
     }
@@ -173,16 +177,18 @@ ELEV_ROW_LOOP void Levels(const Cell* __restrict cells, int64_t count, double in
 
 void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, double inverseStep,
               int32_t* out) {
-    const int64_t first = int64_t(part.minX) - 1;
+    const int64_t east = int64_t(part.maxX) + 1;
     const int64_t n = part.width() + 2;
-    std::fill(out, out + n, kNone);
-    if (y < grid.minY() || y > grid.maxY())
+    if (y < grid.minY() || y > grid.maxY()) {
+        std::fill(out, out + n, kNone);
         return;
+    }
     const Cell* row = grid.row(int32_t(y));
-    const int64_t from = std::max<int64_t>(first, grid.minX());
-    const int64_t to = std::min<int64_t>(first + n - 1, grid.maxX());
-    const Cell* cells = row + (from - grid.minX());
-    Levels(cells, to - from + 1, inverseStep, out + (from - first));
+    const int64_t from = std::min<int64_t>(east, grid.maxX());
+    const int64_t to = std::max<int64_t>(east - n + 1, grid.minX());
+    out[0] = kNone;
+    out[n - 1] = kNone;
+    Levels(row + (from - grid.minX()), from - to + 1, inverseStep, out + (east - from));
 }
 
 // The shades of a row from its column sums (north + 2 middle + south, and north - south), in
@@ -198,7 +204,8 @@ template <bool kMultidirectional>
         const float* w = weighted + start;
         const float* d = difference + start;
         for (size_t k = 0; k < count; ++k) {
-            const float dEast = w[k] - w[k + 2];
+            // entry k + 2 is the column west of entry k + 1, entry k the one east of it
+            const float dEast = w[k + 2] - w[k];
             const float dNorth = d[k] + 2 * d[k + 1] + d[k + 2];
             values[k] = shader.shade<kMultidirectional>(dEast, dNorth);
         }
@@ -217,20 +224,24 @@ ELEV_ROW_LOOP void ShadeRowFourLights(const Shader& shader, const float* weighte
     ShadeRow<true>(shader, weighted, difference, n, shades);
 }
 
-// The lines of a row from the levels of the rows north of it, through it and south of it,
-// and the same for the index lines.
+// floor(level / 5): the level of the index lines.
+[[gnu::always_inline]] inline int32_t Fifth(int32_t level) {
+    return (level >= 0 ? level : level - 4) / 5;
+}
+
+// The lines of a row from the levels of the rows north of it, through it and south of it:
+// a cell is on a line when a level lies above its lowest neighbour's and up to its own, and
+// on an index line when an index level does.
 ELEV_ROW_LOOP void ContourRow(const int32_t* __restrict north, const int32_t* __restrict middle,
-                              const int32_t* __restrict south, const int32_t* __restrict northIndex,
-                              const int32_t* __restrict middleIndex,
-                              const int32_t* __restrict southIndex, size_t n,
+                              const int32_t* __restrict south, size_t n,
                               uint8_t* __restrict kinds) {
     for (size_t k = 0; k < n; ++k) {
         const int32_t low =
             std::min(std::min(north[k + 1], south[k + 1]), std::min(middle[k], middle[k + 2]));
-        const int32_t lowIndex = std::min(std::min(northIndex[k + 1], southIndex[k + 1]),
-                                          std::min(middleIndex[k], middleIndex[k + 2]));
-        const int on = middle[k + 1] > low ? 1 : 0;
-        const int strong = middleIndex[k + 1] > lowIndex ? 1 : 0;
+        const int32_t own = middle[k + 1];
+        const int on = own > low ? 1 : 0;
+        // without a neighbour in the map (low is kNone) no line, whatever its fifth
+        const int strong = Fifth(own) > Fifth(low) ? 1 : 0;
         kinds[k] = uint8_t(on + (on & strong));
     }
 }
@@ -253,12 +264,10 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
     float* difference = weighted + (options.shade ? padded : 0); // north - south
 
     const bool lines = options.contours();
-    // Levels of the ordinary and of the index lines, three rows of each.
-    std::vector<int32_t> levels(lines ? 6 * padded : 0);
+    // the levels of three rows
+    std::vector<int32_t> levels(lines ? 3 * padded : 0);
     int32_t* level[3] = {levels.data(), levels.data() + padded, levels.data() + 2 * padded};
-    int32_t* index[3] = {levels.data() + 3 * padded, levels.data() + 4 * padded,
-                         levels.data() + 5 * padded};
-    const double step = double(options.contourInterval) * 100.0;
+    const double inverseStep = 1.0 / (double(options.contourInterval) * 100.0);
     std::vector<uint8_t> shades(options.shade ? n : 0);
     std::vector<ContourLine> kinds(lines ? n : 0);
 
@@ -287,66 +296,62 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
         }
         if (lines) {
             if (y == part.maxY) {
-                LevelRow(grid, y + 1, part, 1.0 / step, level[0]);
-                LevelRow(grid, y, part, 1.0 / step, level[1]);
-                LevelRow(grid, y + 1, part, 1.0 / (5 * step), index[0]);
-                LevelRow(grid, y, part, 1.0 / (5 * step), index[1]);
+                LevelRow(grid, y + 1, part, inverseStep, level[0]);
+                LevelRow(grid, y, part, inverseStep, level[1]);
             } else {
                 std::rotate(level, level + 1, level + 3);
-                std::rotate(index, index + 1, index + 3);
             }
-            LevelRow(grid, y - 1, part, 1.0 / step, level[2]);
-            LevelRow(grid, y - 1, part, 1.0 / (5 * step), index[2]);
-            ContourRow(level[0], level[1], level[2], index[0], index[1], index[2], n,
-                       reinterpret_cast<uint8_t*>(kinds.data()));
+            LevelRow(grid, y - 1, part, inverseStep, level[2]);
+            ContourRow(level[0], level[1], level[2], n, reinterpret_cast<uint8_t*>(kinds.data()));
         }
-        // computed from east to west, handed on as pictures run: from west to east
-        std::reverse(shades.begin(), shades.end());
-        std::reverse(kinds.begin(), kinds.end());
         use(y, shades.data(), kinds.data());
     }
 }
 
-// Large parts are done in bands of rows on short-lived threads, as the colouring is.
-template <typename Band> void InBands(const GridBounds& o, Band band) {
-    constexpr int64_t kBandedCells = int64_t(1) << 20;
-    constexpr int64_t kCellsPerBand = int64_t(1) << 18;
-    constexpr int64_t kMaxBands = 16;
-    int64_t bands = 1;
-    if (o.cellCount() >= kBandedCells) {
-        const int64_t cores = WorkThreads();
-        bands = std::max<int64_t>(
-            1, std::min({cores, kMaxBands, o.cellCount() / kCellsPerBand, o.height()}));
-    }
-    if (bands == 1) {
-        band(o);
-        return;
-    }
-    SplitWork(size_t(bands), [&](size_t b) {
-        GridBounds part = o;
-        part.minY = int32_t(o.minY + o.height() * int64_t(b) / bands);
-        part.maxY = int32_t(o.minY + o.height() * (int64_t(b) + 1) / bands - 1);
-        band(part);
-    });
-}
-
-// c * s / 255 rounded (exactly: it is never a half), in 16 bits: for y = c * s + 127, at most
-// 65152, (y + 1 + y / 256) / 256 is y / 255 rounded down.
-uint32_t Scaled(uint32_t c, uint32_t s) {
-    const uint16_t y = uint16_t(c * s + 127);
-    return uint16_t(y + 1 + (y >> 8)) >> 8;
+// c * s / 255 rounded (exactly: it is never a half) for the two components of c in bits
+// 0..7 and 16..23, side by side: for t = c * s + 127, at most 65152, (t + 1 + t / 256) / 256
+// is t / 255 rounded down, and no sum carries into the other component.
+[[gnu::always_inline]] inline uint32_t ScaledPair(uint32_t pair, uint32_t s) {
+    const uint32_t t = pair * s + 0x007F007Fu;
+    return ((t + 0x00010001u + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
 [[gnu::always_inline]] inline uint32_t Shaded(uint32_t argb, uint32_t shade) {
-    const uint32_t r = Scaled((argb >> 16) & 0xFF, shade);
-    const uint32_t g = Scaled((argb >> 8) & 0xFF, shade);
-    const uint32_t b = Scaled(argb & 0xFF, shade);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+    const uint32_t redBlue = ScaledPair(argb & 0x00FF00FFu, shade);
+    const uint32_t green = ScaledPair((argb >> 8) & 0xFFu, shade);
+    return 0xFF000000u | redBlue | (green << 8);
 }
 
-void ShadePixels(uint32_t* __restrict out, const uint8_t* __restrict shades, size_t n) {
+[[gnu::always_inline]] inline uint32_t Lined(uint32_t argb, uint32_t kind) {
+    const uint32_t half = 0xFF000000u | ((argb >> 1) & 0x007F7F7Fu);
+    return kind == 0 ? argb : kind == 1 ? half : 0xFF000000u;
+}
+
+ELEV_ROW_LOOP void ShadePixels(uint32_t* __restrict out, const uint8_t* __restrict shades,
+                               size_t n) {
     for (size_t k = 0; k < n; ++k)
         out[k] = Shaded(out[k], shades[k]);
+}
+
+ELEV_ROW_LOOP void LinePixels(uint32_t* __restrict out, const uint8_t* __restrict kinds,
+                              size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        out[k] = Lined(out[k], kinds[k]);
+}
+
+ELEV_ROW_LOOP void ShadeAndLinePixels(uint32_t* __restrict out, const uint8_t* __restrict shades,
+                                      const uint8_t* __restrict kinds, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        out[k] = Lined(Shaded(out[k], shades[k]), kinds[k]);
+}
+
+ELEV_ROW_LOOP void GreyPixels(uint8_t* __restrict out, const uint8_t* __restrict shades,
+                              const uint8_t* __restrict kinds, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t g = shades ? shades[k] : 255u;
+        const uint32_t kind = kinds ? kinds[k] : 0u;
+        out[k] = uint8_t(kind == 0 ? g : kind == 1 ? g >> 1 : 0u);
+    }
 }
 
 } // namespace
@@ -356,15 +361,7 @@ uint32_t ShadedPixel(uint32_t argb, uint8_t shade) {
 }
 
 uint32_t ContourPixel(uint32_t argb, ContourLine line) {
-    switch (line) {
-    case ContourLine::None:
-        return argb;
-    case ContourLine::Ordinary:
-        return 0xFF000000u | ((argb >> 1) & 0x007F7F7Fu);
-    case ContourLine::Index:
-        return 0xFF000000u;
-    }
-    return argb;
+    return Lined(argb, uint32_t(line));
 }
 
 uint8_t ReliefShade(const CellGrid& grid, int32_t x, int32_t y, const ReliefOptions& options) {
@@ -387,22 +384,35 @@ ContourLine ContourAt(const CellGrid& grid, int32_t x, int32_t y, int32_t interv
 }
 
 void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
-                   uint32_t* pixels, ptrdiff_t stride) {
-    if (grid.empty() || !options.any())
+                   uint32_t* pixels, ptrdiff_t stride,
+                   const std::function<void(const GridBounds& row)>& colourRow) {
+    if (grid.empty())
         return;
     const std::optional<GridBounds> clipped = Overlap(part, grid.bounds());
     if (!clipped)
         return;
+    if (!options.any()) {
+        if (colourRow)
+            colourRow(*clipped);
+        return;
+    }
     const size_t n = size_t(clipped->width());
     const ptrdiff_t left = grid.maxX() - clipped->maxX;
     ReliefRows(grid, *clipped, options,
                [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
+                   if (colourRow) {
+                       GridBounds row = *clipped;
+                       row.minY = row.maxY = int32_t(y);
+                       colourRow(row);
+                   }
                    uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride + left;
-                   if (options.shade)
+                   const uint8_t* kinds = reinterpret_cast<const uint8_t*>(lines);
+                   if (options.shade && options.contours())
+                       ShadeAndLinePixels(out, shades, kinds, n);
+                   else if (options.shade)
                        ShadePixels(out, shades, n);
-                   if (options.contours())
-                       for (size_t k = 0; k < n; ++k)
-                           out[k] = ContourPixel(out[k], lines[k]);
+                   else
+                       LinePixels(out, kinds, n);
                });
 }
 
@@ -415,18 +425,16 @@ void ReliefGrey(const CellGrid& grid, const GridBounds& part, const ReliefOption
         return;
     const size_t n = size_t(clipped->width());
     const ptrdiff_t left = grid.maxX() - clipped->maxX;
-    InBands(*clipped, [&](const GridBounds& band) {
-        ReliefRows(
-            grid, band, options, [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
-                uint8_t* out = grey + ptrdiff_t(grid.maxY() - y) * stride + left;
-                for (size_t k = 0; k < n; ++k) {
-                    const uint8_t g = options.shade ? shades[k] : 255;
-                    const ContourLine line = options.contours() ? lines[k] : ContourLine::None;
-                    out[k] = line == ContourLine::None       ? g
-                             : line == ContourLine::Ordinary ? uint8_t(g >> 1)
-                                                             : uint8_t(0);
-                }
-            });
+    constexpr int64_t kReliefCost = 4; // a shade and a line cost about four plain colourings
+    InRowBands(*clipped, RowBandsFor(*clipped, kReliefCost), [&](const GridBounds& band) {
+        ReliefRows(grid, band, options,
+                   [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
+                       uint8_t* out = grey + ptrdiff_t(grid.maxY() - y) * stride + left;
+                       GreyPixels(out, options.shade ? shades : nullptr,
+                                  options.contours() ? reinterpret_cast<const uint8_t*>(lines)
+                                                     : nullptr,
+                                  n);
+                   });
     });
 }
 

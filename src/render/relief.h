@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace elev {
 
@@ -46,11 +48,14 @@ uint32_t ShadedPixel(uint32_t argb, uint8_t shade);
 // down), index lines are black.
 uint32_t ContourPixel(uint32_t argb, ContourLine line);
 
-// Shades and draws the contour lines of `part` (clipped to the grid) over pixels already
-// coloured for those cells, in the picture of the whole grid, on the calling thread
-// (ColourGridPart spreads large parts over several). Does nothing when no option is on.
+// Shades and draws the contour lines of `part` (clipped to the grid) over the pixels of those
+// cells, in the picture of the whole grid, on the calling thread (ColourGridPart spreads large
+// parts over several). With `colourRow`, each row of the part is first coloured by
+// colourRow(row), just before its shades and lines go over it (while it is in the cache);
+// without, the pixels are already coloured. Without any option on, only the colouring.
 void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
-                   uint32_t* pixels, ptrdiff_t strideInPixels);
+                   uint32_t* pixels, ptrdiff_t strideInPixels,
+                   const std::function<void(const GridBounds& row)>& colourRow = nullptr);
 
 // The shade alone as 8-bit grey, with the contour lines over it, for `part` (clipped to the
 // grid) in the picture of the whole grid. Without shading the ground is white (255).
