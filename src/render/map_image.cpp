@@ -11,9 +11,9 @@ namespace {
 // Below this many cells filling the tables costs more than it saves.
 constexpr size_t kTableWorthwhileCells = 2 * CellPixels::kTableHeights;
 
-// Relief shading and contour lines cost several times the colouring per cell, so that bands
+// Relief shading and contour lines cost a few times the colouring per cell, so that bands
 // pay from parts this many times smaller.
-constexpr int64_t kReliefCostFactor = 32;
+constexpr int64_t kReliefCostFactor = 4;
 
 uint32_t DirectPixel(const Cell& cell, MapMode mode, int32_t zeroLevel) {
     return PackArgb(CellColour(cell, mode, zeroLevel));

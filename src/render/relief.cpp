@@ -4,10 +4,15 @@
 #include "render/row_bands.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace elev {
 
@@ -46,8 +51,15 @@ struct Shader {
     float eastW, eastNW, northNW; // 270, 315 and 360 degrees (270 has no north part, 360 no
     float northN;                 // east part)
 
+    // Horn sums of heights below 2^31 (or extrapolated from them) stay below 2^36, so that
+    // with the scale at most 2^26 the slopes stay below 2^62 and the sums of their squares
+    // finite in single precision. A larger z-factor makes walls of all but flat ground
+    // anyway.
+    static constexpr double kMostScale = double(int64_t(1) << 26);
+
     explicit Shader(const ReliefOptions& o)
-        : scale(float(o.zFactor / 800.0)), multidirectional(o.multidirectional) {
+        : scale(float(std::min(o.zFactor / 800.0, kMostScale))),
+          multidirectional(o.multidirectional) {
         const Light single(o.azimuth, o.altitude), sw(225, o.altitude), w(270, o.altitude),
             nw(315, o.altitude), n(360, o.altitude);
         sinAltitude = float(single.sinAltitude);
@@ -65,16 +77,12 @@ struct Shader {
     // processor's min and max instructions.
     static float positive(float x) { return x > 0.0f ? x : 0.0f; }
     static float atMost(float x, float limit) { return x < limit ? x : limit; }
-    static float atLeast(float x, float limit) { return x > limit ? x : limit; }
 
     // From the Horn sums (east minus west, north minus south) of stored heights, 1..255.
     template <bool kMultidirectional>
     [[gnu::always_inline]] float shade(float dEast, float dNorth) const {
-        // Slopes beyond a billion to one are as steep as a wall; the limit keeps the products
-        // below finite in single precision.
-        constexpr float kSteepest = 1.0e9f;
-        const float p = atMost(atLeast(dEast * scale, -kSteepest), kSteepest);
-        const float q = atMost(atLeast(dNorth * scale, -kSteepest), kSteepest);
+        const float p = dEast * scale;
+        const float q = dNorth * scale;
         const float pp = p * p + q * q;
         const float root = std::sqrt(1.0f + pp);
         float value;
@@ -101,6 +109,69 @@ struct Shader {
     }
 };
 
+// The row loops below are built twice, for processors with AVX2 and for all others, and the
+// better one is chosen when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ELEV_ROW_LOOP [[gnu::target_clones("avx2", "default")]]
+#else
+#define ELEV_ROW_LOOP
+#endif
+
+#ifdef __x86_64__
+#if defined(__GNUC__) || defined(__clang__)
+// The heights of *cells and the seven cells west of it, in that order.
+[[gnu::target("avx2")]] inline __m256i EightHeightsWestwards(const Cell* cells) {
+    static_assert(sizeof(Cell) == 8 && offsetof(Cell, height) == 0);
+    const __m256i westwards = _mm256_setr_epi32(6, 4, 2, 0, 6, 4, 2, 0); // of four cells
+    const Cell* westmost = cells - 7;
+    const __m256i west = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(westmost));
+    const __m256i east = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(westmost + 4));
+    return _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(east, westwards),
+                                     _mm256_permutevar8x32_epi32(west, westwards), 0x20);
+}
+
+// Eight cells at a time, as long as eight are left; returns how many were done.
+[[gnu::target("avx2")]] int64_t HeightsAvx2(const Cell* cells, int64_t count, float* into) {
+    int64_t k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_ps(into + k, _mm256_cvtepi32_ps(EightHeightsWestwards(cells - k)));
+    return k;
+}
+#endif
+#endif
+
+// Processors with AVX2 take the hand-vectorised loops below: the compiler does not vectorise
+// reading cells westwards, and has no cheap reciprocal square root of its own.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ELEV_AVX2_LOOPS 1
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// The heights of `count` cells from *cells westwards.
+void Heights(const Cell* __restrict cells, int64_t count, float* __restrict into) {
+    int64_t k = 0;
+#ifdef ELEV_AVX2_LOOPS
+    if (HasAvx2())
+        k = HeightsAvx2(cells, count, into);
+#endif
+    for (; k < count; ++k)
+        into[k] = float(cells[-k].height);
+}
+
+// The column sums of Horn's method for three rows: north + 2 middle + south, and
+// north - south.
+ELEV_ROW_LOOP void ColumnSums(const float* __restrict north, const float* __restrict middle,
+                              const float* __restrict south, size_t n, float* __restrict weighted,
+                              float* __restrict difference) {
+    for (size_t k = 0; k < n; ++k) {
+        weighted[k] = north[k] + 2 * middle[k] + south[k];
+        difference[k] = north[k] - south[k];
+    }
+}
+
 // A part's rows are worked in the order the picture runs, from west to east: entry j of a
 // padded row is column part.maxX + 1 - j, one beyond the part on each side.
 
@@ -115,10 +186,7 @@ void MapRow(const CellGrid& grid, int32_t y, const GridBounds& part, bool clampC
     const int64_t n = part.width() + 2;
     const int64_t from = std::min<int64_t>(east, grid.maxX());
     const int64_t to = std::max<int64_t>(east - n + 1, grid.minX());
-    const Cell* cells = row + (from - minX);
-    float* into = out + (east - from);
-    for (int64_t k = 0, count = from - to + 1; k < count; ++k)
-        into[k] = float(cells[-k].height);
+    Heights(row + (from - minX), from - to + 1, out + (east - from));
     const bool copy = clampColumns || grid.width() < 2;
     if (east > grid.maxX()) {
         const int64_t e = grid.maxX();
@@ -154,41 +222,80 @@ void PaddedRow(const CellGrid& grid, int64_t y, const GridBounds& part, bool cla
 // no level reaches.
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
-// The row loops below are built twice, for processors with AVX2 and for all others, and the
-// better one is chosen when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ELEV_ROW_LOOP [[gnu::target_clones("avx2", "default")]]
-#else
-#define ELEV_ROW_LOOP
-#endif
-
 // floor(h / step) for every height, from one multiplication: (h + 1/2) / step lies at least
 // 1/(2 step) away from every whole number, farther than (h + 1/2) times the step's reciprocal
 // can err for heights below 2^31, so the product has the same floor. West to east: cells
-// points at the eastmost.
-ELEV_ROW_LOOP void Levels(const Cell* __restrict cells, int64_t count, double inverseStep,
-                          int32_t* __restrict into) {
-    for (int64_t k = 0; k < count; ++k) {
-        const double q = (double(cells[-k].height) + 0.5) * inverseStep;
-        const int32_t t = int32_t(q); // towards zero
-        into[k] = t - int32_t(q < double(t));
+// points at the eastmost. The same for the index lines' step, five times as long.
+struct LevelSteps {
+    double inverse;      // 1 / step
+    double inverseIndex; // 1 / (5 step)
+};
+
+[[gnu::always_inline]] inline int32_t Floor(double q) {
+    const int32_t t = int32_t(q); // towards zero
+    return t - int32_t(q < double(t));
+}
+
+#ifdef ELEV_AVX2_LOOPS
+// floor(x times by) for the four numbers of low and the four of high.
+[[gnu::target("avx2")]] inline __m256i Floors(__m256d low, __m256d high, __m256d by) {
+    const __m128i l = _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_mul_pd(low, by)));
+    const __m128i h = _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_mul_pd(high, by)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(l), h, 1);
+}
+
+// Eight cells at a time, as long as eight are left; returns how many were done.
+[[gnu::target("avx2")]] int64_t LevelsAvx2(const Cell* cells, int64_t count, LevelSteps steps,
+                                           int32_t* __restrict into,
+                                           int32_t* __restrict intoIndex) {
+    const __m256d inverse = _mm256_set1_pd(steps.inverse);
+    const __m256d inverseIndex = _mm256_set1_pd(steps.inverseIndex);
+    const __m256d half = _mm256_set1_pd(0.5);
+    int64_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i heights = EightHeightsWestwards(cells - k);
+        const __m256d low =
+            _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(heights)), half);
+        const __m256d high =
+            _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(heights, 1)), half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(into + k), Floors(low, high, inverse));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(intoIndex + k),
+                            Floors(low, high, inverseIndex));
+    }
+    return k;
+}
+#endif
+
+void Levels(const Cell* __restrict cells, int64_t count, LevelSteps steps,
+            int32_t* __restrict into, int32_t* __restrict intoIndex) {
+    int64_t k = 0;
+#ifdef ELEV_AVX2_LOOPS
+    if (HasAvx2())
+        k = LevelsAvx2(cells, count, steps, into, intoIndex);
+#endif
+    for (; k < count; ++k) {
+        const double h = double(cells[-k].height) + 0.5;
+        into[k] = Floor(h * steps.inverse);
+        intoIndex[k] = Floor(h * steps.inverseIndex);
     }
 }
 
-void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, double inverseStep,
-              int32_t* out) {
+// The levels of a row, and those of the index lines.
+void LevelRow(const CellGrid& grid, int64_t y, const GridBounds& part, LevelSteps steps,
+              int32_t* out, int32_t* outIndex) {
     const int64_t east = int64_t(part.maxX) + 1;
     const int64_t n = part.width() + 2;
     if (y < grid.minY() || y > grid.maxY()) {
         std::fill(out, out + n, kNone);
+        std::fill(outIndex, outIndex + n, kNone);
         return;
     }
     const Cell* row = grid.row(int32_t(y));
     const int64_t from = std::min<int64_t>(east, grid.maxX());
     const int64_t to = std::max<int64_t>(east - n + 1, grid.minX());
-    out[0] = kNone;
-    out[n - 1] = kNone;
-    Levels(row + (from - grid.minX()), from - to + 1, inverseStep, out + (east - from));
+    out[0] = out[n - 1] = outIndex[0] = outIndex[n - 1] = kNone;
+    Levels(row + (from - grid.minX()), from - to + 1, steps, out + (east - from),
+           outIndex + (east - from));
 }
 
 // The shades of a row from its column sums (north + 2 middle + south, and north - south), in
@@ -214,9 +321,72 @@ template <bool kMultidirectional>
     }
 }
 
-ELEV_ROW_LOOP void ShadeRowOneLight(const Shader& shader, const float* weighted,
-                                    const float* difference, size_t n, uint8_t* shades) {
+ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weighted,
+                                       const float* difference, size_t n, uint8_t* shades) {
     ShadeRow<false>(shader, weighted, difference, n, shades);
+}
+
+#ifdef ELEV_AVX2_LOOPS
+// The single light's shades of entries k .. k + 7 of a row from its column sums, as ShadeRow
+// works them out, except that the division by sqrt(1 + p^2 + q^2) is a multiplication by its
+// reciprocal, from the processor's estimate and one Newton step, as precise as single
+// precision.
+[[gnu::target("avx2")]] inline __m256i EightShadesAvx2(const Shader& shader,
+                                                       const float* weighted,
+                                                       const float* difference) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 scale = _mm256_set1_ps(shader.scale);
+    const __m256 dEast = _mm256_sub_ps(_mm256_loadu_ps(weighted + 2), _mm256_loadu_ps(weighted));
+    const __m256 middle = _mm256_loadu_ps(difference + 1);
+    const __m256 dNorth =
+        _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(difference), _mm256_add_ps(middle, middle)),
+                      _mm256_loadu_ps(difference + 2));
+    const __m256 p = _mm256_mul_ps(dEast, scale);
+    const __m256 q = _mm256_mul_ps(dNorth, scale);
+    const __m256 x = _mm256_add_ps(one, _mm256_add_ps(_mm256_mul_ps(p, p), _mm256_mul_ps(q, q)));
+    const __m256 guess = _mm256_rsqrt_ps(x);
+    // r (3/2 - x r r / 2), with x r first so that nothing comes near the smallest numbers
+    const __m256 inverseRoot = _mm256_mul_ps(
+        guess, _mm256_sub_ps(_mm256_set1_ps(1.5f),
+                             _mm256_mul_ps(_mm256_set1_ps(0.5f),
+                                           _mm256_mul_ps(_mm256_mul_ps(x, guess), guess))));
+    const __m256 facing =
+        _mm256_max_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(shader.sinAltitude),
+                                                  _mm256_mul_ps(p, _mm256_set1_ps(shader.east))),
+                                    _mm256_mul_ps(q, _mm256_set1_ps(shader.north))),
+                      _mm256_setzero_ps());
+    const __m256 value = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(254.0f), facing), inverseRoot);
+    const __m256 rounded = _mm256_min_ps(
+        _mm256_round_ps(_mm256_add_ps(one, value), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC),
+        _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(rounded);
+}
+
+// ShadeRow of the single light eight cells at a time, as long as eight are left; returns how
+// many were done.
+[[gnu::target("avx2")]] size_t ShadeRowOneLightAvx2(const Shader& shader,
+                                                    const float* __restrict weighted,
+                                                    const float* __restrict difference, size_t n,
+                                                    uint8_t* __restrict shades) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i whole = EightShadesAvx2(shader, weighted + k, difference + k);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(whole),
+                                              _mm256_extracti128_si256(whole, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(shades + k), _mm_packus_epi16(words, words));
+    }
+    return k;
+}
+#endif
+
+void ShadeRowOneLight(const Shader& shader, const float* weighted, const float* difference,
+                      size_t n, uint8_t* shades) {
+    size_t done = 0;
+#ifdef ELEV_AVX2_LOOPS
+    if (HasAvx2())
+        done = ShadeRowOneLightAvx2(shader, weighted, difference, n, shades);
+#endif
+    ShadeRowOneLightAll(shader, weighted + done, difference + done, n - done, shades + done);
 }
 
 ELEV_ROW_LOOP void ShadeRowFourLights(const Shader& shader, const float* weighted,
@@ -224,55 +394,61 @@ ELEV_ROW_LOOP void ShadeRowFourLights(const Shader& shader, const float* weighte
     ShadeRow<true>(shader, weighted, difference, n, shades);
 }
 
-// floor(level / 5): the level of the index lines.
-[[gnu::always_inline]] inline int32_t Fifth(int32_t level) {
-    return (level >= 0 ? level : level - 4) / 5;
-}
-
-// The lines of a row from the levels of the rows north of it, through it and south of it:
-// a cell is on a line when a level lies above its lowest neighbour's and up to its own, and
-// on an index line when an index level does.
+// The lines of a row from the levels of the rows north of it, through it and south of it,
+// and the same for the index lines: a cell is on a line when a level lies above its lowest
+// neighbour's and up to its own.
 ELEV_ROW_LOOP void ContourRow(const int32_t* __restrict north, const int32_t* __restrict middle,
-                              const int32_t* __restrict south, size_t n,
+                              const int32_t* __restrict south, const int32_t* __restrict northIndex,
+                              const int32_t* __restrict middleIndex,
+                              const int32_t* __restrict southIndex, size_t n,
                               uint8_t* __restrict kinds) {
     for (size_t k = 0; k < n; ++k) {
         const int32_t low =
             std::min(std::min(north[k + 1], south[k + 1]), std::min(middle[k], middle[k + 2]));
-        const int32_t own = middle[k + 1];
-        const int on = own > low ? 1 : 0;
-        // without a neighbour in the map (low is kNone) no line, whatever its fifth
-        const int strong = Fifth(own) > Fifth(low) ? 1 : 0;
+        const int32_t lowIndex = std::min(std::min(northIndex[k + 1], southIndex[k + 1]),
+                                          std::min(middleIndex[k], middleIndex[k + 2]));
+        const int on = middle[k + 1] > low ? 1 : 0;
+        const int strong = middleIndex[k + 1] > lowIndex ? 1 : 0;
         kinds[k] = uint8_t(on + (on & strong));
     }
 }
 
-// Walks the rows of `part` from north to south and hands each row's shades and lines to
-// `use(y, shades, lines)`, west to east as the picture runs (shades only with shading on,
-// lines only with contours on).
+// What a row's shades and lines are worked out from: its column sums (with shading on) and
+// the levels of it and of the rows north and south of it (with contours on), padded.
+struct ReliefRow {
+    const float* weighted = nullptr;   // north + 2 middle + south
+    const float* difference = nullptr; // north - south
+    const int32_t* level[3] = {};      // north, middle, south
+    const int32_t* index[3] = {};      // the same for the index lines
+};
+
+// Walks the rows of `part` from north to south and hands each one to `use(y, row)`, west to
+// east as the picture runs.
 template <typename Use>
 void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
                 Use use) {
     const size_t n = size_t(part.width());
     const size_t padded = n + 2;
-    const Shader shader(options);
     std::vector<float> rows(options.shade ? 3 * padded : 0), spare(padded);
     float* north = rows.data();
     float* middle = north + (options.shade ? padded : 0);
     float* south = middle + (options.shade ? padded : 0);
     std::vector<float> across(options.shade ? 2 * padded : 0);
-    float* weighted = across.data();                             // north + 2 middle + south
-    float* difference = weighted + (options.shade ? padded : 0); // north - south
+    float* weighted = across.data();
+    float* difference = weighted + (options.shade ? padded : 0);
 
     const bool lines = options.contours();
-    // the levels of three rows
-    std::vector<int32_t> levels(lines ? 3 * padded : 0);
+    // Levels of the ordinary and of the index lines, three rows of each.
+    std::vector<int32_t> levels(lines ? 6 * padded : 0);
     int32_t* level[3] = {levels.data(), levels.data() + padded, levels.data() + 2 * padded};
-    const double inverseStep = 1.0 / (double(options.contourInterval) * 100.0);
-    std::vector<uint8_t> shades(options.shade ? n : 0);
-    std::vector<ContourLine> kinds(lines ? n : 0);
+    int32_t* index[3] = {levels.data() + 3 * padded, levels.data() + 4 * padded,
+                         levels.data() + 5 * padded};
+    const double step = double(options.contourInterval) * 100.0;
+    const LevelSteps steps{1.0 / step, 1.0 / (5 * step)};
 
     bool rolling = false; // the three height rows hold the rows about y + 1, for reuse
     for (int64_t y = part.maxY; y >= part.minY; --y) {
+        ReliefRow row;
         if (options.shade) {
             const bool edgeRow = y == grid.maxY() || y == grid.minY();
             if (edgeRow || !rolling) {
@@ -285,26 +461,143 @@ void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOption
                 PaddedRow(grid, y - 1, part, false, south, spare);
             }
             rolling = !edgeRow;
-            for (size_t k = 0; k < padded; ++k) {
-                weighted[k] = north[k] + 2 * middle[k] + south[k];
-                difference[k] = north[k] - south[k];
-            }
-            if (shader.multidirectional)
-                ShadeRowFourLights(shader, weighted, difference, n, shades.data());
-            else
-                ShadeRowOneLight(shader, weighted, difference, n, shades.data());
+            ColumnSums(north, middle, south, padded, weighted, difference);
+            row.weighted = weighted;
+            row.difference = difference;
         }
         if (lines) {
             if (y == part.maxY) {
-                LevelRow(grid, y + 1, part, inverseStep, level[0]);
-                LevelRow(grid, y, part, inverseStep, level[1]);
+                LevelRow(grid, y + 1, part, steps, level[0], index[0]);
+                LevelRow(grid, y, part, steps, level[1], index[1]);
             } else {
                 std::rotate(level, level + 1, level + 3);
+                std::rotate(index, index + 1, index + 3);
             }
-            LevelRow(grid, y - 1, part, inverseStep, level[2]);
-            ContourRow(level[0], level[1], level[2], n, reinterpret_cast<uint8_t*>(kinds.data()));
+            LevelRow(grid, y - 1, part, steps, level[2], index[2]);
+            std::copy(level, level + 3, row.level);
+            std::copy(index, index + 3, row.index);
         }
-        use(y, shades.data(), kinds.data());
+        use(y, row);
+    }
+}
+
+// The shades of a row of n cells.
+void RowShades(const Shader& shader, const ReliefRow& row, size_t n, uint8_t* shades) {
+    if (shader.multidirectional)
+        ShadeRowFourLights(shader, row.weighted, row.difference, n, shades);
+    else
+        ShadeRowOneLight(shader, row.weighted, row.difference, n, shades);
+}
+
+// The lines of a row of n cells, as ContourLine values.
+void RowLines(const ReliefRow& row, size_t n, uint8_t* kinds);
+
+#ifdef ELEV_AVX2_LOOPS
+// Masks of the cells of entries k .. k + 7 of a row that are on a line, and of those on an
+// index line, as ContourRow works them out.
+struct EightLines {
+    __m256i on, index;
+};
+
+[[gnu::target("avx2")]] inline __m256i At(const int32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] inline __m256i LowestNeighbour(const int32_t* const (&level)[3], size_t k) {
+    return _mm256_min_epi32(_mm256_min_epi32(At(level[0] + k + 1), At(level[2] + k + 1)),
+                            _mm256_min_epi32(At(level[1] + k), At(level[1] + k + 2)));
+}
+
+[[gnu::target("avx2")]] inline EightLines EightLinesAvx2(const ReliefRow& row, size_t k) {
+    const __m256i on = _mm256_cmpgt_epi32(At(row.level[1] + k + 1), LowestNeighbour(row.level, k));
+    const __m256i index =
+        _mm256_and_si256(on, _mm256_cmpgt_epi32(At(row.index[1] + k + 1), LowestNeighbour(row.index, k)));
+    return {on, index};
+}
+
+// ScaledPair for eight pairs and their shades.
+[[gnu::target("avx2")]] inline __m256i EightScaledPairsAvx2(__m256i pairs, __m256i shades) {
+    const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i t =
+        _mm256_add_epi32(_mm256_mullo_epi32(pairs, shades), _mm256_set1_epi32(0x007F007F));
+    const __m256i u = _mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(0x00010001)),
+                                       _mm256_and_si256(_mm256_srli_epi32(t, 8), pairMask));
+    return _mm256_and_si256(_mm256_srli_epi32(u, 8), pairMask);
+}
+
+// Shaded(argb, s) for eight pixels and their shades.
+[[gnu::target("avx2")]] inline __m256i EightShadedAvx2(__m256i argb, __m256i shades) {
+    const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i redBlue = EightScaledPairsAvx2(_mm256_and_si256(argb, pairMask), shades);
+    const __m256i green = EightScaledPairsAvx2(
+        _mm256_and_si256(_mm256_srli_epi32(argb, 8), _mm256_set1_epi32(0xFF)), shades);
+    return _mm256_or_si256(_mm256_set1_epi32(int32_t(0xFF000000u)),
+                           _mm256_or_si256(redBlue, _mm256_slli_epi32(green, 8)));
+}
+
+// Lined(argb, kind) for eight pixels and their lines.
+[[gnu::target("avx2")]] inline __m256i EightLinedAvx2(__m256i argb, const EightLines& lines) {
+    const __m256i black = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i half = _mm256_or_si256(
+        black, _mm256_and_si256(_mm256_srli_epi32(argb, 1), _mm256_set1_epi32(0x007F7F7F)));
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(argb, half, lines.on), black, lines.index);
+}
+
+// The shades (of the single light) and lines of a row put over its n pixels, eight at a
+// time, as long as eight are left; returns how many were done.
+template <bool kShade, bool kLines>
+[[gnu::target("avx2")]] size_t FinishRowAvx2(const Shader& shader, const ReliefRow& row,
+                                             size_t n, uint32_t* __restrict out) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i argb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k));
+        if constexpr (kShade)
+            argb = EightShadedAvx2(argb, EightShadesAvx2(shader, row.weighted + k,
+                                                          row.difference + k));
+        if constexpr (kLines)
+            argb = EightLinedAvx2(argb, EightLinesAvx2(row, k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), argb);
+    }
+    return k;
+}
+
+// ContourRow eight cells at a time, as long as eight are left; returns how many were done.
+[[gnu::target("avx2")]] size_t ContourRowAvx2(const ReliefRow& row, size_t n,
+                                              uint8_t* __restrict kinds) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const EightLines lines = EightLinesAvx2(row, k);
+        // on is -1 where on a line, index -1 where on an index line
+        const __m256i kind = _mm256_sub_epi32(_mm256_setzero_si256(),
+                                              _mm256_add_epi32(lines.on, lines.index));
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(kind),
+                                              _mm256_extracti128_si256(kind, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(kinds + k), _mm_packus_epi16(words, words));
+    }
+    return k;
+}
+#endif
+
+void RowLines(const ReliefRow& row, size_t n, uint8_t* kinds) {
+    size_t k = 0;
+#ifdef ELEV_AVX2_LOOPS
+    if (HasAvx2())
+        k = ContourRowAvx2(row, n, kinds);
+#endif
+    ContourRow(row.level[0] + k, row.level[1] + k, row.level[2] + k, row.index[0] + k,
+               row.index[1] + k, row.index[2] + k, n - k, kinds + k);
+}
+
+// Runs strip(columns) for strips of `part` from east to west, each of all its rows and at most
+// kStripColumns columns, so that the rows a strip's shades and lines are worked out in stay
+// in the processor's nearest caches however wide the part is.
+template <typename Strip> void InStrips(const GridBounds& part, const Strip& strip) {
+    constexpr int64_t kStripColumns = 1024;
+    for (int64_t east = part.maxX; east >= part.minX; east -= kStripColumns) {
+        GridBounds columns = part;
+        columns.maxX = int32_t(east);
+        columns.minX = int32_t(std::max<int64_t>(part.minX, east - kStripColumns + 1));
+        strip(columns);
     }
 }
 
@@ -368,20 +661,69 @@ uint8_t ReliefShade(const CellGrid& grid, int32_t x, int32_t y, const ReliefOpti
     ReliefOptions shadeOnly = options;
     shadeOnly.shade = true;
     shadeOnly.contourInterval = 0;
+    const Shader shader(shadeOnly);
     uint8_t s = 0;
     ReliefRows(grid, GridBounds{x, x, y, y}, shadeOnly,
-               [&](int64_t, const uint8_t* shades, const ContourLine*) { s = shades[0]; });
+               [&](int64_t, const ReliefRow& row) { RowShades(shader, row, 1, &s); });
     return s;
 }
 
 ContourLine ContourAt(const CellGrid& grid, int32_t x, int32_t y, int32_t interval) {
     ReliefOptions linesOnly;
     linesOnly.contourInterval = interval;
-    ContourLine line = ContourLine::None;
+    uint8_t line = 0;
     ReliefRows(grid, GridBounds{x, x, y, y}, linesOnly,
-               [&](int64_t, const uint8_t*, const ContourLine* lines) { line = lines[0]; });
-    return line;
+               [&](int64_t, const ReliefRow& row) { RowLines(row, 1, &line); });
+    return ContourLine(line);
 }
+
+namespace {
+
+// The shades and lines of the n pixels of a row put over them.
+void FinishRow(const Shader& shader, const ReliefOptions& options, const ReliefRow& row,
+               size_t n, uint32_t* out, std::vector<uint8_t>& shades,
+               std::vector<uint8_t>& kinds) {
+    size_t done = 0;
+#ifdef ELEV_AVX2_LOOPS
+    if (HasAvx2() && !(options.shade && options.multidirectional)) {
+        if (options.shade && options.contours())
+            done = FinishRowAvx2<true, true>(shader, row, n, out);
+        else if (options.shade)
+            done = FinishRowAvx2<true, false>(shader, row, n, out);
+        else
+            done = FinishRowAvx2<false, true>(shader, row, n, out);
+    }
+#endif
+    if (done == n)
+        return;
+    const ReliefRow rest = [&] {
+        ReliefRow r = row;
+        if (r.weighted) {
+            r.weighted += done;
+            r.difference += done;
+        }
+        for (int i = 0; i < 3 && r.level[0]; ++i) {
+            r.level[i] += done;
+            r.index[i] += done;
+        }
+        return r;
+    }();
+    const size_t left = n - done;
+    shades.resize(left);
+    kinds.resize(left);
+    if (options.shade)
+        RowShades(shader, rest, left, shades.data());
+    if (options.contours())
+        RowLines(rest, left, kinds.data());
+    if (options.shade && options.contours())
+        ShadeAndLinePixels(out + done, shades.data(), kinds.data(), left);
+    else if (options.shade)
+        ShadePixels(out + done, shades.data(), left);
+    else
+        LinePixels(out + done, kinds.data(), left);
+}
+
+} // namespace
 
 void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
                    uint32_t* pixels, ptrdiff_t stride,
@@ -396,24 +738,21 @@ void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOpt
             colourRow(*clipped);
         return;
     }
-    const size_t n = size_t(clipped->width());
-    const ptrdiff_t left = grid.maxX() - clipped->maxX;
-    ReliefRows(grid, *clipped, options,
-               [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
-                   if (colourRow) {
-                       GridBounds row = *clipped;
-                       row.minY = row.maxY = int32_t(y);
-                       colourRow(row);
-                   }
-                   uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride + left;
-                   const uint8_t* kinds = reinterpret_cast<const uint8_t*>(lines);
-                   if (options.shade && options.contours())
-                       ShadeAndLinePixels(out, shades, kinds, n);
-                   else if (options.shade)
-                       ShadePixels(out, shades, n);
-                   else
-                       LinePixels(out, kinds, n);
-               });
+    const Shader shader(options);
+    std::vector<uint8_t> shades, kinds;
+    InStrips(*clipped, [&](const GridBounds& strip) {
+        const size_t n = size_t(strip.width());
+        const ptrdiff_t left = grid.maxX() - strip.maxX;
+        ReliefRows(grid, strip, options, [&](int64_t y, const ReliefRow& row) {
+            if (colourRow) {
+                GridBounds colouring = strip;
+                colouring.minY = colouring.maxY = int32_t(y);
+                colourRow(colouring);
+            }
+            uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride + left;
+            FinishRow(shader, options, row, n, out, shades, kinds);
+        });
+    });
 }
 
 void ReliefGrey(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
@@ -423,18 +762,25 @@ void ReliefGrey(const CellGrid& grid, const GridBounds& part, const ReliefOption
     const std::optional<GridBounds> clipped = Overlap(part, grid.bounds());
     if (!clipped)
         return;
-    const size_t n = size_t(clipped->width());
-    const ptrdiff_t left = grid.maxX() - clipped->maxX;
+    const Shader shader(options);
     constexpr int64_t kReliefCost = 4; // a shade and a line cost about four plain colourings
     InRowBands(*clipped, RowBandsFor(*clipped, kReliefCost), [&](const GridBounds& band) {
-        ReliefRows(grid, band, options,
-                   [&](int64_t y, const uint8_t* shades, const ContourLine* lines) {
-                       uint8_t* out = grey + ptrdiff_t(grid.maxY() - y) * stride + left;
-                       GreyPixels(out, options.shade ? shades : nullptr,
-                                  options.contours() ? reinterpret_cast<const uint8_t*>(lines)
-                                                     : nullptr,
-                                  n);
-                   });
+        std::vector<uint8_t> shades, kinds;
+        InStrips(band, [&](const GridBounds& strip) {
+            const size_t n = size_t(strip.width());
+            const ptrdiff_t left = grid.maxX() - strip.maxX;
+            shades.resize(n);
+            kinds.resize(n);
+            ReliefRows(grid, strip, options, [&](int64_t y, const ReliefRow& row) {
+                if (options.shade)
+                    RowShades(shader, row, n, shades.data());
+                if (options.contours())
+                    RowLines(row, n, kinds.data());
+                GreyPixels(grey + ptrdiff_t(grid.maxY() - y) * stride + left,
+                           options.shade ? shades.data() : nullptr,
+                           options.contours() ? kinds.data() : nullptr, n);
+            });
+        });
     });
 }
 
