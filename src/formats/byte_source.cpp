@@ -85,15 +85,19 @@ DescriptorByteStream::DescriptorByteStream(int fd) : fd_(fd) {
         ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); // a refusal leaves the buffer as it was
 }
 
-size_t DescriptorByteStream::readSome(char* out, size_t n) {
+ptrdiff_t ReadSomeOf(int fd, char* out, size_t n) {
     for (;;) {
-        const ssize_t got = ::read(fd_, out, n);
-        if (got >= 0)
-            return static_cast<size_t>(got);
-        if (errno == EINTR)
-            continue;
-        throw SourceReadError(errno);
+        const ssize_t got = ::read(fd, out, n);
+        if (got >= 0 || errno != EINTR)
+            return ptrdiff_t(got);
     }
+}
+
+size_t DescriptorByteStream::readSome(char* out, size_t n) {
+    const ptrdiff_t got = ReadSomeOf(fd_, out, n);
+    if (got < 0)
+        throw SourceReadError(errno);
+    return static_cast<size_t>(got);
 }
 
 } // namespace elev

@@ -84,6 +84,10 @@ class ByteStream {
 
 // The bytes of a descriptor read in order: a pipe, a terminal, a file of the system that
 // tells no size.
+// One read of up to n bytes from a descriptor, made again when a signal interrupted it: how
+// many came (0 at the end), or -1 with errno set when the read failed.
+ptrdiff_t ReadSomeOf(int fd, char* out, size_t n);
+
 class DescriptorByteStream final : public ByteStream {
   public:
     // A pipe is given a larger buffer, where the system allows it, so that its writer and

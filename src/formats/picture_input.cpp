@@ -1,5 +1,7 @@
 #include "formats/picture_input.h"
 
+#include "formats/byte_source.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -53,17 +55,10 @@ std::string_view PictureInput::firstBytes() {
     if (fd_ < 0)
         return {};
     while (aheadBytes_ < sizeof ahead_) {
-        const ssize_t n = ::read(fd_, ahead_ + aheadBytes_, sizeof ahead_ - aheadBytes_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error_ = std::strerror(errno);
-            break;
-        }
-        if (n == 0)
+        const ptrdiff_t n = readFile(ahead_ + aheadBytes_, sizeof ahead_ - aheadBytes_);
+        if (n <= 0)
             break;
         aheadBytes_ += size_t(n);
-        taken_ += n;
     }
     return {ahead_, aheadBytes_};
 }
@@ -75,16 +70,16 @@ ptrdiff_t PictureInput::read(char* out, size_t n) {
         aheadTaken_ += k;
         return ptrdiff_t(k);
     }
-    for (;;) {
-        const ssize_t got = ::read(fd_, out, n);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error_ = std::strerror(errno);
-        else
-            taken_ += got;
-        return got;
-    }
+    return readFile(out, n);
+}
+
+ptrdiff_t PictureInput::readFile(char* out, size_t n) {
+    const ptrdiff_t got = ReadSomeOf(fd_, out, n);
+    if (got < 0)
+        error_ = std::strerror(errno);
+    else
+        taken_ += got;
+    return got;
 }
 
 ptrdiff_t PictureInput::readFully(char* out, size_t n) {

@@ -54,6 +54,8 @@ class PictureInput final : public PngInput {
 
   private:
     void takeStock(); // the kind and size of the file opened
+    // One read straight from the file, counted in taken_; a failure is kept in error_.
+    ptrdiff_t readFile(char* out, size_t n);
 
     int fd_ = -1;
     bool ownsFd_ = false;
