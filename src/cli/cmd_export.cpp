@@ -53,8 +53,6 @@ int RunExport(const Invocation& inv) {
                               "give --format");
         o.format = *format;
     }
-    if (o.layer != MapLayer::Height && o.format != HeightmapFormat::Png8)
-        return UsageError("export: the texture, rotation and hole layers are written as png8");
     if (const std::string* text = option("range")) {
         if (o.layer != MapLayer::Height)
             return UsageError("export: --range is for the height layer only");
@@ -84,12 +82,11 @@ int RunExport(const Invocation& inv) {
         if (*text != "nodata" && *text != "height")
             return UsageError("export: --holes must be nodata or height");
         o.holesAsNodata = *text == "nodata";
-        if (o.holesAsNodata && !IsFloatFormat(o.format))
-            return UsageError("export: --holes nodata is for the float formats (raw32, geotiff, "
-                              "exr)");
     }
     o.layout.flipX = option("flip-x") != nullptr;
     o.layout.flipY = option("flip-y") != nullptr;
+    if (const std::optional<std::string> clash = ExportOptionsClash(o))
+        return UsageError("export: " + *clash);
     // A sidecar goes only beside a plain file; standard output (by any of its names, whatever
     // it leads to) and devices get none.
     struct stat st{};

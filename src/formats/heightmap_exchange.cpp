@@ -197,12 +197,18 @@ std::optional<HeightmapFormat> HeightmapFormatOfPath(std::string_view path, MapL
     return std::nullopt;
 }
 
-std::optional<std::string> ExportOptionsProblem(const HeightmapExportOptions& o,
-                                                const CellGrid& map) {
+std::optional<std::string> ExportOptionsClash(const HeightmapExportOptions& o) {
     if (o.layer != MapLayer::Height && o.format != HeightmapFormat::Png8)
         return "the texture, rotation and hole layers are written as png8";
     if (o.holesAsNodata && !IsFloatFormat(o.format))
         return "holes are written as nodata in the float formats only (raw32, geotiff, exr)";
+    return std::nullopt;
+}
+
+std::optional<std::string> ExportOptionsProblem(const HeightmapExportOptions& o,
+                                                const CellGrid& map) {
+    if (std::optional<std::string> clash = ExportOptionsClash(o))
+        return clash;
     if (o.padTo && (o.padTo->width < map.width() || o.padTo->height < map.height()))
         return "the size to pad to, " + std::to_string(o.padTo->width) + " x " +
                std::to_string(o.padTo->height) + ", is smaller than the map, " +

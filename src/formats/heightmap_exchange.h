@@ -44,7 +44,10 @@ struct HeightmapExportOptions {
     bool sidecar = true;              // write OUT.json beside a raw or integer height export
 };
 
-// Checks the options against each other; the problem in a sentence, or nothing.
+// Checks the options against each other (before any map is at hand); the problem in a
+// sentence, or nothing.
+std::optional<std::string> ExportOptionsClash(const HeightmapExportOptions& options);
+// The same, then the options against the map.
 std::optional<std::string> ExportOptionsProblem(const HeightmapExportOptions& options,
                                                 const CellGrid& map);
 

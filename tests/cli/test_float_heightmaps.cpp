@@ -296,12 +296,21 @@ TEST_F(FloatHeightmaps, PaddingSidecarAndRefusals) {
              {"export", "map.txt", "h.png", "--byte-order", "big"},
              {"export", "map.txt", "h.r16", "--byte-order", "middle"},
              {"export", "map.txt", "h.png", "--holes", "nodata"},
+             {"export", "map.txt", "t.raw", "--layer", "texture"},
              {"export", "map.txt", "h.tif", "--range", "auto"},
              {"export", "map.txt", "h.png", "--pad-to", "17"},
              {"export", "map.txt", "-", "--format", "geotiff"},
              {"import", "h.r32", "x.txt", "--format", "png16"},
              {"import", "h.r32", "x.txt", "--byte-order", "x"}})
         EXPECT_TRUE(IsUsageError(run(args))) << Joined(args);
+    // The options' clashes are the core's own, told before the map is read.
+    const ToolRun clash = run({"export", "missing.txt", "h.png", "--holes", "nodata"});
+    EXPECT_EQ(clash.exitCode, 2);
+    EXPECT_EQ(clash.err.rfind("elevdump: export: holes are written as nodata in the float "
+                              "formats only",
+                              0),
+              0u)
+        << clash.err;
     const ToolRun small = run({"export", "map.txt", "h.png", "--pad-to", "15x8"});
     EXPECT_EQ(small.exitCode, 1);
     EXPECT_EQ(small.err, "elevdump: h.png: the size to pad to, 15 x 8, is smaller than the "
