@@ -51,7 +51,26 @@ class CornerMapsTest : public QObject {
   private slots:
     void showTheSameAsNearTheOrigin_data();
     void showTheSameAsNearTheOrigin();
+    void theHarnessPatternMapFillsEveryCorner();
 };
+
+// The harness's own pattern reaches the edges of the coordinates too: its loops end there,
+// and its cells are those of the same pattern near the origin.
+void CornerMapsTest::theHarnessPatternMapFillsEveryCorner() {
+    for (const CornerMap& corner : kCornerMaps) {
+        const CellGrid map =
+            PatternMap(corner.bounds.minX, corner.bounds.minY, kCornerMapWidth, kCornerMapHeight);
+        QCOMPARE(map.bounds(), corner.bounds);
+        const CellGrid near = PatternMap(0, 0, kCornerMapWidth, kCornerMapHeight);
+        for (int32_t j = 0; j < kCornerMapHeight; ++j)
+            for (int32_t i = 0; i < kCornerMapWidth; ++i) {
+                const int32_t x = corner.bounds.minX + i, y = corner.bounds.minY + j;
+                Cell expected = near.at(i, j);
+                expected.rotation = uint8_t((int64_t(x) + y) & 3); // of the cell's own place
+                QCOMPARE(map.at(x, y), expected);
+            }
+    }
+}
 
 void CornerMapsTest::showTheSameAsNearTheOrigin_data() {
     QTest::addColumn<int>("corner");

@@ -165,14 +165,18 @@ QRgb Editor::canvasPixel(QPoint p) const {
 }
 
 CellGrid PatternMap(int32_t minX, int32_t minY, int32_t w, int32_t h) {
-    CellGrid map(GridBounds{minX, minX + w - 1, minY, minY + h - 1});
-    for (int32_t y = map.minY(); y <= map.maxY(); ++y)
-        for (int32_t x = map.minX(); x <= map.maxX(); ++x) {
-            Cell& c = map.at(x, y);
-            c.height = (x - minX) * 397 - (y - minY) * 211 - 9000;
-            c.texture = uint8_t(((x - minX) * 7 + (y - minY) * 3) % 63);
+    // Counted by the offsets from the corner, in 64 bits, so that a map that ends at the
+    // largest coordinate ends its loops too.
+    CellGrid map(GridBounds{minX, int32_t(int64_t(minX) + w - 1), minY,
+                            int32_t(int64_t(minY) + h - 1)});
+    for (int64_t j = 0; j < h; ++j)
+        for (int64_t i = 0; i < w; ++i) {
+            const int64_t x = minX + i, y = minY + j;
+            Cell& c = map.at(int32_t(x), int32_t(y));
+            c.height = int32_t(i * 397 - j * 211 - 9000);
+            c.texture = uint8_t((i * 7 + j * 3) % 63);
             c.rotation = uint8_t((x + y) & 3);
-            c.hole = ((x - minX) % 13 == 5) && ((y - minY) % 11 == 7);
+            c.hole = (i % 13 == 5) && (j % 11 == 7);
         }
     return map;
 }
