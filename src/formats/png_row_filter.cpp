@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__SSE2__) && defined(__x86_64__)
+#define ELEV_ROW_FILTER_SSE2 1
+#include <emmintrin.h>
+#endif
 
 // The filters' loops gain much from vectorising, which GCC leaves to -O3.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -25,75 +29,108 @@ inline uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
 // What the heuristic weighs: the filtered byte taken as a signed number, by size.
 inline uint32_t Weight(uint8_t v) { return v < 128 ? v : 256u - v; }
 
-// Adds the weights of the five filters of a row to sums; the first pixel's bytes have zeros
-// to their left.
-void WeighFilters(const uint8_t* __restrict cur, const uint8_t* __restrict up, size_t n,
-                  size_t bpp, uint64_t* sums) {
-    uint32_t none = 0, sub = 0, upw = 0, avg = 0, pae = 0;
-    for (size_t i = 0; i < bpp; ++i) {
-        none += Weight(cur[i]);
-        sub += Weight(cur[i]);
-        upw += Weight(uint8_t(cur[i] - up[i]));
-        avg += Weight(uint8_t(cur[i] - (up[i] >> 1)));
-        pae += Weight(uint8_t(cur[i] - up[i]));
-    }
-    sums[0] += none;
-    sums[1] += sub;
-    sums[2] += upw;
-    sums[3] += avg;
-    sums[4] += pae;
-    // In runs short enough that 32-bit sums cannot overflow.
-    constexpr size_t kRun = size_t(1) << 16;
-    for (size_t start = bpp; start < n; start += kRun) {
-        const size_t end = std::min(n, start + kRun);
-        none = sub = upw = avg = pae = 0;
-        for (size_t i = start; i < end; ++i) {
-            const uint8_t x = cur[i];
-            const uint8_t a = cur[i - bpp];
-            const uint8_t b = up[i];
-            const uint8_t c = up[i - bpp];
-            none += Weight(x);
-            sub += Weight(uint8_t(x - a));
-            upw += Weight(uint8_t(x - b));
-            avg += Weight(uint8_t(x - uint8_t((unsigned(a) + unsigned(b)) >> 1)));
-            pae += Weight(uint8_t(x - Paeth(a, b, c)));
-        }
-        sums[0] += none;
-        sums[1] += sub;
-        sums[2] += upw;
-        sums[3] += avg;
-        sums[4] += pae;
-    }
+#ifdef ELEV_ROW_FILTER_SSE2
+// The Paeth predictor of 16 bytes at once, in 16-bit lanes.
+inline __m128i PaethOf(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto half = [&](__m128i a16, __m128i b16, __m128i c16) {
+        const __m128i bc = _mm_sub_epi16(b16, c16); // p - a
+        const __m128i ac = _mm_sub_epi16(a16, c16); // p - b
+        const __m128i abc = _mm_add_epi16(bc, ac);  // p - c
+        const __m128i pa = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
+        const __m128i pb = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
+        const __m128i pc = _mm_max_epi16(abc, _mm_sub_epi16(zero, abc));
+        // a when pa <= pb and pa <= pc, else b when pb <= pc, else c.
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(notB, c16), _mm_andnot_si128(notB, b16));
+        return _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a16));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                            _mm_unpacklo_epi8(c, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                            _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(lo, hi);
 }
 
-void ApplyFilter(int filter, const uint8_t* __restrict cur, const uint8_t* __restrict up,
-                 size_t n, size_t bpp, uint8_t* __restrict out) {
-    switch (filter) {
-    case kNone:
-        std::memcpy(out, cur, n);
-        return;
-    case kSub:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = cur[i];
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - cur[i - bpp]);
-        return;
-    case kUp:
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(cur[i] - up[i]);
-        return;
-    case kAverage:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = uint8_t(cur[i] - (up[i] >> 1));
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - uint8_t((unsigned(cur[i - bpp]) + unsigned(up[i])) >> 1));
-        return;
-    default:
-        for (size_t i = 0; i < bpp; ++i)
-            out[i] = uint8_t(cur[i] - up[i]);
-        for (size_t i = bpp; i < n; ++i)
-            out[i] = uint8_t(cur[i] - Paeth(cur[i - bpp], up[i], up[i - bpp]));
-        return;
+// Weight() of 16 bytes summed into two 64-bit lanes: the smaller of v and -v is |v| as a
+// signed byte.
+inline __m128i WeighBytes(__m128i v) {
+    const __m128i w = _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
+    return _mm_sad_epu8(w, _mm_setzero_si128());
+}
+
+inline uint64_t SumOf(__m128i sums) {
+    return uint64_t(_mm_cvtsi128_si64(sums)) +
+           uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+#endif
+
+// Makes the five filtered forms of a row in one pass, each after its filter byte in rows[f],
+// and adds each one's weight to sums[f]; the first pixel's bytes have zeros to their left.
+void FilterAllWays(const uint8_t* __restrict cur, const uint8_t* __restrict up, size_t n,
+                   size_t bpp, uint8_t* const* rows, uint64_t* sums) {
+    uint8_t* __restrict none = rows[kNone] + 1;
+    uint8_t* __restrict sub = rows[kSub] + 1;
+    uint8_t* __restrict upf = rows[kUp] + 1;
+    uint8_t* __restrict avg = rows[kAverage] + 1;
+    uint8_t* __restrict pae = rows[kPaeth] + 1;
+    size_t i = 0;
+    for (; i < bpp; ++i) {
+        const uint8_t x = cur[i], b = up[i];
+        none[i] = x;
+        sub[i] = x;
+        upf[i] = uint8_t(x - b);
+        avg[i] = uint8_t(x - (b >> 1));
+        pae[i] = uint8_t(x - b);
+    }
+#ifdef ELEV_ROW_FILTER_SSE2
+    __m128i s[kFilters];
+    for (__m128i& v : s)
+        v = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i - bpp));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i - bpp));
+        // (a + b) >> 1: the rounded-up average less the bit it rounded up by.
+        const __m128i mean =
+            _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        const __m128i f[kFilters] = {x, _mm_sub_epi8(x, a), _mm_sub_epi8(x, b),
+                                     _mm_sub_epi8(x, mean), _mm_sub_epi8(x, PaethOf(a, b, c))};
+        uint8_t* const out[kFilters] = {none, sub, upf, avg, pae};
+        for (int k = 0; k < kFilters; ++k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + i), f[k]);
+            s[k] = _mm_add_epi64(s[k], WeighBytes(f[k]));
+        }
+    }
+    for (int k = 0; k < kFilters; ++k)
+        sums[k] += SumOf(s[k]);
+#endif
+    for (; i < n; ++i) {
+        const uint8_t x = cur[i], a = cur[i - bpp], b = up[i], c = up[i - bpp];
+        none[i] = x;
+        sub[i] = uint8_t(x - a);
+        upf[i] = uint8_t(x - b);
+        avg[i] = uint8_t(x - uint8_t((unsigned(a) + unsigned(b)) >> 1));
+        pae[i] = uint8_t(x - Paeth(a, b, c));
+    }
+    // The first pixel's bytes and the scalar tail are weighed here.
+    const size_t vectorFrom = std::min(bpp, n);
+#ifdef ELEV_ROW_FILTER_SSE2
+    const size_t vectorEnd = vectorFrom + (n - vectorFrom) / 16 * 16;
+#else
+    const size_t vectorEnd = vectorFrom;
+#endif
+    for (int k = 0; k < kFilters; ++k) {
+        const uint8_t* r = rows[k] + 1;
+        uint64_t w = 0;
+        for (size_t j = 0; j < vectorFrom; ++j)
+            w += Weight(r[j]);
+        for (size_t j = vectorEnd; j < n; ++j)
+            w += Weight(r[j]);
+        sums[k] += w;
     }
 }
 
@@ -101,7 +138,7 @@ void ApplyFilter(int filter, const uint8_t* __restrict cur, const uint8_t* __res
 
 RowFilter::RowFilter(size_t rowBytes, size_t bytesPerPixel)
     : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)), previous_(rowBytes, 0),
-      current_(rowBytes), filtered_(rowBytes + 1) {}
+      current_(rowBytes), filtered_(kFilters * (rowBytes + 1)) {}
 
 void RowFilter::setPrevious(const uint8_t* row) {
     if (row)
@@ -111,16 +148,18 @@ void RowFilter::setPrevious(const uint8_t* row) {
 }
 
 const uint8_t* RowFilter::Filter() {
+    uint8_t* rows[kFilters];
+    for (int f = 0; f < kFilters; ++f)
+        rows[f] = filtered_.data() + size_t(f) * (rowBytes_ + 1);
     uint64_t sums[kFilters] = {};
-    WeighFilters(current_.data(), previous_.data(), rowBytes_, bpp_, sums);
+    FilterAllWays(current_.data(), previous_.data(), rowBytes_, bpp_, rows, sums);
     int best = 0;
     for (int f = 1; f < kFilters; ++f)
         if (sums[f] < sums[best])
             best = f;
-    filtered_[0] = uint8_t(best);
-    ApplyFilter(best, current_.data(), previous_.data(), rowBytes_, bpp_, filtered_.data() + 1);
+    rows[best][0] = uint8_t(best);
     previous_.swap(current_);
-    return filtered_.data();
+    return rows[best];
 }
 
 } // namespace elev::png

@@ -9,6 +9,8 @@ namespace elev::png {
 
 // Filters rows one after the other, each with the filter whose bytes sum smallest as signed
 // numbers (libpng's own choice for pictures of 8 bits and more), the earlier filter on a tie.
+// All five are made and weighed in one pass over the row, 16 bytes at a time where the
+// machine has SSE2.
 class RowFilter {
 public:
     RowFilter(size_t rowBytes, size_t bytesPerPixel);
@@ -28,7 +30,7 @@ private:
     size_t bpp_;
     std::vector<uint8_t> previous_;
     std::vector<uint8_t> current_;
-    std::vector<uint8_t> filtered_;
+    std::vector<uint8_t> filtered_; // the row filtered each of the five ways, one after another
 };
 
 } // namespace elev::png

@@ -1,9 +1,12 @@
 #include "formats/png_image.h"
+#include "formats/png_row_filter.h"
 #include "formats/png_writer.h"
 #include "model/work_threads.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -117,6 +120,55 @@ const Shape kShapes[] = {{1, 1},         {1, 700},           {700, 1},
                          {5, 3},         {333, 1575},        {4096, 3},
                          {700, kBandRows}, {700, kBandRows + 1}, {700, 2 * kBandRows + 1},
                          {600000, 2}};
+
+// Each row gets the filter of smallest sum of its bytes taken as signed numbers, the earlier
+// on a tie, and its bytes filtered so; checked against the filters written out plainly, on
+// rows of every length around the 16 bytes done at once and pixels of 1 to 6 bytes.
+TEST(PngRowFilter, EachRowTakesTheFilterOfSmallestSignedSum) {
+    const auto paeth = [](int a, int b, int c) {
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    };
+    std::mt19937 random(7);
+    for (size_t bpp : {1, 2, 3, 6})
+        for (size_t n : {size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(33),
+                         size_t(47), size_t(100), size_t(1000)}) {
+            if (n < bpp)
+                continue;
+            png::RowFilter filter(n, bpp);
+            std::vector<uint8_t> up(n, 0);
+            // Rows of noise, of slopes and of runs, so that each filter wins somewhere.
+            for (int row = 0; row < 24; ++row) {
+                std::vector<uint8_t> cur(n);
+                for (size_t i = 0; i < n; ++i)
+                    cur[i] = row % 3 == 0   ? uint8_t(random())
+                             : row % 3 == 1 ? uint8_t(i * (row + 1) + up[i] / 2)
+                                            : uint8_t(up[i] + (i / 5) % 3);
+                std::vector<uint8_t> ways[5];
+                uint64_t sums[5] = {};
+                for (size_t i = 0; i < n; ++i) {
+                    const int x = cur[i], a = i >= bpp ? cur[i - bpp] : 0, b = up[i];
+                    const int c = i >= bpp ? up[i - bpp] : 0;
+                    const int predicted[5] = {0, a, b, (a + b) / 2, paeth(a, b, c)};
+                    for (int f = 0; f < 5; ++f) {
+                        const uint8_t v = uint8_t(x - predicted[f]);
+                        ways[f].push_back(v);
+                        sums[f] += v < 128 ? v : 256 - v;
+                    }
+                }
+                int best = 0;
+                for (int f = 1; f < 5; ++f)
+                    if (sums[f] < sums[best])
+                        best = f;
+                std::copy(cur.begin(), cur.end(), filter.current());
+                const uint8_t* got = filter.Filter();
+                ASSERT_EQ(int(got[0]), best) << "row " << row << " of " << n << " bytes, " << bpp;
+                ASSERT_TRUE(std::equal(ways[best].begin(), ways[best].end(), got + 1))
+                    << "row " << row << " of " << n << " bytes, " << bpp;
+                up = cur;
+            }
+        }
+}
 
 TEST(PngWriter, GrayPicturesReadBackExactlyOnOneAndOnManyThreads) {
     for (const int depth : {8, 16})
