@@ -9,6 +9,7 @@
 #include "tools/tool_area.h"
 
 #include <new>
+#include <utility>
 
 namespace elev {
 
@@ -60,7 +61,10 @@ SessionChange EditingSession::loadMap(CellGrid map) {
     SessionChange out;
     undo_.reset(map.bounds());
     changes_.reset(map.bounds());
-    savedGeneration_ = ++editGeneration_;
+    undoStates_.clear();
+    redoStates_.clear();
+    stepBegun_ = false;
+    savedState_ = state_ = ++lastState_;
     selection_.mapLoaded();
     pasteLayer_.mapLoaded();
     penStroke_ = PenStroke();
@@ -105,16 +109,36 @@ SessionChange EditingSession::setColouring(MapMode mode, int32_t zeroLevel) {
 // --- undo ---
 
 void EditingSession::beginUndo() {
-    if (map_)
+    if (map_) {
         undo_.begin();
+        stepBegun_ = true;
+    }
 }
 
 void EditingSession::keepForUndo(const GridBounds& cells) {
     if (!map_)
         return;
     changes_.note(cells);
-    ++editGeneration_;
+    newState(std::exchange(stepBegun_, false));
     undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
+    trimStates();
+}
+
+void EditingSession::newState(bool newStep) {
+    if (newStep) {
+        undoStates_.push_back(state_);
+        redoStates_.clear();
+    }
+    state_ = ++lastState_;
+}
+
+void EditingSession::trimStates() {
+    const auto trim = [](std::vector<uint64_t>& states, size_t steps) {
+        if (states.size() > steps)
+            states.erase(states.begin(), states.end() - ptrdiff_t(steps));
+    };
+    trim(undoStates_, undo_.undoSteps());
+    trim(redoStates_, undo_.redoSteps());
 }
 
 SessionChange EditingSession::undoLast() {
@@ -137,9 +161,19 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
         out.refusal = std::string(kNoMemoryForToolMessage); // the step still waits
         return out;
     }
+    // The map is back in the state of the step.
+    std::vector<uint64_t>& from = redo ? redoStates_ : undoStates_;
+    (redo ? undoStates_ : redoStates_).push_back(state_);
+    if (from.empty()) {
+        state_ = ++lastState_;
+    } else {
+        state_ = from.back();
+        from.pop_back();
+    }
+    stepBegun_ = false;
+    trimStates();
     if (applied.boundsChanged) {
         changes_.wholeMap(map_->bounds());
-        ++editGeneration_;
         // A size change taken back or put back: the selection and the layer come onto the map
         // as the size change brings them.
         selection_.setRect(PullSelectionOntoMap(selection_.rect(), map_->bounds()));
@@ -154,7 +188,6 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
     out.mapCells = std::move(applied.cells);
     for (const GridBounds& cells : out.mapCells)
         changes_.note(cells);
-    ++editGeneration_;
     // The restored pages are enough unless a Map option chosen but not applied has changed the
     // mode since the map was last coloured as a whole: then every cell is recoloured, so that
     // the map shows one colouring, as a whole-map undo would.
@@ -192,7 +225,9 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     map_ = std::move(change->map);
     undo_.sizeChanged(std::move(before), map_->bounds());
     changes_.wholeMap(map_->bounds());
-    ++editGeneration_;
+    newState(true);
+    stepBegun_ = false;
+    trimStates();
     // The selection and the layer come back onto the new map; the old cells were carried over
     // at their coordinates. With one level of undo nothing waits to be undone; with more the
     // size change is a step of its own.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace elev {
 
@@ -118,13 +119,13 @@ class EditingSession {
     // after a size change), for a record of the unsaved changes; a read starts with none.
     const PageChanges& mapChanges() const { return changes_; }
     void clearMapChanges() { changes_.clear(); }
-    // Whether the map has changed since it was read or last marked saved. Every change of
-    // cells, an undo, a redo and a size change counts, even one that returns to the saved
-    // state.
-    bool unsavedChanges() const { return map_ && editGeneration_ != savedGeneration_; }
-    void markSaved() { savedGeneration_ = editGeneration_; }
+    // Whether the map differs from the state it was read or last marked saved in. Every change
+    // of cells and every size change makes a new state; an undo or a redo goes back to the
+    // state of its step, so that undoing back to the saved state counts as saved again.
+    bool unsavedChanges() const { return map_ && state_ != savedState_; }
+    void markSaved() { savedState_ = state_; }
     // The map counts as changed although no cell changed (a map put together from elsewhere).
-    void markChanged() { ++editGeneration_; }
+    void markChanged() { state_ = ++lastState_; }
     // The size dialog's OK; `applied` tells whether the map took the new bounds (a refusal for
     // lack of memory is in the answer).
     SessionChange changeSize(const GridBounds& newBounds, bool* applied);
@@ -174,8 +175,16 @@ class EditingSession {
     std::optional<CellGrid> map_;
     UndoHistory undo_;
     PageChanges changes_;
-    uint64_t editGeneration_ = 0;  // moves with every change of the map
-    uint64_t savedGeneration_ = 0; // the generation last read or saved
+    // The map's states, each named by a number of its own: the current one, the one last read
+    // or saved, and those that Undo and Redo go back to, one a step of the history (the last
+    // the next to go back to).
+    uint64_t state_ = 0, savedState_ = 0, lastState_ = 0;
+    std::vector<uint64_t> undoStates_, redoStates_;
+    bool stepBegun_ = false; // an operation began a step that has not changed a cell yet
+    // A change of the map: a new state; with `newStep` the one before is that of a new step.
+    void newState(bool newStep);
+    // The state list as long as the history's steps (the oldest dropped with them).
+    void trimStates();
     Selection selection_;
     bool turnInPlace_ = false;
     PasteLayer pasteLayer_;

@@ -214,6 +214,61 @@ TEST_F(Session, UnsavedChangesFollowTheMapsChangesAndTheSaves) {
     EXPECT_TRUE(s.unsavedChanges());
 }
 
+// Undo and Redo go back to the states of their steps: back at the state last saved the map
+// counts as saved again, with one level of undo and with more; a new edit after an undo makes
+// a state of its own.
+TEST_F(Session, UndoingBackToTheSavedStateCountsAsSaved) {
+    for (const size_t levels : {size_t(1), size_t(5)}) {
+        SCOPED_TRACE(levels);
+        s.loadMap(Patterned());
+        s.setUndoLimits(levels, UndoHistory::kDefaultBudgetBytes);
+        s.chooseTool(ToolKind::HeightPen);
+        press(5, 5);
+        release();
+        EXPECT_TRUE(s.unsavedChanges());
+        s.undoLast(); // the map as read
+        EXPECT_FALSE(s.unsavedChanges());
+        s.redoLast();
+        EXPECT_TRUE(s.unsavedChanges());
+        s.markSaved();
+        s.undoLast();
+        EXPECT_TRUE(s.unsavedChanges());
+        s.redoLast(); // the map as saved
+        EXPECT_FALSE(s.unsavedChanges());
+        s.undoLast();
+        press(9, 9); // another edit from the map as read: not the saved state
+        release();
+        EXPECT_TRUE(s.unsavedChanges());
+        EXPECT_FALSE(s.canRedo());
+        s.undoLast();
+        EXPECT_TRUE(s.unsavedChanges());
+    }
+    // Several steps: saved after the second of three, back and forth over it.
+    s.loadMap(Patterned());
+    s.setUndoLimits(5, UndoHistory::kDefaultBudgetBytes);
+    for (int32_t i = 0; i < 2; ++i) {
+        press(2 + 3 * i, 2);
+        release();
+    }
+    s.markSaved();
+    press(20, 2);
+    release();
+    const bool expected[] = {false, true, true};
+    for (const bool unsaved : expected) {
+        s.undoLast();
+        EXPECT_EQ(s.unsavedChanges(), unsaved);
+    }
+    s.redoLast();
+    s.redoLast();
+    EXPECT_FALSE(s.unsavedChanges());
+    bool applied = false;
+    s.changeSize({-64, 319, -64, 191}, &applied);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(s.unsavedChanges());
+    s.undoLast(); // the size change taken back
+    EXPECT_FALSE(s.unsavedChanges());
+}
+
 TEST_F(Session, PensOnTheLayerChangeTheBlockWithoutAnUndo) {
     select(0, 0, 3, 3);
     s.copy();

@@ -130,8 +130,17 @@ void ProtectUnsavedTest::theCaptionMarksChangesUntilSaved() {
     save->saveButton()->click();
     QVERIFY(ed.boxes.shown.empty());
     QCOMPARE(ed.window().windowTitle(), Caption("m.txt"));
-    ed.click("Command_Undo"); // an undo is a change again
+    ed.click("Command_Undo"); // back to the map as read: not the map as saved
     QCOMPARE(ed.window().windowTitle(), "* " + Caption("m.txt"));
+    // Redo puts the map back as saved, and so does an undo of a later change: no mark then.
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    QTest::keyClick(&ed.window(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ed.window().windowTitle(), Caption("m.txt"));
+    ChangeMap(ed);
+    QCOMPARE(ed.window().windowTitle(), "* " + Caption("m.txt"));
+    ed.click("Command_Undo");
+    QCOMPARE(ed.window().windowTitle(), Caption("m.txt"));
 }
 
 void ProtectUnsavedTest::givingUpChangesAsks_data() {
