@@ -89,6 +89,7 @@ BesideResult WriteBeside(const std::string& path, Write write) {
         result.error = std::strerror(errno);
         return result;
     }
+    listed.made();
     // The new file gets the old one's permissions, or those a new file would get.
     struct stat old{};
     mode_t mode = 0;

@@ -21,6 +21,9 @@ class TempFileGuard {
     // Lists path, in place of what was listed before. A file is listed before it is made, so
     // that no signal finds it made and unlisted.
     void list(const char* path);
+    // To be called once the listed file has been made: should the handler have passed its slot
+    // already, it removes the file and waits for the process to end.
+    void made();
     void forget();
     TempFileGuard(const TempFileGuard&) = delete;
     TempFileGuard& operator=(const TempFileGuard&) = delete;

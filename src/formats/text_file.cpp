@@ -296,6 +296,7 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
         }
         return out;
     }
+    listed.made();
     FileDescriptor fd(fdNumber);
     auto fail = [&](int error) {
         if (fd.get() >= 0)

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace elev {
@@ -65,6 +69,48 @@ TEST_F(TempFilesTest, AnIgnoredSignalStaysIgnored) {
         },
         ::testing::ExitedWithCode(3), "");
     EXPECT_TRUE(fs::exists(inProgress));
+}
+
+// Saves in flight on two threads take one slot of the list in turn, each with a name of its
+// own, while a signal comes. The handler must remove only names that were listed whole: were
+// it to read a slot while another save writes its name there, it would remove a name made of
+// the start of one and the end of the other, here any of the files laid out for it.
+TEST_F(TempFilesTest, ASignalDuringSavesThatReuseASlotRemovesNoOtherFile) {
+    constexpr size_t kName = 250;
+    const std::string a(kName, 'a'), b(kName, 'b');
+    std::vector<std::string> others;
+    for (size_t k = 1; k < kName; ++k) {
+        others.push_back(a.substr(0, k) + b.substr(k));
+        others.push_back(b.substr(0, k) + a.substr(k));
+    }
+    for (const std::string& name : others)
+        Touch(file(name));
+    const std::string first = file(a), second = file(b);
+    for (int run = 0; run < 1000; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTempFilesOnSignals();
+            std::atomic<bool> go{false};
+            auto save = [&go](const std::string& path) {
+                while (!go.load())
+                    ;
+                for (;;) {
+                    TempFileGuard listed(path.c_str());
+                }
+            };
+            std::thread one(save, first), two(save, second);
+            go = true;
+            ::usleep(useconds_t(100 + run % 40 * 10));
+            ::raise(SIGTERM);
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        for (const std::string& name : others)
+            ASSERT_TRUE(fs::exists(file(name))) << "run " << run << " removed " << name;
+    }
 }
 
 } // namespace
