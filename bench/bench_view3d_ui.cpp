@@ -31,6 +31,15 @@ bool GlUsable(benchmark::State& state) {
     return true;
 }
 
+// Lets the event loop run for a while, so that what a new map or window started (its first
+// pictures, background work) is done before the measurement.
+void Settle(int ms = 300) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
 // The editor with a big map and its 3D view open at 1280 x 800, its first frame drawn.
 struct View {
     Window w;
@@ -48,6 +57,7 @@ struct View {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         gl->resetCamera();
         gl->drawFrameNow();
+        Settle();
     }
 };
 
@@ -80,7 +90,30 @@ void BM_View3dCloseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_View3dCloseFrame)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The frame that shows a stroke of the height pen of 20 moves inside one page.
+// A frame as the event loop draws it when the view asks for one: the drawing, its composition
+// into the window and the window's swap, all on the editor's own thread.
+void BM_View3dFrameThroughTheEventLoop(benchmark::State& state) {
+    if (!GlUsable(state))
+        return;
+    View v(int(state.range(0)));
+    for (auto _ : state) {
+        const int64_t frames = v.gl->framesDrawn();
+        v.gl->update();
+        while (v.gl->framesDrawn() == frames)
+            QApplication::processEvents();
+        QApplication::processEvents(); // the swap
+    }
+    Counters(state, v.gl);
+}
+BENCHMARK(BM_View3dFrameThroughTheEventLoop)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The frame that shows a stroke of the height pen of 20 moves inside one page. Beside it, as
+// counters: the same frame drawn again at once (idle_same_map_ms: nothing to upload, the same
+// relief and chunks), and the texels uploaded per frame.
 void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
     if (!GlUsable(state))
         return;
@@ -89,6 +122,7 @@ void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
     w.click("Command_HgtMinus");
     QWidget* canvas = w.form->canvas();
     int64_t tiles = 0;
+    int64_t idleNs = 0;
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,9 +139,16 @@ void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
         v.gl->drawFrameNow();
         state.PauseTiming();
         tiles += v.gl->uploadedTiles() - before;
+        QElapsedTimer idle;
+        idle.start();
+        v.gl->drawFrameNow();
+        idleNs += idle.nsecsElapsed();
         state.ResumeTiming();
     }
-    state.counters["tiles_per_frame"] = double(tiles) / double(state.iterations());
+    const double frames = double(state.iterations());
+    state.counters["tiles_per_frame"] = double(tiles) / frames;
+    state.counters["texels_per_frame"] = double(tiles) * double(terrain3d::kTileCells) / frames;
+    state.counters["idle_same_map_ms"] = double(idleNs) / 1e6 / frames;
     Counters(state, v.gl);
 }
 BENCHMARK(BM_View3dFrameAfterAOnePageStroke)
@@ -147,7 +188,9 @@ void BM_View3dOpen(benchmark::State& state) {
 BENCHMARK(BM_View3dOpen)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // A press of the height pen until the window is painted, with the 3D view never opened (0),
-// hidden after being open (1) or open (2).
+// hidden after being open (1) or open (2). The presses follow each other without a pause, as
+// the moves of a fast stroke do, so the 3D frames drawn meanwhile on the same thread are in
+// the time (frames: how many were drawn during the measurement).
 void BM_PenPressWith3dView(benchmark::State& state) {
     if (state.range(1) > 0 && !GlUsable(state))
         return;
@@ -166,8 +209,9 @@ void BM_PenPressWith3dView(benchmark::State& state) {
             w->form->view3d()->setShown(false);
     }
     w->click("Command_HgtMinus");
-    QApplication::processEvents();
+    Settle();
     QWidget* canvas = w->form->canvas();
+    const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
     int i = 0;
     for (auto _ : state) {
         const QPoint at = w->cellPixel(10 + (i % 16) * 6, 10 + (i / 16 % 16) * 6);
@@ -178,7 +222,7 @@ void BM_PenPressWith3dView(benchmark::State& state) {
         ++i;
     }
     if (view)
-        state.counters["frames"] = double(view->gl->framesDrawn());
+        state.counters["frames"] = double(view->gl->framesDrawn() - framesBefore);
 }
 BENCHMARK(BM_PenPressWith3dView)
     ->Args({4, 0})
@@ -193,3 +237,4 @@ BENCHMARK(BM_PenPressWith3dView)
 } // namespace
 
 BENCHMARK_MAIN();
+

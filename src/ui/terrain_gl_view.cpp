@@ -114,10 +114,7 @@ TerrainGlView::TerrainGlView(QWidget* parent) : QOpenGLWidget(parent), state_(16
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
     nextFrame_.setSingleShot(true);
-    connect(&nextFrame_, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            update();
-    });
+    connect(&nextFrame_, &QTimer::timeout, this, &TerrainGlView::frameTimeout);
 }
 
 TerrainGlView::~TerrainGlView() {
@@ -347,6 +344,7 @@ void TerrainGlView::paintGL() {
     lastChunks_ = int(chunks.size());
     ++frames_;
     sinceFrame_.start();
+    framePending_ = false; // whatever waited is drawn now (also when the widget asked itself)
 
     glEnable(GL_DEPTH_TEST);
     // no face culling: the skirts face either way
@@ -394,14 +392,35 @@ int64_t TerrainGlView::textureBytes() const {
     return atlasTexels_ * 4;
 }
 
+// A change only notes that a frame is wanted; the frame itself comes from the timer, after
+// the event that made the change (and the 2D view's repaint) has been handled.
 void TerrainGlView::changed() {
-    if (!isVisible() || nextFrame_.isActive())
+    if (!isVisible())
         return;
-    const qint64 since = sinceFrame_.isValid() ? sinceFrame_.elapsed() : kMinFrameIntervalMs;
-    if (since >= kMinFrameIntervalMs)
-        update();
-    else
-        nextFrame_.start(int(kMinFrameIntervalMs - since));
+    framePending_ = true;
+    if (!nextFrame_.isActive())
+        nextFrame_.start(frameDelayMs());
+}
+
+int TerrainGlView::frameDelayMs() const {
+    const qint64 sinceFrame =
+        sinceFrame_.isValid() ? sinceFrame_.elapsed() : kStrokeFrameIntervalMs;
+    qint64 wait = kMinFrameIntervalMs - sinceFrame;
+    if (sinceMapChange_.isValid()) {
+        const qint64 untilQuiet = kMapQuietMs - sinceMapChange_.elapsed();
+        wait = std::max(wait, std::min(untilQuiet, kStrokeFrameIntervalMs - sinceFrame));
+    }
+    return int(std::max<qint64>(wait, 0));
+}
+
+void TerrainGlView::frameTimeout() {
+    if (!framePending_ || !isVisible())
+        return;
+    if (const int wait = frameDelayMs(); wait > 0) {
+        nextFrame_.start(wait); // the map is still changing: later, when it pauses
+        return;
+    }
+    update();
 }
 
 void TerrainGlView::showEvent(QShowEvent* e) {
@@ -423,8 +442,10 @@ void TerrainGlView::showMapChange(const SessionChange& change) {
                  zeroLevel ? zeroLevel() : 0);
     if (state_.layoutChanged())
         cameraPlaced_ = false; // a new map or size: the camera starts again
-    if (state_.stale() != before || state_.stale())
+    if (state_.stale() != before || state_.stale()) {
+        sinceMapChange_.start();
         changed();
+    }
 }
 
 void TerrainGlView::setViewCentre(double cellX, double cellY) {

@@ -64,9 +64,16 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     // The radius of the ring that marks the 2D view's centre, in cells.
     double markerRadius() const;
     int64_t framesDrawn() const { return frames_; }
-    // Frames follow changes at most this often, so that a fast stroke leaves the 2D view
-    // most of the time; the last change of a burst is always drawn.
+    // Whether a change waits for its frame.
+    bool framePending() const { return framePending_; }
+    // Frames follow changes at most this often. While the map keeps changing (a stroke of the
+    // 2D tools, one change at each pointer move) the frame waits until the changes pause for
+    // kMapQuietMs, but no longer than kStrokeFrameIntervalMs after the last frame: a frame
+    // takes the editor's own thread, so a stroke gets nearly all of it and still sees the
+    // 3D view follow. The last change of a burst is always drawn.
     static constexpr int kMinFrameIntervalMs = 50;
+    static constexpr int kMapQuietMs = 40;
+    static constexpr int kStrokeFrameIntervalMs = 250;
     // A frame drawn at once into the widget's framebuffer and finished (for measurements).
     void drawFrameNow();
     // Empty when the view draws; else why not (a shader or memory failure).
@@ -88,6 +95,8 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
 
   private:
     void changed(); // something to draw: a frame if shown
+    int frameDelayMs() const; // until the next frame may be drawn
+    void frameTimeout();
     void upload();
     void releaseGl();
     bool buildProgram();
@@ -122,7 +131,9 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     int lastUploaded_ = 0;
     int64_t uploadedTotal_ = 0;
     QElapsedTimer sinceFrame_;
+    QElapsedTimer sinceMapChange_;
     QTimer nextFrame_;
+    bool framePending_ = false;
     int64_t frames_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/terrain_view_window.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -124,6 +125,7 @@ class View3dTest : public QObject {
     void anEditChangesThePartOfTheFrameItShould();
     void coloursFollowTheColouring();
     void drawsOnlyWhenShownAndChanged();
+    void aStrokeIsFollowedAtALowRateAndItsEndAtOnce();
     void theCentreOfThe2dViewIsMarkedAndFollowed();
     void withoutUsableOpenGlTheWindowSaysSo_data();
     void withoutUsableOpenGlTheWindowSaysSo();
@@ -339,6 +341,40 @@ void View3dTest::drawsOnlyWhenShownAndChanged() {
     ed.window().view3d()->setShown(true);
     QTRY_VERIFY(gl->framesDrawn() > idle);
     QCOMPARE(gl->uploadedTiles(), int64_t(16 + 3));
+}
+
+// While the map keeps changing (a stroke: one change at each pointer move), frames come no
+// more often than the stroke's rate, so that the 2D tools keep the editor's thread; the view
+// still follows, and the stroke's last change is drawn as soon as the changes stop.
+void View3dTest::aStrokeIsFollowedAtALowRateAndItsEndAtOnce() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().showNewMap(FlatMap(GridBounds{-256, 255, -256, 255}), "flat4.txt");
+    TerrainGlView* gl = ShowView(ed);
+    QVERIFY(gl);
+    QTRY_VERIFY(gl->framesDrawn() > 0);
+    QTRY_VERIFY(!gl->framePending());
+    const int64_t before = gl->framesDrawn();
+    const int64_t uploaded = gl->uploadedTiles();
+    constexpr int kStrokeMs = 1000;
+    QElapsedTimer stroke;
+    stroke.start();
+    int32_t x = -250;
+    while (stroke.elapsed() < kStrokeMs) {
+        ed.window().map()->at(x, 0).height += 100;
+        SessionChange c;
+        c.mapCells = {GridBounds{x, x, 0, 0}};
+        ed.window().view3d()->showMapChange(c);
+        x = x < 250 ? x + 1 : -250;
+        QTest::qWait(4);
+    }
+    const int64_t during = gl->framesDrawn() - before;
+    QVERIFY2(during >= 1, "the view follows the stroke");
+    QVERIFY2(during <= kStrokeMs / TerrainGlView::kStrokeFrameIntervalMs + 1,
+             qPrintable(QString("%1 frames during the stroke").arg(during)));
+    QTRY_VERIFY(!gl->framePending());
+    QVERIFY(!gl->state().stale()); // the last change was drawn
+    QVERIFY(gl->uploadedTiles() > uploaded);
 }
 
 void View3dTest::theCentreOfThe2dViewIsMarkedAndFollowed() {
