@@ -150,6 +150,9 @@ bool HasAvx2() {
 }
 #endif
 
+// The cells the vector loops work on at once.
+constexpr size_t kGroup = 8;
+
 // The heights of `count` cells from *cells westwards.
 void Heights(const Cell* __restrict cells, int64_t count, float* __restrict into) {
     int64_t k = 0;
@@ -334,32 +337,35 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
 [[gnu::target("avx2")]] inline __m256i EightShadesAvx2(const Shader& shader,
                                                        const float* weighted,
                                                        const float* difference) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 scale = _mm256_set1_ps(shader.scale);
     const __m256 dEast = _mm256_sub_ps(_mm256_loadu_ps(weighted + 2), _mm256_loadu_ps(weighted));
     const __m256 middle = _mm256_loadu_ps(difference + 1);
     const __m256 dNorth =
         _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(difference), _mm256_add_ps(middle, middle)),
                       _mm256_loadu_ps(difference + 2));
-    const __m256 p = _mm256_mul_ps(dEast, scale);
-    const __m256 q = _mm256_mul_ps(dNorth, scale);
-    const __m256 x = _mm256_add_ps(one, _mm256_add_ps(_mm256_mul_ps(p, p), _mm256_mul_ps(q, q)));
+    // 1 + p^2 + q^2, with the slopes p and q the sums times the scale
+    const __m256 x = _mm256_add_ps(
+        _mm256_set1_ps(1.0f),
+        _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dEast, dEast), _mm256_mul_ps(dNorth, dNorth)),
+                      _mm256_set1_ps(shader.scale * shader.scale)));
     const __m256 guess = _mm256_rsqrt_ps(x);
     // r (3/2 - x r r / 2), with x r first so that nothing comes near the smallest numbers
     const __m256 inverseRoot = _mm256_mul_ps(
         guess, _mm256_sub_ps(_mm256_set1_ps(1.5f),
                              _mm256_mul_ps(_mm256_set1_ps(0.5f),
                                            _mm256_mul_ps(_mm256_mul_ps(x, guess), guess))));
-    const __m256 facing =
-        _mm256_max_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(shader.sinAltitude),
-                                                  _mm256_mul_ps(p, _mm256_set1_ps(shader.east))),
-                                    _mm256_mul_ps(q, _mm256_set1_ps(shader.north))),
-                      _mm256_setzero_ps());
-    const __m256 value = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(254.0f), facing), inverseRoot);
-    const __m256 rounded = _mm256_min_ps(
-        _mm256_round_ps(_mm256_add_ps(one, value), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC),
-        _mm256_set1_ps(255.0f));
-    return _mm256_cvttps_epi32(rounded);
+    // 254 (sin H - p sin A cos H - q cos A cos H), at least 0
+    const float full = 254.0f;
+    const __m256 facing = _mm256_max_ps(
+        _mm256_sub_ps(
+            _mm256_sub_ps(_mm256_set1_ps(full * shader.sinAltitude),
+                          _mm256_mul_ps(dEast, _mm256_set1_ps(full * shader.scale * shader.east))),
+            _mm256_mul_ps(dNorth, _mm256_set1_ps(full * shader.scale * shader.north))),
+        _mm256_setzero_ps());
+    // 1 + the value rounded to the nearest, an exact half to the even one, as the processor
+    // rounds by default
+    const __m256i whole = _mm256_cvtps_epi32(
+        _mm256_add_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(facing, inverseRoot)));
+    return _mm256_min_epi32(whole, _mm256_set1_epi32(255));
 }
 
 // ShadeRow of the single light eight cells at a time, as long as eight are left; returns how
@@ -381,12 +387,20 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
 
 void ShadeRowOneLight(const Shader& shader, const float* weighted, const float* difference,
                       size_t n, uint8_t* shades) {
-    size_t done = 0;
 #ifdef ELEV_AVX2_LOOPS
-    if (HasAvx2())
-        done = ShadeRowOneLightAvx2(shader, weighted, difference, n, shades);
+    if (HasAvx2()) {
+        // every shade from the same arithmetic, the last ones too: through a group of their
+        // own, from entries beyond the row's, which its rows have room for
+        const size_t done = ShadeRowOneLightAvx2(shader, weighted, difference, n, shades);
+        if (done < n) {
+            uint8_t last[kGroup];
+            ShadeRowOneLightAvx2(shader, weighted + done, difference + done, kGroup, last);
+            std::copy(last, last + (n - done), shades + done);
+        }
+        return;
+    }
 #endif
-    ShadeRowOneLightAll(shader, weighted + done, difference + done, n - done, shades + done);
+    ShadeRowOneLightAll(shader, weighted, difference, n, shades);
 }
 
 ELEV_ROW_LOOP void ShadeRowFourLights(const Shader& shader, const float* weighted,
@@ -428,7 +442,9 @@ template <typename Use>
 void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
                 Use use) {
     const size_t n = size_t(part.width());
-    const size_t padded = n + 2;
+    // Each row has room for a group of eight read from any of its entries, so that the last
+    // cells of a row can be done as a whole group.
+    const size_t padded = n + 2 + kGroup;
     std::vector<float> rows(options.shade ? 3 * padded : 0), spare(padded);
     float* north = rows.data();
     float* middle = north + (options.shade ? padded : 0);
@@ -545,10 +561,12 @@ struct EightLines {
 
 // The shades (of the single light) and lines of a row put over its n pixels, eight at a
 // time, as long as eight are left; returns how many were done.
+// Entry k of the row goes to out[k - first].
 template <bool kShade, bool kLines>
 [[gnu::target("avx2")]] size_t FinishRowAvx2(const Shader& shader, const ReliefRow& row,
-                                             size_t n, uint32_t* __restrict out) {
-    size_t k = 0;
+                                             size_t n, uint32_t* __restrict out, size_t first) {
+    size_t k = first;
+    out -= first;
     for (; k + 8 <= n; k += 8) {
         __m256i argb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k));
         if constexpr (kShade)
@@ -683,44 +701,35 @@ namespace {
 void FinishRow(const Shader& shader, const ReliefOptions& options, const ReliefRow& row,
                size_t n, uint32_t* out, std::vector<uint8_t>& shades,
                std::vector<uint8_t>& kinds) {
-    size_t done = 0;
 #ifdef ELEV_AVX2_LOOPS
     if (HasAvx2() && !(options.shade && options.multidirectional)) {
-        if (options.shade && options.contours())
-            done = FinishRowAvx2<true, true>(shader, row, n, out);
-        else if (options.shade)
-            done = FinishRowAvx2<true, false>(shader, row, n, out);
-        else
-            done = FinishRowAvx2<false, true>(shader, row, n, out);
+        const auto finish = options.shade && options.contours() ? FinishRowAvx2<true, true>
+                            : options.shade                     ? FinishRowAvx2<true, false>
+                                                                : FinishRowAvx2<false, true>;
+        const size_t done = finish(shader, row, n, out, 0);
+        if (done < n) {
+            // the last cells through a group of their own; the row's entries beyond are read
+            // but their results left
+            uint32_t last[kGroup] = {};
+            std::copy(out + done, out + n, last);
+            finish(shader, row, done + kGroup, last, done);
+            std::copy(last, last + (n - done), out + done);
+        }
+        return;
     }
 #endif
-    if (done == n)
-        return;
-    const ReliefRow rest = [&] {
-        ReliefRow r = row;
-        if (r.weighted) {
-            r.weighted += done;
-            r.difference += done;
-        }
-        for (int i = 0; i < 3 && r.level[0]; ++i) {
-            r.level[i] += done;
-            r.index[i] += done;
-        }
-        return r;
-    }();
-    const size_t left = n - done;
-    shades.resize(left);
-    kinds.resize(left);
+    shades.resize(n);
+    kinds.resize(n);
     if (options.shade)
-        RowShades(shader, rest, left, shades.data());
+        RowShades(shader, row, n, shades.data());
     if (options.contours())
-        RowLines(rest, left, kinds.data());
+        RowLines(row, n, kinds.data());
     if (options.shade && options.contours())
-        ShadeAndLinePixels(out + done, shades.data(), kinds.data(), left);
+        ShadeAndLinePixels(out, shades.data(), kinds.data(), n);
     else if (options.shade)
-        ShadePixels(out + done, shades.data(), left);
+        ShadePixels(out, shades.data(), n);
     else
-        LinePixels(out + done, kinds.data(), left);
+        LinePixels(out, kinds.data(), n);
 }
 
 } // namespace
