@@ -14,6 +14,12 @@
 #include <immintrin.h>
 #endif
 
+// GCC 12 takes the undefined inputs of some AVX-512 conversions in its own headers for
+// uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace elev {
 
 namespace {
@@ -148,16 +154,40 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+// Those with AVX-512 take the wider loops, sixteen cells at a time, where they count.
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
+// The heights of *cells and the fifteen cells west of it, in that order.
+[[gnu::target("avx512f")]] inline __m512i SixteenHeightsWestwards(const Cell* cells) {
+    const __m512i westwards =
+        _mm512_setr_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const Cell* westmost = cells - 15;
+    return _mm512_permutex2var_epi32(_mm512_loadu_si512(westmost), westwards,
+                                     _mm512_loadu_si512(westmost + 8));
+}
+
+// Sixteen cells at a time, as long as sixteen are left; returns how many were done.
+[[gnu::target("avx512f")]] int64_t HeightsAvx512(const Cell* cells, int64_t count, float* into) {
+    int64_t k = 0;
+    for (; k + 16 <= count; k += 16)
+        _mm512_storeu_ps(into + k, _mm512_cvtepi32_ps(SixteenHeightsWestwards(cells - k)));
+    return k;
+}
 #endif
 
-// The cells the vector loops work on at once.
-constexpr size_t kGroup = 8;
+// The most cells the vector loops work on at once.
+constexpr size_t kGroup = 16;
 
 // The heights of `count` cells from *cells westwards.
 void Heights(const Cell* __restrict cells, int64_t count, float* __restrict into) {
     int64_t k = 0;
 #ifdef ELEV_AVX2_LOOPS
-    if (HasAvx2())
+    if (HasAvx512())
+        k = HeightsAvx512(cells, count, into);
+    else if (HasAvx2())
         k = HeightsAvx2(cells, count, into);
 #endif
     for (; k < count; ++k)
@@ -269,11 +299,41 @@ struct LevelSteps {
 }
 #endif
 
+#ifdef ELEV_AVX2_LOOPS
+[[gnu::target("avx512f")]] inline __m512i Floors(__m512d low, __m512d high, __m512d by) {
+    constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m256i l = _mm512_cvttpd_epi32(_mm512_roundscale_pd(_mm512_mul_pd(low, by), kDown));
+    const __m256i h = _mm512_cvttpd_epi32(_mm512_roundscale_pd(_mm512_mul_pd(high, by), kDown));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1);
+}
+
+[[gnu::target("avx512f")]] int64_t LevelsAvx512(const Cell* cells, int64_t count, LevelSteps steps,
+                                                int32_t* __restrict into,
+                                                int32_t* __restrict intoIndex) {
+    const __m512d inverse = _mm512_set1_pd(steps.inverse);
+    const __m512d inverseIndex = _mm512_set1_pd(steps.inverseIndex);
+    const __m512d half = _mm512_set1_pd(0.5);
+    int64_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const __m512i heights = SixteenHeightsWestwards(cells - k);
+        const __m512d low =
+            _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(heights)), half);
+        const __m512d high =
+            _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(heights, 1)), half);
+        _mm512_storeu_si512(into + k, Floors(low, high, inverse));
+        _mm512_storeu_si512(intoIndex + k, Floors(low, high, inverseIndex));
+    }
+    return k;
+}
+#endif
+
 void Levels(const Cell* __restrict cells, int64_t count, LevelSteps steps,
             int32_t* __restrict into, int32_t* __restrict intoIndex) {
     int64_t k = 0;
 #ifdef ELEV_AVX2_LOOPS
-    if (HasAvx2())
+    if (HasAvx512())
+        k = LevelsAvx512(cells, count, steps, into, intoIndex);
+    else if (HasAvx2())
         k = LevelsAvx2(cells, count, steps, into, intoIndex);
 #endif
     for (; k < count; ++k) {
@@ -385,16 +445,62 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
 }
 #endif
 
+#ifdef ELEV_AVX2_LOOPS
+// EightShadesAvx2 for sixteen entries, from the wider estimate of the reciprocal square root.
+[[gnu::target("avx512f")]] inline __m512i SixteenShadesAvx512(const Shader& shader,
+                                                              const float* weighted,
+                                                              const float* difference) {
+    const __m512 dEast = _mm512_sub_ps(_mm512_loadu_ps(weighted + 2), _mm512_loadu_ps(weighted));
+    const __m512 middle = _mm512_loadu_ps(difference + 1);
+    const __m512 dNorth =
+        _mm512_add_ps(_mm512_add_ps(_mm512_loadu_ps(difference), _mm512_add_ps(middle, middle)),
+                      _mm512_loadu_ps(difference + 2));
+    const __m512 x = _mm512_add_ps(
+        _mm512_set1_ps(1.0f),
+        _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(dEast, dEast), _mm512_mul_ps(dNorth, dNorth)),
+                      _mm512_set1_ps(shader.scale * shader.scale)));
+    const __m512 guess = _mm512_rsqrt14_ps(x);
+    const __m512 inverseRoot = _mm512_mul_ps(
+        guess, _mm512_sub_ps(_mm512_set1_ps(1.5f),
+                             _mm512_mul_ps(_mm512_set1_ps(0.5f),
+                                           _mm512_mul_ps(_mm512_mul_ps(x, guess), guess))));
+    const float full = 254.0f;
+    const __m512 facing = _mm512_max_ps(
+        _mm512_sub_ps(
+            _mm512_sub_ps(_mm512_set1_ps(full * shader.sinAltitude),
+                          _mm512_mul_ps(dEast, _mm512_set1_ps(full * shader.scale * shader.east))),
+            _mm512_mul_ps(dNorth, _mm512_set1_ps(full * shader.scale * shader.north))),
+        _mm512_setzero_ps());
+    const __m512i whole = _mm512_cvt_roundps_epi32(
+        _mm512_add_ps(_mm512_set1_ps(1.0f), _mm512_mul_ps(facing, inverseRoot)),
+        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm512_min_epi32(whole, _mm512_set1_epi32(255));
+}
+
+[[gnu::target("avx512f")]] size_t ShadeRowOneLightAvx512(const Shader& shader,
+                                                         const float* __restrict weighted,
+                                                         const float* __restrict difference,
+                                                         size_t n, uint8_t* __restrict shades) {
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shades + k),
+                         _mm512_cvtepi32_epi8(SixteenShadesAvx512(shader, weighted + k,
+                                                                  difference + k)));
+    return k;
+}
+#endif
+
 void ShadeRowOneLight(const Shader& shader, const float* weighted, const float* difference,
                       size_t n, uint8_t* shades) {
 #ifdef ELEV_AVX2_LOOPS
     if (HasAvx2()) {
         // every shade from the same arithmetic, the last ones too: through a group of their
         // own, from entries beyond the row's, which its rows have room for
-        const size_t done = ShadeRowOneLightAvx2(shader, weighted, difference, n, shades);
+        const auto shadeRow = HasAvx512() ? ShadeRowOneLightAvx512 : ShadeRowOneLightAvx2;
+        const size_t done = shadeRow(shader, weighted, difference, n, shades);
         if (done < n) {
             uint8_t last[kGroup];
-            ShadeRowOneLightAvx2(shader, weighted + done, difference + done, kGroup, last);
+            shadeRow(shader, weighted + done, difference + done, kGroup, last);
             std::copy(last, last + (n - done), shades + done);
         }
         return;
@@ -596,6 +702,59 @@ template <bool kShade, bool kLines>
 }
 #endif
 
+#ifdef ELEV_AVX2_LOOPS
+[[gnu::target("avx512f")]] inline __m512i At16(const int32_t* p) {
+    return _mm512_loadu_si512(p);
+}
+
+[[gnu::target("avx512f")]] inline __m512i LowestNeighbour16(const int32_t* const (&level)[3],
+                                                            size_t k) {
+    return _mm512_min_epi32(_mm512_min_epi32(At16(level[0] + k + 1), At16(level[2] + k + 1)),
+                            _mm512_min_epi32(At16(level[1] + k), At16(level[1] + k + 2)));
+}
+
+[[gnu::target("avx512f")]] inline __m512i SixteenScaledPairsAvx512(__m512i pairs, __m512i shades) {
+    const __m512i pairMask = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i t =
+        _mm512_add_epi32(_mm512_mullo_epi32(pairs, shades), _mm512_set1_epi32(0x007F007F));
+    const __m512i u = _mm512_add_epi32(_mm512_add_epi32(t, _mm512_set1_epi32(0x00010001)),
+                                       _mm512_and_si512(_mm512_srli_epi32(t, 8), pairMask));
+    return _mm512_and_si512(_mm512_srli_epi32(u, 8), pairMask);
+}
+
+// FinishRowAvx2 sixteen pixels at a time.
+template <bool kShade, bool kLines>
+[[gnu::target("avx512f")]] size_t FinishRowAvx512(const Shader& shader, const ReliefRow& row,
+                                                  size_t n, uint32_t* __restrict out,
+                                                  size_t first) {
+    const __m512i black = _mm512_set1_epi32(int32_t(0xFF000000u));
+    size_t k = first;
+    out -= first;
+    for (; k + 16 <= n; k += 16) {
+        __m512i argb = _mm512_loadu_si512(out + k);
+        if constexpr (kShade) {
+            const __m512i shades = SixteenShadesAvx512(shader, row.weighted + k, row.difference + k);
+            const __m512i redBlue =
+                SixteenScaledPairsAvx512(_mm512_and_si512(argb, _mm512_set1_epi32(0x00FF00FF)), shades);
+            const __m512i green = SixteenScaledPairsAvx512(
+                _mm512_and_si512(_mm512_srli_epi32(argb, 8), _mm512_set1_epi32(0xFF)), shades);
+            argb = _mm512_or_si512(black, _mm512_or_si512(redBlue, _mm512_slli_epi32(green, 8)));
+        }
+        if constexpr (kLines) {
+            const __mmask16 on =
+                _mm512_cmpgt_epi32_mask(At16(row.level[1] + k + 1), LowestNeighbour16(row.level, k));
+            const __mmask16 index = _mm512_mask_cmpgt_epi32_mask(
+                on, At16(row.index[1] + k + 1), LowestNeighbour16(row.index, k));
+            const __m512i half = _mm512_or_si512(
+                black, _mm512_and_si512(_mm512_srli_epi32(argb, 1), _mm512_set1_epi32(0x007F7F7F)));
+            argb = _mm512_mask_blend_epi32(index, _mm512_mask_blend_epi32(on, argb, half), black);
+        }
+        _mm512_storeu_si512(out + k, argb);
+    }
+    return k;
+}
+#endif
+
 void RowLines(const ReliefRow& row, size_t n, uint8_t* kinds) {
     size_t k = 0;
 #ifdef ELEV_AVX2_LOOPS
@@ -703,9 +862,12 @@ void FinishRow(const Shader& shader, const ReliefOptions& options, const ReliefR
                std::vector<uint8_t>& kinds) {
 #ifdef ELEV_AVX2_LOOPS
     if (HasAvx2() && !(options.shade && options.multidirectional)) {
-        const auto finish = options.shade && options.contours() ? FinishRowAvx2<true, true>
-                            : options.shade                     ? FinishRowAvx2<true, false>
-                                                                : FinishRowAvx2<false, true>;
+        const bool wide = HasAvx512();
+        const auto finish = options.shade && options.contours()
+                                ? (wide ? FinishRowAvx512<true, true> : FinishRowAvx2<true, true>)
+                            : options.shade
+                                ? (wide ? FinishRowAvx512<true, false> : FinishRowAvx2<true, false>)
+                                : (wide ? FinishRowAvx512<false, true> : FinishRowAvx2<false, true>);
         const size_t done = finish(shader, row, n, out, 0);
         if (done < n) {
             // the last cells through a group of their own; the row's entries beyond are read
