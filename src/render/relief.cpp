@@ -911,14 +911,19 @@ void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOpt
     }
     const Shader shader(options);
     std::vector<uint8_t> shades, kinds;
+    // Rows are coloured a few at a time, ahead of their shades and lines.
+    constexpr int64_t kRowsColouredAtOnce = 8;
     InStrips(*clipped, [&](const GridBounds& strip) {
         const size_t n = size_t(strip.width());
         const ptrdiff_t left = grid.maxX() - strip.maxX;
+        int64_t colouredDownTo = int64_t(strip.maxY) + 1;
         ReliefRows(grid, strip, options, [&](int64_t y, const ReliefRow& row) {
-            if (colourRow) {
+            if (colourRow && y < colouredDownTo) {
                 GridBounds colouring = strip;
-                colouring.minY = colouring.maxY = int32_t(y);
+                colouring.maxY = int32_t(y);
+                colouring.minY = int32_t(std::max<int64_t>(strip.minY, y - kRowsColouredAtOnce + 1));
                 colourRow(colouring);
+                colouredDownTo = colouring.minY;
             }
             uint32_t* out = pixels + ptrdiff_t(grid.maxY() - y) * stride + left;
             FinishRow(shader, options, row, n, out, shades, kinds);
