@@ -217,12 +217,12 @@ void HeightmapImportWindow::finished() {
                            .arg(outcome_.map->height());
         if (outcome_.outside > 0)
             told += tr(" %1 heights beyond the stored range were clamped.").arg(outcome_.outside);
-        status_->setText(told);
         CellGrid map = std::move(*outcome_.map);
         outcome_ = {};
         hide();
-        if (imported)
-            imported(std::move(map), fileName_);
+        // The window may be asked whether to give up unsaved changes first, and told no.
+        const bool taken = !imported || imported(std::move(map), fileName_);
+        status_->setText(taken ? told : tr("Not imported: the map and its changes were kept."));
         return;
     }
     if (outcome_.cancelled) {

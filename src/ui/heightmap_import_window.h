@@ -27,7 +27,8 @@ class HeightmapImportWindow : public QDialog {
     explicit HeightmapImportWindow(QWidget* parent);
     ~HeightmapImportWindow() override;
 
-    std::function<void(CellGrid map, const std::string& fileName)> imported;
+    // Shows the new map; false when it was not taken (the unsaved changes were kept).
+    std::function<bool(CellGrid map, const std::string& fileName)> imported;
 
     void showForImport();
     // The request as the controls give it; a problem with them in a sentence.

@@ -14,8 +14,10 @@ void MainWindow::setUpHeightmapWindows() {
     heightmapExport_ = new HeightmapExportWindow(this);
     heightmapImport_ = new HeightmapImportWindow(this);
     heightmapImport_->imported = [this](CellGrid grid, const std::string& fileName) {
-        if (mayGiveUpChanges())
-            showNewMap(std::move(grid), fileName);
+        if (!mayGiveUpChanges())
+            return false;
+        showNewMap(std::move(grid), fileName);
+        return true;
     };
     auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(exportKey, &QShortcut::activated, this,

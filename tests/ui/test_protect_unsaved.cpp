@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -89,7 +90,39 @@ class ProtectUnsavedTest : public QObject {
     void nothingAsksWithoutChangesOrForAFragment();
     void saveProposesTheMapAndAsksBeforeAnotherFile();
     void theChoiceIsRemembered();
+    void anImportNotTakenSaysSo();
 };
+
+// An import over unsaved changes whose question is answered Cancel leaves the map, and its
+// window does not claim the import; Discard takes it.
+void ProtectUnsavedTest::anImportNotTakenSaysSo() {
+    TestFolder folder;
+    Editor ed(folder);
+    SetProtect(ed, true);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, kW, kH))});
+    ChangeMap(ed);
+    const CellGrid changed = *ed.window().map();
+    const QString heights = folder.write("h.r16", QByteArray(5 * 4 * 2, '\0'));
+    HeightmapImportWindow* in = ed.window().heightmapImport();
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+        in->showForImport();
+        in->heightsBox()->setText(heights);
+        in->sizeBox()->setText(QStringLiteral("5x4"));
+        ed.boxes.shown.clear();
+        ed.boxes.answers = {answer};
+        QVERIFY(in->startImport());
+        QTRY_COMPARE(ed.boxes.shown.size(), size_t(1));
+        QTRY_VERIFY(!in->running());
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(*ed.window().map(), changed);
+            QCOMPARE(in->statusLabel()->text(),
+                     QStringLiteral("Not imported: the map and its changes were kept."));
+        } else {
+            QCOMPARE(ed.window().map()->width(), 5);
+            QCOMPARE(in->statusLabel()->text(), QStringLiteral("Imported 5 x 4 cells."));
+        }
+    }
+}
 
 void ProtectUnsavedTest::offNothingAsksAndTheCaptionStays() {
     TestFolder folder;
