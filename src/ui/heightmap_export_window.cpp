@@ -1,6 +1,7 @@
 #include "ui/heightmap_export_window.h"
 
 #include "ui/heightmap_job.h"
+#include "ui/remembered_choices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -124,6 +125,13 @@ HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) 
 
 HeightmapExportWindow::~HeightmapExportWindow() = default;
 
+void HeightmapExportWindow::keepChoicesIn(SettingsStore& store) {
+    choices_ = std::make_unique<RememberedChoices>(
+        store, kChoicesKey,
+        std::vector<QWidget*>{path_, layer_, format_, range_, byteOrder_, flipX_, flipY_, pad_, nodata_});
+    choices_->restore();
+}
+
 void HeightmapExportWindow::showFor(const CellGrid* map) {
     map_ = map;
     status_->setText(map ? QString() : tr("No map is loaded: drop or open one first."));
@@ -209,6 +217,8 @@ bool HeightmapExportWindow::startExport() {
         return false;
     }
     exportedPath_ = path;
+    if (choices_)
+        choices_->remember();
     status_->setText(tr("Exporting..."));
     for (QWidget* w : std::initializer_list<QWidget*>{path_, browse_, layer_, format_, range_,
                                                       byteOrder_, flipX_, flipY_, pad_, nodata_,

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,8 @@ class QPushButton;
 namespace elev::ui {
 
 class HeightmapJob;
+class RememberedChoices;
+class SettingsStore;
 
 // The "Export heightmap" window (Ctrl+E): one layer of the map to a heightmap file, with the
 // formats and options of the tool's export, run by the same core on a thread of its own.
@@ -25,6 +28,12 @@ class HeightmapExportWindow : public QDialog {
   public:
     explicit HeightmapExportWindow(QWidget* parent);
     ~HeightmapExportWindow() override;
+
+    // The settings key that keeps the window's choices from one run to the next.
+    static inline const QString kChoicesKey = QStringLiteral("Heightmap_Export_Choices");
+    // The choices are kept in `store`: those of the last run are put into the controls now,
+    // and the window's choices are stored each time they are used.
+    void keepChoicesIn(SettingsStore& store);
 
     // The map to export while the window is shown (none: nothing to export).
     void showFor(const CellGrid* map);
@@ -76,6 +85,7 @@ class HeightmapExportWindow : public QDialog {
     QProgressBar* bar_;
     QLabel* status_;
     HeightmapJob* job_;
+    std::unique_ptr<RememberedChoices> choices_;
     HeightmapExportResult result_;
     SaveOutcome saveOutcome_;
     std::string exportedPath_;

@@ -1,6 +1,7 @@
 #include "ui/heightmap_import_window.h"
 
 #include "ui/heightmap_job.h"
+#include "ui/remembered_choices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -122,6 +123,14 @@ HeightmapImportWindow::HeightmapImportWindow(QWidget* parent) : QDialog(parent) 
 
 HeightmapImportWindow::~HeightmapImportWindow() = default;
 
+void HeightmapImportWindow::keepChoicesIn(SettingsStore& store) {
+    choices_ = std::make_unique<RememberedChoices>(
+        store, kChoicesKey,
+        std::vector<QWidget*>{heights_, layers_[0], layers_[1], layers_[2], size_, west_, north_, range_, byteOrder_,
+          rawFormat_, flipX_, flipY_, clamp_});
+    choices_->restore();
+}
+
 void HeightmapImportWindow::showForImport() {
     status_->clear();
     show();
@@ -199,6 +208,8 @@ bool HeightmapImportWindow::startImport() {
         return false;
     }
     fileName_ = r->heights;
+    if (choices_)
+        choices_->remember();
     status_->setText(tr("Importing..."));
     enableInput(false);
     const HeightmapImportRequest req = *r;

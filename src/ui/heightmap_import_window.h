@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,8 @@ class QPushButton;
 namespace elev::ui {
 
 class HeightmapJob;
+class RememberedChoices;
+class SettingsStore;
 
 // The "Import heightmap" window (Ctrl+I): a map made from a heightmap and, when given, the
 // texture, rotation and hole pictures, with the options of the tool's import, run by the same
@@ -26,6 +29,12 @@ class HeightmapImportWindow : public QDialog {
   public:
     explicit HeightmapImportWindow(QWidget* parent);
     ~HeightmapImportWindow() override;
+
+    // The settings key that keeps the window's choices from one run to the next.
+    static inline const QString kChoicesKey = QStringLiteral("Heightmap_Import_Choices");
+    // The choices are kept in `store`: those of the last run are put into the controls now,
+    // and the window's choices are stored each time they are used.
+    void keepChoicesIn(SettingsStore& store);
 
     // Shows the new map; false when it was not taken (the unsaved changes were kept).
     std::function<bool(CellGrid map, const std::string& fileName)> imported;
@@ -80,6 +89,7 @@ class HeightmapImportWindow : public QDialog {
     QProgressBar* bar_;
     QLabel* status_;
     HeightmapJob* job_;
+    std::unique_ptr<RememberedChoices> choices_;
     HeightmapImportOutcome outcome_;
     std::string fileName_;
 };

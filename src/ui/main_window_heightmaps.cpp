@@ -4,6 +4,7 @@
 #include "ui/heightmap_export_window.h"
 #include "ui/heightmap_import_window.h"
 #include "ui/main_window.h"
+#include "ui/settings_store.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -13,6 +14,8 @@ namespace elev::ui {
 void MainWindow::setUpHeightmapWindows() {
     heightmapExport_ = new HeightmapExportWindow(this);
     heightmapImport_ = new HeightmapImportWindow(this);
+    heightmapExport_->keepChoicesIn(*settings_);
+    heightmapImport_->keepChoicesIn(*settings_);
     heightmapImport_->imported = [this](CellGrid grid, const std::string& fileName) {
         if (!mayGiveUpChanges())
             return false;

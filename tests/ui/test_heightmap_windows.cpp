@@ -8,6 +8,7 @@
 #include "ui/heightmap_import_window.h"
 #include "ui/heightmap_job.h"
 #include "ui/main_window.h"
+#include "ui/settings_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +68,60 @@ class HeightmapWindowsTest : public QObject {
     void cancelInTheMiddleOfAnExportLeavesTheFileAsItWas();
     void theBarShowsAfterHalfASecondAndCancelStopsTheWork();
     void badInputIsToldInTheWindowAndTheMapStays();
+    void theChoicesOfTheLastRunComeBack();
 };
+
+// The choices used in each window come back in the next run (a new editor on the same
+// settings), in a key of each window's own; choices that were never used are not kept.
+void HeightmapWindowsTest::theChoicesOfTheLastRunComeBack() {
+    TestFolder folder;
+    const QString out = folder.path(QStringLiteral("h & 100%.r16"));
+    {
+        Editor ed(folder);
+        Ready(ed, folder, HoledMap());
+        Key(ed, Qt::Key_E);
+        HeightmapExportWindow* e = ed.window().heightmapExport();
+        QTRY_VERIFY(e->isVisible());
+        Type(e->pathBox(), out);
+        e->byteOrderBox()->setCurrentIndex(1);
+        e->flipYBox()->setChecked(true);
+        Type(e->rangeBox(), QStringLiteral("-500:900"));
+        Type(e->padBox(), QStringLiteral("64x32"));
+        QVERIFY(e->startExport());
+        QTRY_VERIFY(!e->running());
+        e->close();
+        Key(ed, Qt::Key_I);
+        HeightmapImportWindow* i = ed.window().heightmapImport();
+        QTRY_VERIFY(i->isVisible());
+        Type(i->heightsBox(), out);
+        Type(i->westBox(), QStringLiteral("12"));
+        i->flipYBox()->setChecked(true);
+        QVERIFY(i->startImport());
+        QTRY_VERIFY(!i->running());
+        Type(i->northBox(), QStringLiteral("77")); // not used: not kept
+    }
+    QVERIFY(!SettingsStore().value(HeightmapExportWindow::kChoicesKey).isEmpty());
+    QVERIFY(!SettingsStore().value(HeightmapImportWindow::kChoicesKey).isEmpty());
+    Editor ed(folder);
+    HeightmapExportWindow* e = ed.window().heightmapExport();
+    QCOMPARE(e->pathBox()->text(), out);
+    QCOMPARE(HeightmapFormat(e->formatBox()->currentData().toInt()), HeightmapFormat::Raw16);
+    QCOMPARE(e->byteOrderBox()->currentIndex(), 1);
+    QVERIFY(e->byteOrderBox()->isEnabled());
+    QVERIFY(!e->flipXBox()->isChecked());
+    QVERIFY(e->flipYBox()->isChecked());
+    QCOMPARE(e->rangeBox()->text(), QStringLiteral("-500:900"));
+    QCOMPARE(e->padBox()->text(), QStringLiteral("64x32"));
+    HeightmapImportWindow* i = ed.window().heightmapImport();
+    QCOMPARE(i->heightsBox()->text(), out);
+    QCOMPARE(i->westBox()->text(), QStringLiteral("12"));
+    QCOMPARE(i->northBox()->text(), QString());
+    QVERIFY(i->flipYBox()->isChecked());
+    // A value stored for other controls is left alone.
+    SettingsStore().setValue(HeightmapImportWindow::kChoicesKey, QStringLiteral("tx&c1"));
+    Editor again(folder);
+    QCOMPARE(again.window().heightmapImport()->heightsBox()->text(), QString());
+}
 
 void HeightmapWindowsTest::everyFormatGoesOutAndComesBackThroughTheWindows_data() {
     QTest::addColumn<QString>("file");
