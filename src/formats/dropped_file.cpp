@@ -76,15 +76,8 @@ DroppedFile ReadDroppedStream(ByteStream& stream, const ElevdumpFileReadOptions&
             read.error = kNotElevdumpMessage;
             break;
         case TextKind::Fragment: {
-            // A fragment is read in two passes over its text, so its text is gathered first.
-            std::string text = std::string(kFragmentHeader) + "\r\n" + start.rest;
-            if (!start.ended) {
-                char chunk[1 << 16];
-                for (size_t n; (n = stream.readSome(chunk, sizeof chunk)) > 0;)
-                    text.append(chunk, n);
-            }
-            const MemoryByteSource source(text);
-            FragmentReadResult result = ReadFragmentSource(source);
+            FragmentReadResult result =
+                ReadFragmentStream(stream, std::move(start.rest), start.ended);
             read.fragment = std::move(result.block);
             read.error = std::move(result.error);
             break;

@@ -10,6 +10,7 @@
 
 #include "formats/elevdump_parts.h"
 #include "formats/growing_rows.h"
+#include "formats/stream_piece.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,70 +42,6 @@ bool FetchMore(ByteStream& stream, std::string& text, size_t want = kReadBytes) 
     text.resize(had + got);
     return got > 0;
 }
-
-// One piece of the stream: whole lines, and after them the start of the next line.
-class Piece {
-  public:
-    // Fills the piece on from the bytes it holds: up to about `bytes`, or to the end of the
-    // stream, and then on until it holds a line end, unless the line is too long.
-    void fill(ByteStream& stream, size_t bytes) {
-        size_t want = bytes;
-        for (;;) {
-            if (buffer_.size() < want + 1)
-                buffer_.resize(want + 1);
-            while (!ended_ && size_ < want) {
-                const size_t got =
-                    stream.readSome(buffer_.data() + size_, std::min(want - size_, kMaxRead));
-                ended_ = got == 0;
-                size_ += got;
-            }
-            // The piece ends after its last line end, once the byte after it has come.
-            cut_ = size_;
-            if (ended_)
-                return;
-            cut_ = 0;
-            if (size_ >= 2) {
-                const void* cr = memrchr(buffer_.data(), '\r', size_ - 1);
-                if (cr != nullptr) {
-                    const size_t c = size_t(static_cast<const char*>(cr) - buffer_.data());
-                    cut_ = c + 1 + (buffer_[c + 1] == '\n');
-                }
-            }
-            if (cut_ > 0)
-                return;
-            // One line fills the piece: it is taken whole, up to the longest a line may be.
-            if (size_ > kMaxStreamLineBytes)
-                return;
-            want = std::min(size_ * 2, kMaxStreamLineBytes + 1);
-        }
-    }
-    // Starts with the bytes after the cut of `before`.
-    void takeRest(const Piece& before) {
-        const size_t n = before.size_ - before.cut_;
-        if (buffer_.size() < n)
-            buffer_.resize(n);
-        if (n > 0)
-            std::memcpy(buffer_.data(), before.buffer_.data() + before.cut_, n);
-        size_ = n;
-        ended_ = before.ended_;
-    }
-    void take(const std::string& bytes, bool ended) {
-        buffer_.assign(bytes.begin(), bytes.end());
-        size_ = bytes.size();
-        ended_ = ended;
-    }
-
-    std::string_view lines() const { return std::string_view(buffer_.data(), cut_); }
-    bool lineTooLong() const { return cut_ == 0 && !ended_; }
-    bool last() const { return ended_ && cut_ == size_; }
-
-  private:
-    static constexpr size_t kMaxRead = size_t(1) << 20;
-    std::vector<char> buffer_;
-    size_t size_ = 0;
-    size_t cut_ = 0;
-    bool ended_ = false;
-};
 
 // Where the cells of the pieces go: rows that grow northwards while they can, tiles after.
 class StreamCells {
@@ -224,9 +161,9 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     int32_t height = 0;
     // While one piece is read into the tiles, the next comes in on a thread of its own.
     bool first = true; // the first piece
-    Piece pieces[2];
-    Piece* now = &pieces[0];
-    Piece* next = &pieces[1];
+    StreamPiece pieces[2];
+    StreamPiece* now = &pieces[0];
+    StreamPiece* next = &pieces[1];
     size_t nextBytes = pieceBytes;
     now->take(start.rest, start.ended);
     now->fill(stream, nextBytes);
@@ -302,8 +239,8 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
             std::rethrow_exception(fillError);
         std::swap(now, next);
     }
-    for (Piece& p : pieces)
-        p = Piece();
+    for (StreamPiece& p : pieces)
+        p = StreamPiece();
 
     if (!bounds.anyCell) {
         result.error = NotRead("it has the elevdump header but no cell.");

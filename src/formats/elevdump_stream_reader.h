@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/byte_source.h"
+#include "formats/stream_piece.h"
 #include "formats/elevdump_file_reader.h"
 #include "formats/text_kind.h"
 
@@ -19,8 +20,6 @@ struct StreamStart {
 // Throws SourceReadError when the stream cannot be read.
 StreamStart ReadStreamStart(ByteStream& stream);
 
-// A line of a stream longer than this is refused: the stream reader holds a line whole.
-inline constexpr size_t kMaxStreamLineBytes = size_t(64) << 20;
 
 // Reads the rest of an elevdump from a stream whose first line was the elevdump header, a
 // piece after another, each piece cut at line ends and read on several threads while the next

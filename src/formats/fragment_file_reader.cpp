@@ -4,10 +4,14 @@
 #include "formats/fragment_messages.h"
 #include "formats/elevdump_file_reader.h"
 #include "formats/line_chunks.h"
+#include "formats/cell_tiles.h"
+#include "formats/stream_piece.h"
 #include "formats/text_kind.h"
 #include "model/cell_record.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -111,14 +115,15 @@ FragmentLine LongLine(const ByteSource& source, uint64_t offset, size_t capacity
     return l;
 }
 
-// Goes through the lines after the header, line 2 onwards, handing each cell to take in file
-// order; stops at the first wrong line and returns its message.
+// Goes through the lines from begin, handing each cell to take in file order; stops at the
+// first wrong line and returns its message. `line` is the number of the line before them (1,
+// the header, for a whole file), and leaves as that of the last line gone through.
 template <typename Take>
-std::string ForEachCell(const ByteSource& source, uint64_t begin, size_t capacity, Take take) {
+std::string ForEachCell(const ByteSource& source, uint64_t begin, size_t capacity, int64_t& line,
+                        Take take) {
     std::vector<char> buffer;
     LineChunks chunks(source, begin, source.size(), capacity, buffer);
     LineChunks::Run run;
-    int64_t line = 1;
     CellRecord cell;
     auto visit = [&](const FragmentLine& l) -> std::string {
         ++line;
@@ -149,6 +154,29 @@ std::string ForEachCell(const ByteSource& source, uint64_t begin, size_t capacit
     return {};
 }
 
+// The refusal of a fragment whose cells reach column maxI and row maxJ (-1 when it has none),
+// or nothing when a block may hold them.
+std::string RefusedSpan(int64_t maxI, int64_t maxJ, int64_t maxBlockCells) {
+    if (maxI < 0)
+        return NotRead("it has the fragment header but no cell.");
+    const int64_t width = maxI + 1;
+    const int64_t height = maxJ + 1;
+    if (width * height > maxBlockCells)
+        return NotRead("its cells span " + std::to_string(width) + " x " + std::to_string(height) +
+                       " cells, more than the " + std::to_string(maxBlockCells) +
+                       " cells a block may have.");
+    return {};
+}
+
+Cell CellOf(const CellRecord& r) {
+    Cell c;
+    c.height = r.height;
+    c.texture = r.texture;
+    c.rotation = r.rotation;
+    c.hole = r.hole;
+    return c;
+}
+
 } // namespace
 
 FragmentReadResult ReadFragmentSource(const ByteSource& source, int64_t maxBlockCells,
@@ -160,34 +188,73 @@ FragmentReadResult ReadFragmentSource(const ByteSource& source, int64_t maxBlock
         maxBlockCells = std::min(maxBlockCells, kMaxGridCells);
 
         int64_t maxI = -1, maxJ = -1;
-        std::string error = ForEachCell(source, begin, chunkBytes, [&](const CellRecord& r) {
+        int64_t line = 1;
+        std::string error = ForEachCell(source, begin, chunkBytes, line, [&](const CellRecord& r) {
             maxI = std::max<int64_t>(maxI, r.x);
             maxJ = std::max<int64_t>(maxJ, r.y);
         });
         if (!error.empty())
             return FragmentReadResult{std::nullopt, std::move(error)};
-        if (maxI < 0)
-            return FragmentReadResult{std::nullopt,
-                                      NotRead("it has the fragment header but no cell.")};
-        const int64_t width = maxI + 1;
-        const int64_t height = maxJ + 1;
-        if (width * height > maxBlockCells)
-            return FragmentReadResult{
-                std::nullopt, NotRead("its cells span " + std::to_string(width) + " x " +
-                                      std::to_string(height) + " cells, more than the " +
-                                      std::to_string(maxBlockCells) + " cells a block may have.")};
-        CellGrid block = CellGrid::block(static_cast<int32_t>(width), static_cast<int32_t>(height));
-        ForEachCell(source, begin, chunkBytes, [&](const CellRecord& r) {
-            Cell& c = block.at(r.x, r.y);
-            c.height = r.height;
-            c.texture = r.texture;
-            c.rotation = r.rotation;
-            c.hole = r.hole;
+        if (std::string refused = RefusedSpan(maxI, maxJ, maxBlockCells); !refused.empty())
+            return FragmentReadResult{std::nullopt, std::move(refused)};
+        CellGrid block = CellGrid::block(static_cast<int32_t>(maxI + 1), static_cast<int32_t>(maxJ + 1));
+        line = 1;
+        ForEachCell(source, begin, chunkBytes, line, [&](const CellRecord& r) {
+            block.at(r.x, r.y) = CellOf(r);
         });
         return FragmentReadResult{std::move(block), {}};
     } catch (const SourceReadError& e) {
         return FragmentReadResult{std::nullopt, e.what()};
     }
+}
+
+FragmentReadResult ReadFragmentStream(ByteStream& stream, std::string rest, bool ended,
+                                     int64_t maxBlockCells, size_t streamBytes) {
+    maxBlockCells = std::min(maxBlockCells, kMaxGridCells);
+    // One pass, a piece after another: the cells go into tiles while their span fits in a
+    // block, and the lines are only checked once it does not.
+    CellTiles tiles;
+    std::optional<TileCursor> cursor(std::in_place, tiles);
+    int64_t maxI = -1, maxJ = -1;
+    int64_t line = 1;
+    StreamPiece pieces[2];
+    StreamPiece* now = &pieces[0];
+    StreamPiece* next = &pieces[1];
+    now->take(rest, ended);
+    for (;;) {
+        now->fill(stream, streamBytes);
+        if (now->lineTooLong())
+            return FragmentReadResult{
+                std::nullopt, NotRead(LineText(line + 1) + " is longer than the " +
+                                      std::to_string(kMaxStreamLineBytes) +
+                                      " bytes a line read from a stream may have.")};
+        const MemoryByteSource source(now->lines());
+        std::string error = ForEachCell(source, 0, size_t(1) << 19, line, [&](const CellRecord& r) {
+            if (r.x > maxI || r.y > maxJ) {
+                maxI = std::max<int64_t>(maxI, r.x);
+                maxJ = std::max<int64_t>(maxJ, r.y);
+                if (cursor && (maxI + 1) * (maxJ + 1) > maxBlockCells) {
+                    cursor.reset();
+                    tiles.clear();
+                }
+            }
+            if (cursor)
+                cursor->at(r.x, r.y) = CellOf(r);
+        });
+        if (!error.empty())
+            return FragmentReadResult{std::nullopt, std::move(error)};
+        if (now->last())
+            break;
+        next->takeRest(*now);
+        std::swap(now, next);
+    }
+    for (StreamPiece& p : pieces)
+        p = StreamPiece();
+    if (std::string refused = RefusedSpan(maxI, maxJ, maxBlockCells); !refused.empty())
+        return FragmentReadResult{std::nullopt, std::move(refused)};
+    CellGrid block = CellGrid::block(static_cast<int32_t>(maxI + 1), static_cast<int32_t>(maxJ + 1));
+    tiles.moveInto(block, 1);
+    return FragmentReadResult{std::move(block), {}};
 }
 
 } // namespace elev

@@ -347,8 +347,11 @@ TEST(ElevdumpFileReader, AFileThatCannotBeReadToItsEndIsReported) {
 // A stream that never ends: `line` again and again, after `start`.
 class EndlessStream final : public ByteStream {
   public:
-    EndlessStream(std::string start, std::string line) : start_(std::move(start)), line_(std::move(line)) {}
+    // Ends after `end` bytes, if ever.
+    EndlessStream(std::string start, std::string line, uint64_t end = UINT64_MAX)
+        : start_(std::move(start)), line_(std::move(line)), end_(end) {}
     size_t readSome(char* out, size_t n) override {
+        n = size_t(std::min<uint64_t>(n, end_ - taken));
         for (size_t i = 0; i < n; ++i, ++taken)
             out[i] = taken < start_.size() ? start_[taken]
                                            : line_[(taken - start_.size()) % line_.size()];
@@ -358,6 +361,7 @@ class EndlessStream final : public ByteStream {
 
   private:
     std::string start_, line_;
+    uint64_t end_;
 };
 
 TEST(ElevdumpStreamReader, TheFirstLineDecidesAsSoonAsItHasCome) {
@@ -395,6 +399,18 @@ TEST(ElevdumpStreamReader, AnEndlessLineIsRefusedWithBoundedMemory) {
     EXPECT_FALSE(r.grid.has_value());
     EXPECT_NE(r.error.find("line 2 is longer than"), std::string::npos) << r.error;
     EXPECT_LT(stream.taken, 2 * uint64_t(kMaxStreamLineBytes));
+}
+
+TEST(ElevdumpStreamReader, AFragmentIsReadAsItComes) {
+    // A wrong third line, then half a gigabyte of cell lines: refused once the wrong line has
+    // come, not after the whole stream has been gathered.
+    EndlessStream stream(std::string(kFragmentHeader) + "\r\n0 0 5 1 1\r\n0 0 5\r\n",
+                         "1 2 300 4 0\r\n", uint64_t(1) << 29);
+    const DroppedFile read = ReadDroppedStream(stream);
+    EXPECT_EQ(read.kind, TextKind::Fragment);
+    EXPECT_FALSE(read.fragment.has_value());
+    EXPECT_NE(read.error.find("line 3 has 3 fields"), std::string::npos) << read.error;
+    EXPECT_LT(stream.taken, uint64_t(8) << 20);
 }
 
 TEST(ElevdumpStreamReader, AStreamThatFailsIsReportedAsAReadFailure) {

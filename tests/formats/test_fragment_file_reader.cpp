@@ -1,6 +1,8 @@
 // The piecewise fragment reader against the reader of whole texts: for every sample fragment
-// and many random ones, with pieces as small as a byte, the same block or the same message.
+// and many random ones, with pieces as small as a byte, the same block or the same message;
+// and so the reader of a fragment that comes as a stream.
 #include "formats/byte_source.h"
+#include "formats/elevdump_stream_reader.h"
 #include "formats/fragment_file_reader.h"
 #include "formats/fragment_reader.h"
 #include "formats/text_file.h"
@@ -19,17 +21,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Reads bytes as a stream handed out `piece` bytes at a time, in pieces of streamBytes.
+FragmentReadResult ReadAsStream(const std::string& bytes, int64_t maxBlockCells, size_t piece,
+                                size_t streamBytes) {
+    MemoryByteStream stream(bytes, piece);
+    StreamStart start = ReadStreamStart(stream);
+    if (start.kind != TextKind::Fragment)
+        return FragmentReadResult{std::nullopt, kNotElevdumpMessage};
+    return ReadFragmentStream(stream, std::move(start.rest), start.ended, maxBlockCells,
+                              streamBytes);
+}
+
+// The file reader with chunks as small as a byte, and the stream reader with pieces as small.
 void ExpectSameAsWholeText(const std::string& bytes, int64_t maxBlockCells) {
     const FragmentReadResult expected = ReadFragment(FileTextOfBytes(bytes), maxBlockCells);
     const MemoryByteSource source(bytes);
     for (size_t chunk : {size_t(1), size_t(2), size_t(5), size_t(13), size_t(64), size_t(1) << 19}) {
-        const FragmentReadResult got = ReadFragmentSource(source, maxBlockCells, chunk);
-        ASSERT_EQ(got.block.has_value(), expected.block.has_value())
-            << "chunk " << chunk << "\n" << got.error << "\n" << expected.error;
-        if (expected.block)
-            ASSERT_TRUE(*got.block == *expected.block) << "chunk " << chunk;
-        else
-            ASSERT_EQ(got.error, expected.error) << "chunk " << chunk;
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(stream ? "stream" : "file");
+            const FragmentReadResult got =
+                stream ? ReadAsStream(bytes, maxBlockCells, chunk % 7 + 1, chunk)
+                       : ReadFragmentSource(source, maxBlockCells, chunk);
+            ASSERT_EQ(got.block.has_value(), expected.block.has_value())
+                << "chunk " << chunk << "\n" << got.error << "\n" << expected.error;
+            if (expected.block)
+                ASSERT_TRUE(*got.block == *expected.block) << "chunk " << chunk;
+            else
+                ASSERT_EQ(got.error, expected.error) << "chunk " << chunk;
+        }
     }
 }
 

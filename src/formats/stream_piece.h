@@ -1,0 +1,84 @@
+#pragma once
+
+// A text read from a stream a piece at a time, each piece cut after its last line end, so that
+// the readers of whole texts can go through each piece as they would through a file.
+
+#include "formats/byte_source.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace elev {
+
+// A line of a stream longer than this is refused: a piece holds a line whole.
+inline constexpr size_t kMaxStreamLineBytes = size_t(64) << 20;
+
+// One piece of the stream: whole lines, and after them the start of the next line.
+class StreamPiece {
+  public:
+    // Fills the piece on from the bytes it holds: up to about `bytes`, or to the end of the
+    // stream, and then on until it holds a line end, unless the line is too long.
+    void fill(ByteStream& stream, size_t bytes) {
+        size_t want = bytes;
+        for (;;) {
+            if (buffer_.size() < want + 1)
+                buffer_.resize(want + 1);
+            while (!ended_ && size_ < want) {
+                const size_t got =
+                    stream.readSome(buffer_.data() + size_, std::min(want - size_, kMaxRead));
+                ended_ = got == 0;
+                size_ += got;
+            }
+            // The piece ends after its last line end, once the byte after it has come.
+            cut_ = size_;
+            if (ended_)
+                return;
+            cut_ = 0;
+            if (size_ >= 2) {
+                const void* cr = memrchr(buffer_.data(), '\r', size_ - 1);
+                if (cr != nullptr) {
+                    const size_t c = size_t(static_cast<const char*>(cr) - buffer_.data());
+                    cut_ = c + 1 + (buffer_[c + 1] == '\n');
+                }
+            }
+            if (cut_ > 0)
+                return;
+            // One line fills the piece: it is taken whole, up to the longest a line may be.
+            if (size_ > kMaxStreamLineBytes)
+                return;
+            want = std::min(size_ * 2, kMaxStreamLineBytes + 1);
+        }
+    }
+    // Starts with the bytes after the cut of `before`.
+    void takeRest(const StreamPiece& before) {
+        const size_t n = before.size_ - before.cut_;
+        if (buffer_.size() < n)
+            buffer_.resize(n);
+        if (n > 0)
+            std::memcpy(buffer_.data(), before.buffer_.data() + before.cut_, n);
+        size_ = n;
+        ended_ = before.ended_;
+    }
+    void take(const std::string& bytes, bool ended) {
+        buffer_.assign(bytes.begin(), bytes.end());
+        size_ = bytes.size();
+        ended_ = ended;
+    }
+
+    std::string_view lines() const { return std::string_view(buffer_.data(), cut_); }
+    bool lineTooLong() const { return cut_ == 0 && !ended_; }
+    bool last() const { return ended_ && cut_ == size_; }
+
+  private:
+    static constexpr size_t kMaxRead = size_t(1) << 20;
+    std::vector<char> buffer_;
+    size_t size_ = 0;
+    size_t cut_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace elev
