@@ -4,6 +4,7 @@
 // open. Needs an X display with OpenGL: run it under xvfb-run with QT_QPA_PLATFORM=xcb.
 
 #include "big_map.h"
+#include "ui/map_dialog.h"
 #include "ui/opengl_probe.h"
 #include "ui/terrain_gl_view.h"
 #include "ui/terrain_view_link.h"
@@ -11,7 +12,13 @@
 #include "ui_window.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 #include <QOpenGLFunctions>
+#include <QPushButton>
+#include <QRadioButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -157,6 +164,39 @@ BENCHMARK(BM_View3dFrameAfterAOnePageStroke)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// The frame that shows a new colouring chosen in the Map dialog (by texture and by height in
+// turn): the colour table goes up, the heights stay (tiles_per_frame).
+void BM_View3dFrameAfterANewColouring(benchmark::State& state) {
+    if (!GlUsable(state))
+        return;
+    View v(int(state.range(0)));
+    Window& w = v.w;
+    w.click("Command_Map");
+    MapDialog* dialog = w.form->mapDialog();
+    auto* apply = dialog->findChild<QPushButton*>("Command_Apply");
+    int64_t tiles = 0;
+    bool byTexture = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        byTexture = !byTexture;
+        (byTexture ? dialog->optionTexture() : dialog->optionHeight())->setChecked(true);
+        apply->click();
+        const int64_t before = v.gl->uploadedTiles();
+        state.ResumeTiming();
+        v.gl->drawFrameNow();
+        state.PauseTiming();
+        tiles += v.gl->uploadedTiles() - before;
+        state.ResumeTiming();
+    }
+    state.counters["tiles_per_frame"] = double(tiles) / double(state.iterations());
+    Counters(state, v.gl);
+}
+BENCHMARK(BM_View3dFrameAfterANewColouring)
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
 // Opening the view: the window made and shown, every tile uploaded, the first frame drawn.
 void BM_View3dOpen(benchmark::State& state) {
     if (!GlUsable(state))
@@ -221,8 +261,10 @@ void BM_PenPressWith3dView(benchmark::State& state) {
         QApplication::processEvents();
         ++i;
     }
-    if (view)
+    if (view) {
         state.counters["frames"] = double(view->gl->framesDrawn() - framesBefore);
+        state.counters["frame_cost_ms"] = view->gl->frameCostMs();
+    }
 }
 BENCHMARK(BM_PenPressWith3dView)
     ->Args({4, 0})
@@ -233,6 +275,85 @@ BENCHMARK(BM_PenPressWith3dView)
     ->Args({64, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// A stroke of the height pen as a hand makes it: 50 moves, one every 8 ms, the event loop
+// waiting in between (where the 3D view's timer may draw a frame). A move's latency is the
+// time from when it was due until the window has handled and painted it, so a 3D frame
+// that holds up a move is in it; the time reported is the mean latency of a move, beside its
+// median and 99th percentile, with the 3D view never opened (0) or open (2).
+void BM_PenStrokeLatencyWith3dView(benchmark::State& state) {
+    if (state.range(1) > 0 && !GlUsable(state))
+        return;
+    const int pages = int(state.range(0));
+    std::unique_ptr<View> view;
+    std::unique_ptr<Window> plain;
+    Window* w = nullptr;
+    if (state.range(1) == 0) {
+        plain = std::make_unique<Window>();
+        plain->form->showNewMap(BigMapOf(pages), "big.txt");
+        w = plain.get();
+    } else {
+        view = std::make_unique<View>(pages);
+        w = &view->w;
+    }
+    w->click("Command_HgtMinus");
+    Settle();
+    QWidget* canvas = w->form->canvas();
+    constexpr int kMoves = 50, kPaceMs = 8;
+    const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
+    std::vector<double> latencies;
+    int stroke = 0;
+    for (auto _ : state) {
+        const int32_t y = 10 + (stroke % 24) * 5;
+        Send(canvas, QEvent::MouseButtonPress, w->cellPixel(10, y), Qt::LeftButton,
+             Qt::LeftButton);
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        double total = 0;
+        for (int k = 1; k <= kMoves; ++k) {
+            const qint64 due = qint64(k) * kPaceMs * 1000000;
+            if (const qint64 wait = due - clock.nsecsElapsed(); wait > 0) {
+                QEventLoop idle;
+                QTimer::singleShot(int(wait / 1000000), Qt::PreciseTimer, &idle,
+                                   &QEventLoop::quit);
+                idle.exec();
+                while (clock.nsecsElapsed() < due) {
+                }
+            }
+            Send(canvas, QEvent::MouseMove, w->cellPixel(10 + k * 2, y), Qt::NoButton,
+                 Qt::LeftButton);
+            QApplication::processEvents();
+            const double latency = double(clock.nsecsElapsed() - due) / 1e9;
+            latencies.push_back(latency);
+            total += latency;
+        }
+        Send(canvas, QEvent::MouseButtonRelease, w->cellPixel(10 + kMoves * 2, y), Qt::LeftButton,
+             Qt::NoButton);
+        QApplication::processEvents();
+        state.SetIterationTime(total / kMoves);
+        ++stroke;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        return latencies[std::min(latencies.size() - 1, size_t(q * double(latencies.size())))] *
+               1e3;
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    if (view) {
+        state.counters["frames"] = double(view->gl->framesDrawn() - framesBefore);
+        state.counters["frame_cost_ms"] = view->gl->frameCostMs();
+    }
+}
+BENCHMARK(BM_PenStrokeLatencyWith3dView)
+    ->Args({4, 0})
+    ->Args({4, 2})
+    ->Args({64, 0})
+    ->Args({64, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -115,6 +116,11 @@ TerrainGlView::TerrainGlView(QWidget* parent) : QOpenGLWidget(parent), state_(16
     setMinimumSize(200, 150);
     nextFrame_.setSingleShot(true);
     connect(&nextFrame_, &QTimer::timeout, this, &TerrainGlView::frameTimeout);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (frameClock_.isValid())
+            frameCostMs_ = double(frameClock_.nsecsElapsed()) / 1e6;
+        frameClock_.invalidate();
+    });
 }
 
 TerrainGlView::~TerrainGlView() {
@@ -322,6 +328,7 @@ void TerrainGlView::resetCamera() {
 }
 
 void TerrainGlView::paintGL() {
+    frameClock_.start();
     const qreal ratio = devicePixelRatioF();
     camera_.setViewport(int(width() * ratio), int(height() * ratio));
     glClearColor(kBackground[0], kBackground[1], kBackground[2], 1);
@@ -386,6 +393,7 @@ void TerrainGlView::drawFrameNow() {
     paintGL();
     glFinish();
     doneCurrent();
+    frameClock_.invalidate(); // not swapped: no cost of a shown frame
 }
 
 int64_t TerrainGlView::textureBytes() const {
@@ -402,13 +410,18 @@ void TerrainGlView::changed() {
         nextFrame_.start(frameDelayMs());
 }
 
+int TerrainGlView::strokeFrameIntervalMs() const {
+    return std::clamp(int(std::ceil(frameCostMs_ * kStrokeShareDivisor)),
+                      kMinStrokeFrameIntervalMs, kMaxStrokeFrameIntervalMs);
+}
+
 int TerrainGlView::frameDelayMs() const {
-    const qint64 sinceFrame =
-        sinceFrame_.isValid() ? sinceFrame_.elapsed() : kStrokeFrameIntervalMs;
+    const int stroke = strokeFrameIntervalMs();
+    const qint64 sinceFrame = sinceFrame_.isValid() ? sinceFrame_.elapsed() : stroke;
     qint64 wait = kMinFrameIntervalMs - sinceFrame;
     if (sinceMapChange_.isValid()) {
         const qint64 untilQuiet = kMapQuietMs - sinceMapChange_.elapsed();
-        wait = std::max(wait, std::min(untilQuiet, kStrokeFrameIntervalMs - sinceFrame));
+        wait = std::max(wait, std::min(untilQuiet, stroke - sinceFrame));
     }
     return int(std::max<qint64>(wait, 0));
 }

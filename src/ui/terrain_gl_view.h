@@ -68,12 +68,18 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     bool framePending() const { return framePending_; }
     // Frames follow changes at most this often. While the map keeps changing (a stroke of the
     // 2D tools, one change at each pointer move) the frame waits until the changes pause for
-    // kMapQuietMs, but no longer than kStrokeFrameIntervalMs after the last frame: a frame
-    // takes the editor's own thread, so a stroke gets nearly all of it and still sees the
-    // 3D view follow. The last change of a burst is always drawn.
+    // kMapQuietMs, but no longer than strokeFrameIntervalMs() after the last frame: a frame
+    // holds up the editor's own thread, and a pointer move that comes meanwhile waits for it,
+    // so during a stroke frames take at most 1/kStrokeShareDivisor of the thread and the 3D
+    // view still follows. The last change of a burst is always drawn.
     static constexpr int kMinFrameIntervalMs = 50;
     static constexpr int kMapQuietMs = 40;
-    static constexpr int kStrokeFrameIntervalMs = 250;
+    static constexpr int kMinStrokeFrameIntervalMs = 250;
+    static constexpr int kMaxStrokeFrameIntervalMs = 2000;
+    static constexpr int kStrokeShareDivisor = 25;
+    int strokeFrameIntervalMs() const;
+    // What the last frame took on the editor's thread, from its drawing to the window's swap.
+    double frameCostMs() const { return frameCostMs_; }
     // A frame drawn at once into the widget's framebuffer and finished (for measurements).
     void drawFrameNow();
     // Empty when the view draws; else why not (a shader or memory failure).
@@ -131,6 +137,8 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     int lastUploaded_ = 0;
     int64_t uploadedTotal_ = 0;
     QElapsedTimer sinceFrame_;
+    QElapsedTimer frameClock_;
+    double frameCostMs_ = 0;
     QElapsedTimer sinceMapChange_;
     QTimer nextFrame_;
     bool framePending_ = false;

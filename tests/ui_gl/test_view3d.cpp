@@ -370,7 +370,8 @@ void View3dTest::aStrokeIsFollowedAtALowRateAndItsEndAtOnce() {
     }
     const int64_t during = gl->framesDrawn() - before;
     QVERIFY2(during >= 1, "the view follows the stroke");
-    QVERIFY2(during <= kStrokeMs / TerrainGlView::kStrokeFrameIntervalMs + 1,
+    QVERIFY(gl->strokeFrameIntervalMs() >= TerrainGlView::kMinStrokeFrameIntervalMs);
+    QVERIFY2(during <= kStrokeMs / TerrainGlView::kMinStrokeFrameIntervalMs + 1,
              qPrintable(QString("%1 frames during the stroke").arg(during)));
     QTRY_VERIFY(!gl->framePending());
     QVERIFY(!gl->state().stale()); // the last change was drawn
