@@ -1,7 +1,8 @@
 // The recovery journal's cost in the window: the pen press, Undo of a one-page stroke and Fill
 // Rectangle over one page with the journal on and off, on 4 x 4 and 64 x 64 pages, each from
 // the event to the painted window; and the recovery of a map of 16 x 16 or 64 x 64 pages with
-// 1,000 journaled operations, from the question's Yes to the painted map.
+// 1,000 journaled operations, from the question's Yes to the painted map; and an open of a
+// map's file that is never edited, beside the fingerprint an open used to take of it.
 
 #include "big_map.h"
 #include "formats/elevdump_writer.h"
@@ -87,6 +88,41 @@ QString BigMapFile(int32_t pages) {
     }
     return p;
 }
+
+// A map's file opened and never edited, until the window is painted and the journal's thread
+// has nothing left to do: the journal reads nothing of the file until a first change. Beside
+// it the fingerprint of the same file (its bytes read and hashed), the work an open used to
+// hand the journal's thread at once.
+void BM_OpenWithoutEdits(benchmark::State& state) {
+    const QString path = BigMapFile(int32_t(state.range(0)));
+    Window w;
+    for (auto _ : state) {
+        w.form->dropFile(path);
+        Painted();
+        w.form->journal()->flush();
+    }
+    state.counters["file_MiB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_OpenWithoutEdits)
+    ->ArgName("pages")
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_FingerprintOfTheFile(benchmark::State& state) {
+    const std::string path = QFile::encodeName(BigMapFile(int32_t(state.range(0)))).toStdString();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FingerprintFile(path));
+}
+BENCHMARK(BM_FingerprintOfTheFile)
+    ->ArgName("pages")
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // A journal left by an editor that no longer runs: the big map's file and 1,000 one-page
 // operations on it.
