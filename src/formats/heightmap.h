@@ -59,6 +59,7 @@ public:
     int32_t width() const { return size_.width; }
     int32_t height() const { return size_.height; }
     int bitDepth() const { return bitDepth_; }
+    MapLayer layer() const { return layer_; }
 
     // Writes picture row `row`'s width() samples; returns how many of the map's heights in it
     // lie outside the range (the padding's copies are not counted again).

@@ -125,7 +125,8 @@ PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
     // A row may be made more than once, so its count is kept by row, not added up.
     std::vector<int64_t> clampedInRow(size_t(rows.height()), 0);
     PngEncodeResult png = WritePng(
-        {rows.width(), rows.height(), rows.bitDepth(), 1}, [&](int32_t y, uint8_t* row) {
+        {rows.width(), rows.height(), rows.bitDepth(), 1, rows.layer() != MapLayer::Height},
+        [&](int32_t y, uint8_t* row) {
             thread_local std::vector<uint16_t> samples;
             samples.resize(width);
             clampedInRow[size_t(y)] = rows.fill(y, samples.data());

@@ -136,9 +136,10 @@ void FilterAllWays(const uint8_t* __restrict cur, const uint8_t* __restrict up, 
 
 } // namespace
 
-RowFilter::RowFilter(size_t rowBytes, size_t bytesPerPixel)
-    : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)), previous_(rowBytes, 0),
-      current_(rowBytes), filtered_(kFilters * (rowBytes + 1)) {}
+RowFilter::RowFilter(size_t rowBytes, size_t bytesPerPixel, bool adaptive)
+    : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)), adaptive_(adaptive),
+      previous_(rowBytes, 0), current_(rowBytes),
+      filtered_((adaptive ? kFilters : 1) * (rowBytes + 1)) {}
 
 void RowFilter::setPrevious(const uint8_t* row) {
     if (row)
@@ -148,6 +149,11 @@ void RowFilter::setPrevious(const uint8_t* row) {
 }
 
 const uint8_t* RowFilter::Filter() {
+    if (!adaptive_) {
+        filtered_[0] = kNone;
+        std::memcpy(filtered_.data() + 1, current_.data(), rowBytes_);
+        return filtered_.data();
+    }
     uint8_t* rows[kFilters];
     for (int f = 0; f < kFilters; ++f)
         rows[f] = filtered_.data() + size_t(f) * (rowBytes_ + 1);

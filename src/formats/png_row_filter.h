@@ -13,7 +13,9 @@ namespace elev::png {
 // machine has SSE2.
 class RowFilter {
 public:
-    RowFilter(size_t rowBytes, size_t bytesPerPixel);
+    // Without `adaptive` every row is left unfiltered (filter None), as suits samples that
+    // are category numbers rather than measures.
+    RowFilter(size_t rowBytes, size_t bytesPerPixel, bool adaptive = true);
 
     // The raw row to fill before Filter().
     uint8_t* current() { return current_.data(); }
@@ -28,6 +30,7 @@ public:
 private:
     size_t rowBytes_;
     size_t bpp_;
+    bool adaptive_;
     std::vector<uint8_t> previous_;
     std::vector<uint8_t> current_;
     std::vector<uint8_t> filtered_; // the row filtered each of the five ways, one after another

@@ -83,7 +83,8 @@ public:
     BandWriter(const PngShape& shape, const PngRowSource& rows)
         : rows_(rows), rowBytes_(size_t(shape.width) * size_t(shape.channels) *
                                  size_t(shape.bitDepth / 8)),
-          filter_(rowBytes_, size_t(shape.channels) * size_t(shape.bitDepth / 8)) {}
+          filter_(rowBytes_, size_t(shape.channels) * size_t(shape.bitDepth / 8),
+                  !shape.categorical) {}
 
     ~BandWriter() {
         if (started_)

@@ -10,10 +10,11 @@ namespace elev {
 
 // The one PNG writer of the editor and the tool. The rows are cut into bands of about
 // kPngBandBytes; each band is filtered (every row with the filter that libpng's heuristic
-// would pick) and deflated on a thread of its own, in whichever of two ways packs its first
-// rows smaller (see png_writer.cpp), ends in a sync flush (the last band in the
-// stream's end), and the bands join in order into one ordinary zlib stream, whose checksum is
-// put together from the bands' own. Every PNG reader reads the file as any other.
+// would pick, or none for categorical samples) and deflated on a thread of its own, in
+// whichever of three ways packs its first rows smallest (see png_writer.cpp), ends in a sync
+// flush (the last band in the stream's end), and the bands join in order into one ordinary
+// zlib stream, whose checksum is put together from the bands' own. Every PNG reader reads
+// the file as any other.
 //
 // The bands depend on the picture alone, so the file is byte for byte the same whatever the
 // number of threads. Each band starts from the last 32 KiB of the rows before it, so that the
@@ -27,6 +28,10 @@ struct PngShape {
     int32_t height = 0;
     int bitDepth = 8;
     int channels = 1;
+    // The samples are category numbers (textures, rotations, holes), whose differences mean
+    // nothing: the rows are left unfiltered, which packs such pictures far smaller, as PNG
+    // advises for palette pictures.
+    bool categorical = false;
 };
 
 // Writes row y of the picture as PNG stores it (samples of 16 bits with the high byte first)

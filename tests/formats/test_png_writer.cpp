@@ -221,41 +221,94 @@ TEST(PngWriter, RgbPicturesReadBackExactlyWithAnyStride) {
     }
 }
 
+// A PNG file's chunk types in order (repeats as one), its IDATs joined, and whether every
+// chunk's CRC is right.
+struct Chunks {
+    std::vector<std::string> types;
+    std::string stream;
+    bool crcsRight = true;
+    bool whole = true;
+};
+
+Chunks ChunksOf(const std::string& f) {
+    Chunks c;
+    const auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(f[at])) << 24 | uint32_t(uint8_t(f[at + 1])) << 16 |
+               uint32_t(uint8_t(f[at + 2])) << 8 | uint32_t(uint8_t(f[at + 3]));
+    };
+    for (size_t at = 8; at < f.size();) {
+        const uint32_t length = at + 12 <= f.size() ? be32(at) : 0;
+        if (at + 12 + length > f.size()) {
+            c.whole = false;
+            break;
+        }
+        const std::string type = f.substr(at + 4, 4);
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(f.data() + at + 4), length + 4);
+        c.crcsRight = c.crcsRight && be32(at + 8 + length) == uint32_t(crc);
+        if (type == "IDAT")
+            c.stream += f.substr(at + 8, length);
+        if (c.types.empty() || c.types.back() != type)
+            c.types.push_back(type);
+        at += 12 + length;
+    }
+    return c;
+}
+
+// The rows as stored, each its filter byte and then its filtered bytes; nothing when zlib
+// finds the stream broken or of another length.
+std::vector<uint8_t> StoredRows(const std::string& stream, size_t rowBytes, int32_t height) {
+    std::vector<uint8_t> rows(size_t(height) * (rowBytes + 1) + 1);
+    uLongf size = uLongf(rows.size());
+    if (uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(stream.data()),
+                   uLong(stream.size())) != Z_OK ||
+        size != rows.size() - 1)
+        return {};
+    rows.pop_back();
+    return rows;
+}
+
 // The chunks in order, each with a right CRC; the IDATs together one zlib stream, checked by
 // zlib itself to its end (the checksum joined from the bands' included).
 TEST(PngWriter, TheFileIsOneZlibStreamInCheckedChunks) {
     const GrayPicture p = PatternedGray(900, 1200, 16); // several bands
     const PngEncodeResult png = EncodeGrayPng(p, 3);
     ASSERT_TRUE(png.ok) << png.error;
-    const std::string& f = png.bytes;
-    ASSERT_EQ(f.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    const auto be32 = [&](size_t at) {
-        return uint32_t(uint8_t(f[at])) << 24 | uint32_t(uint8_t(f[at + 1])) << 16 |
-               uint32_t(uint8_t(f[at + 2])) << 8 | uint32_t(uint8_t(f[at + 3]));
-    };
-    std::vector<std::string> types;
-    std::string stream;
-    for (size_t at = 8; at < f.size();) {
-        ASSERT_LE(at + 12, f.size());
-        const uint32_t length = be32(at);
-        ASSERT_LE(at + 12 + length, f.size());
-        const std::string type = f.substr(at + 4, 4);
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(f.data() + at + 4), length + 4);
-        EXPECT_EQ(be32(at + 8 + length), uint32_t(crc)) << type;
-        if (type == "IDAT")
-            stream += f.substr(at + 8, length);
-        if (types.empty() || types.back() != type)
-            types.push_back(type);
-        at += 12 + length;
-    }
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    ASSERT_EQ(png.bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const Chunks c = ChunksOf(png.bytes);
+    EXPECT_TRUE(c.whole);
+    EXPECT_TRUE(c.crcsRight);
+    EXPECT_EQ(c.types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    EXPECT_FALSE(StoredRows(c.stream, 900 * 2, 1200).empty());
+}
 
-    std::vector<uint8_t> rows(size_t(p.height) * (size_t(p.width) * 2 + 1) + 1);
-    uLongf size = uLongf(rows.size());
-    ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(stream.data()),
-                         uLong(stream.size())),
-              Z_OK);
-    EXPECT_EQ(size, rows.size() - 1);
+// Categorical samples (texture numbers and the like) are stored unfiltered, every row, on one
+// thread and on several alike, and read back as they were.
+TEST(PngWriter, CategoricalPicturesAreStoredUnfiltered) {
+    const int32_t width = 513, height = 1500; // several bands
+    std::vector<uint8_t> samples;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            samples.push_back(uint8_t((x / 8 + y / 8) % 3 == 0 ? Scramble(uint32_t(x * 31 + y)) % 64
+                                                               : (x / 8 + y / 8) % 60));
+    std::string files[2];
+    for (int t = 0; t < 2; ++t) {
+        const PngEncodeResult png = WritePng(
+            {width, height, 8, 1, true},
+            [&](int32_t y, uint8_t* row) {
+                std::copy_n(samples.begin() + ptrdiff_t(y) * width, width, row);
+            },
+            t == 0 ? 1 : 4);
+        ASSERT_TRUE(png.ok) << png.error;
+        files[t] = png.bytes;
+    }
+    EXPECT_EQ(files[0], files[1]);
+    const Decoded d = DecodeWithLibpng(files[0], false, false);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_TRUE(d.bytes == samples);
+    const std::vector<uint8_t> rows = StoredRows(ChunksOf(files[0]).stream, width, height);
+    ASSERT_FALSE(rows.empty());
+    for (int32_t y = 0; y < height; ++y)
+        ASSERT_EQ(rows[size_t(y) * (width + 1)], 0) << "row " << y;
 }
 
 TEST(PngWriter, PicturesWithoutPixelsAreRefused) {
