@@ -103,26 +103,19 @@ void BM_OpenWithoutEdits(benchmark::State& state) {
     }
     state.counters["file_MiB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_OpenWithoutEdits)
-    ->ArgName("pages")
-    ->Arg(4)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
 
 void BM_FingerprintOfTheFile(benchmark::State& state) {
     const std::string path = QFile::encodeName(BigMapFile(int32_t(state.range(0)))).toStdString();
     for (auto _ : state)
         benchmark::DoNotOptimize(FingerprintFile(path));
 }
-BENCHMARK(BM_FingerprintOfTheFile)
-    ->ArgName("pages")
-    ->Arg(4)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// Both on 4 x 4 and 64 x 64 pages, three times each.
+void OnSmallAndBigMaps(benchmark::internal::Benchmark* b) {
+    b->ArgName("pages")->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Repetitions(3);
+    b->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_OpenWithoutEdits)->Apply(OnSmallAndBigMaps);
+BENCHMARK(BM_FingerprintOfTheFile)->Apply(OnSmallAndBigMaps);
 
 // A journal left by an editor that no longer runs: the big map's file and 1,000 one-page
 // operations on it.
