@@ -4,6 +4,7 @@
 // the readers of whole texts can go through each piece as they would through a file.
 
 #include "formats/byte_source.h"
+#include "model/zeroed_allocator.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,7 +76,9 @@ class StreamPiece {
 
   private:
     static constexpr size_t kMaxRead = size_t(1) << 20;
-    std::vector<char> buffer_;
+    // Fresh pages that are not cleared first: only the bytes that come are touched, so that a
+    // short stream costs no more than its own bytes.
+    std::vector<char, ZeroedAllocator<char>> buffer_;
     size_t size_ = 0;
     size_t cut_ = 0;
     bool ended_ = false;
