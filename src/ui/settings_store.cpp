@@ -58,7 +58,20 @@ double SettingsStore::realNumber(const QString& key, double low, double high,
 }
 
 bool SettingsStore::setFlag(const QString& key, bool on) {
-    return setValue(key, on ? kTrue : kFalse);
+    return setValue(key, FlagText(on));
+}
+
+QString SettingsStore::FlagText(bool on) {
+    return on ? kTrue : kFalse;
+}
+
+void SettingsStore::setValuesSoon(const QList<std::pair<QString, QString>>& values) {
+    const QSettings::Status earlier = settings_->status();
+    if (earlier != QSettings::NoError && !reopen(earlier == QSettings::FormatError))
+        return;
+    for (const auto& [key, text] : values)
+        if (!settings_->contains(kSection + QLatin1Char('/') + key) || value(key) != text)
+            settings_->setValue(kSection + QLatin1Char('/') + key, text);
 }
 
 bool SettingsStore::reopen(bool replaceDamagedFile) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class QSettings;
 
@@ -33,6 +35,13 @@ class SettingsStore {
     int wholeNumber(const QString& key, int low, int high, int fallback) const;
     double realNumber(const QString& key, double low, double high, double fallback) const;
     bool setFlag(const QString& key, bool on);
+    // The stored text of a flag.
+    static QString FlagText(bool on);
+
+    // Stores several values at once without writing the file now: the store writes them by
+    // itself soon after, from the event loop, and at the latest when it is closed. Values that
+    // are already stored are left alone, so that nothing new leaves nothing to write.
+    void setValuesSoon(const QList<std::pair<QString, QString>>& values);
 
     QString fileName() const;
 

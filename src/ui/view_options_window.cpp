@@ -102,13 +102,16 @@ ViewOptions ViewOptionsWindow::Load(const SettingsStore& store) {
 }
 
 void ViewOptionsWindow::Store(SettingsStore& store, const ViewOptions& o) {
-    store.setFlag(kShowRelief, o.relief);
-    store.setFlag(kShowContours, o.contours);
-    store.setFlag(kMultidirectional, o.multidirectional);
-    store.setValue(kAzimuth, QString::number(o.azimuth));
-    store.setValue(kAltitude, QString::number(o.altitude));
-    store.setValue(kZFactor, QString::number(o.zFactor));
-    store.setValue(kContourInterval, QString::number(o.contourInterval));
+    const auto flag = &SettingsStore::FlagText;
+    store.setValuesSoon({
+        {kShowRelief, flag(o.relief)},
+        {kShowContours, flag(o.contours)},
+        {kMultidirectional, flag(o.multidirectional)},
+        {kAzimuth, QString::number(o.azimuth)},
+        {kAltitude, QString::number(o.altitude)},
+        {kZFactor, QString::number(o.zFactor)},
+        {kContourInterval, QString::number(o.contourInterval)},
+    });
 }
 
 void ViewOptionsWindow::showOptions(const ViewOptions& o) {

@@ -47,7 +47,8 @@ class ViewOptionsWindow : public QWidget {
     explicit ViewOptionsWindow(QWidget* parent);
     ~ViewOptionsWindow() override;
 
-    // The stored values; a missing or unreadable one gives its default.
+    // The stored values; a missing or unreadable one gives its default. Store hands all of
+    // them to the store at once, which writes its file by itself soon after.
     static ViewOptions Load(const SettingsStore& store);
     static void Store(SettingsStore& store, const ViewOptions& options);
 

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -59,6 +60,23 @@ void ChooseColouring(Editor& ed, QRadioButton* (MapDialog::*option)() const, int
     m->zeroScroll()->setValue(zero);
     QTest::mouseClick(m->findChild<QPushButton*>("Command_Apply"), Qt::LeftButton);
     m->hide();
+}
+
+// A key's value as the settings file holds it now, read past the settings objects of this
+// process (which share what they have not yet written, and write it when they close).
+QString OnDisk(const QString& fileName, const QString& key) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inSection = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line == QLatin1Char('[') + SettingsStore::kSection + QLatin1Char(']');
+        else if (inSection && line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    }
+    return {};
 }
 
 void Load(Editor& ed, const TestFolder& folder) {
@@ -127,6 +145,7 @@ void ReliefTest::offByDefaultToggledByLAndCAndRemembered() {
 
 void ReliefTest::viewOptionsShowEveryChangeAtOnce() {
     TestFolder folder;
+    ViewOptions expected;
     {
         Editor ed(folder);
         Load(ed, folder);
@@ -151,9 +170,19 @@ void ReliefTest::viewOptionsShowEveryChangeAtOnce() {
         v->multidirectionalBox()->setChecked(true);
         QVERIFY(!v->azimuthBox()->isEnabled());
         QCOMPARE(ed.window().canvas()->picture(), Expected(ed.window()));
+        // Written out while the editor runs, so that a crash keeps them too.
+        const std::pair<QString, QString> stored[] = {
+            {ViewOptionsWindow::kShowRelief, "True"},  {ViewOptionsWindow::kShowContours, "True"},
+            {ViewOptionsWindow::kAzimuth, "135"},      {ViewOptionsWindow::kAltitude, "30"},
+            {ViewOptionsWindow::kZFactor, "2.5"},      {ViewOptionsWindow::kMultidirectional, "True"},
+            {ViewOptionsWindow::kContourInterval, "3"}};
+        for (const auto& [key, text] : stored)
+            QTRY_COMPARE(OnDisk(ed.window().settings().fileName(), key), text);
+        expected = v->options();
     }
     // Remembered, and a value that does not fit its box is taken as its default.
     Editor again(folder);
+    QCOMPARE(again.window().viewOptionsWindow()->options(), expected);
     const ReliefOptions r = again.window().relief();
     QCOMPARE(r.altitude, 30.0);
     QCOMPARE(r.zFactor, 2.5);
