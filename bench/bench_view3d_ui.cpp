@@ -120,7 +120,8 @@ BENCHMARK(BM_View3dFrameThroughTheEventLoop)
 
 // The frame that shows a stroke of the height pen of 20 moves inside one page. Beside it, as
 // counters: the same frame drawn again at once (idle_same_map_ms: nothing to upload, the same
-// relief and chunks), and the texels uploaded per frame.
+// relief and chunks), the texels uploaded per frame and the time their packing and sending
+// took (upload_ms).
 void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
     if (!GlUsable(state))
         return;
@@ -130,6 +131,7 @@ void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
     QWidget* canvas = w.form->canvas();
     int64_t tiles = 0;
     int64_t idleNs = 0;
+    double uploadMs = 0;
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -146,6 +148,7 @@ void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
         v.gl->drawFrameNow();
         state.PauseTiming();
         tiles += v.gl->uploadedTiles() - before;
+        uploadMs += v.gl->lastUploadMs();
         QElapsedTimer idle;
         idle.start();
         v.gl->drawFrameNow();
@@ -156,6 +159,7 @@ void BM_View3dFrameAfterAOnePageStroke(benchmark::State& state) {
     state.counters["tiles_per_frame"] = double(tiles) / frames;
     state.counters["texels_per_frame"] = double(tiles) * double(terrain3d::kTileCells) / frames;
     state.counters["idle_same_map_ms"] = double(idleNs) / 1e6 / frames;
+    state.counters["upload_ms"] = uploadMs / frames;
     Counters(state, v.gl);
 }
 BENCHMARK(BM_View3dFrameAfterAOnePageStroke)

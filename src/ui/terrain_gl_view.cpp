@@ -335,7 +335,10 @@ void TerrainGlView::paintGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!glReady_)
         return;
+    QElapsedTimer uploading;
+    uploading.start();
     upload();
+    lastUploadMs_ = double(uploading.nsecsElapsed()) / 1e6;
     const auto& layout = state_.layout();
     if (!layout)
         return;

@@ -60,6 +60,8 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     // What the last frame drew and uploaded.
     int lastChunkCount() const { return lastChunks_; }
     int lastUploadedTiles() const { return lastUploaded_; }
+    // What packing and sending the last frame's stale tiles took on the editor's thread.
+    double lastUploadMs() const { return lastUploadMs_; }
     int64_t uploadedTiles() const { return uploadedTotal_; }
     // The radius of the ring that marks the 2D view's centre, in cells.
     double markerRadius() const;
@@ -135,6 +137,7 @@ class TerrainGlView : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core 
     Qt::MouseButton dragging_ = Qt::NoButton;
     int lastChunks_ = 0;
     int lastUploaded_ = 0;
+    double lastUploadMs_ = 0;
     int64_t uploadedTotal_ = 0;
     QElapsedTimer sinceFrame_;
     QElapsedTimer frameClock_;
