@@ -5,6 +5,7 @@
 
 #include "big_map.h"
 #include "ui/map_dialog.h"
+#include "ui/recovery_journal_keeper.h"
 #include "ui/opengl_probe.h"
 #include "ui/terrain_gl_view.h"
 #include "ui/terrain_view_link.h"
@@ -231,6 +232,20 @@ void BM_View3dOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_View3dOpen)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The height pen chosen and one press made and journaled, so that the measurement starts
+// after the recovery journal's first snapshot of the map (the map came from no file), which
+// the first edit of any window costs.
+void WarmUpThePen(Window& w) {
+    w.click("Command_HgtMinus");
+    QWidget* canvas = w.form->canvas();
+    const QPoint at = w.cellPixel(3, 3);
+    Send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    Settle();
+    w.form->journal()->flush();
+    Settle();
+}
+
 // A press of the height pen until the window is painted, with the 3D view never opened (0),
 // hidden after being open (1) or open (2). The presses follow each other without a pause, as
 // the moves of a fast stroke do, so the 3D frames drawn meanwhile on the same thread are in
@@ -252,8 +267,7 @@ void BM_PenPressWith3dView(benchmark::State& state) {
         if (state.range(1) == 1)
             w->form->view3d()->setShown(false);
     }
-    w->click("Command_HgtMinus");
-    Settle();
+    WarmUpThePen(*w);
     QWidget* canvas = w->form->canvas();
     const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
     int i = 0;
@@ -300,8 +314,7 @@ void BM_PenStrokeLatencyWith3dView(benchmark::State& state) {
         view = std::make_unique<View>(pages);
         w = &view->w;
     }
-    w->click("Command_HgtMinus");
-    Settle();
+    WarmUpThePen(*w);
     QWidget* canvas = w->form->canvas();
     constexpr int kMoves = 50, kPaceMs = 8;
     const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
