@@ -87,8 +87,9 @@ public:
                   !shape.categorical) {}
 
     ~BandWriter() {
-        if (started_)
-            deflateEnd(&z_);
+        for (Way& w : ways_)
+            if (w.started)
+                deflateEnd(&w.z);
     }
 
     // Compresses the band into its IDAT chunks; false with the reason when it cannot.
@@ -104,22 +105,14 @@ public:
         }
         band.adler = adler32(band.adler, sample_.data(), uInt(sample_.size()));
         band.length += sample_.size();
-        const Compression& way = Choose(error);
-        if (!error.empty())
+        const size_t tried = std::min(sample_.size(), 2 * kSampleBytes);
+        Way* way = Choose(tried, first, error);
+        if (!way)
             return false;
-        if (!Start(way)) {
-            error = kNoMemory;
-            return false;
-        }
+        // The way chosen goes on from where its trial stopped.
         std::string& out = band.chunks;
-        out.assign(8, '\0'); // the chunk's length and type, filled in at the end
-        if (first) {
-            // The zlib header: deflate with a 32 KiB window, a fast level, no preset
-            // dictionary.
-            out.push_back(char(0x78));
-            out.push_back(char(0x5e));
-        }
-        if (!Deflate(sample_.data(), sample_.size(), Z_NO_FLUSH, out)) {
+        out.swap(way->out);
+        if (!Deflate(way->z, sample_.data() + tried, sample_.size() - tried, Z_NO_FLUSH, out)) {
             error = "the picture could not be compressed";
             return false;
         }
@@ -128,12 +121,12 @@ public:
             const uint8_t* f = filter_.Filter();
             band.adler = adler32(band.adler, f, uInt(rowBytes_ + 1));
             band.length += rowBytes_ + 1;
-            if (!Deflate(f, rowBytes_ + 1, Z_NO_FLUSH, out)) {
+            if (!Deflate(way->z, f, rowBytes_ + 1, Z_NO_FLUSH, out)) {
                 error = "the picture could not be compressed";
                 return false;
             }
         }
-        if (!Deflate(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, out)) {
+        if (!Deflate(way->z, nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, out)) {
             error = "the picture could not be compressed";
             return false;
         }
@@ -148,53 +141,77 @@ public:
     }
 
 private:
-    // Starts the band's stream, with the rows before it as its dictionary.
-    // One stream serves all the thread's bands and trials, started afresh for each.
-    bool Start(const Compression& way) {
-        if (!started_) {
-            if (deflateInit2(&z_, way.level, Z_DEFLATED, -15, 8, way.strategy) != Z_OK)
+    // A way of compressing on a zlib stream of its own, kept for all the thread's bands, and
+    // what it gave of the band so far.
+    struct Way {
+        z_stream z{};
+        bool started = false;
+        std::string out;
+    };
+
+    // Starts the stream of kWays[w] afresh, with the rows before the band as its dictionary.
+    bool Start(size_t w) {
+        Way& way = ways_[w];
+        if (!way.started) {
+            if (deflateInit2(&way.z, kWays[w].level, Z_DEFLATED, -15, 8, kWays[w].strategy) !=
+                Z_OK)
                 return false;
-            started_ = true;
-        } else if (deflateReset(&z_) != Z_OK || deflateParams(&z_, way.level, way.strategy) != Z_OK) {
+            way.started = true;
+        } else if (deflateReset(&way.z) != Z_OK) {
             return false;
         }
         if (!dictionary_.empty()) {
             const size_t keep = std::min(kWindowBytes, dictionary_.size());
-            deflateSetDictionary(&z_, dictionary_.data() + dictionary_.size() - keep, uInt(keep));
+            deflateSetDictionary(&way.z, dictionary_.data() + dictionary_.size() - keep,
+                                 uInt(keep));
         }
         return true;
     }
 
-    // The way that compresses the sample smallest, as weighed, the earlier on a tie.
-    const Compression& Choose(std::string& error) {
+    // Each way takes the first `tried` bytes of the sample on its own stream; the one whose
+    // output would be smallest, as weighed, if flushed there is chosen (the earlier on a tie).
+    // Its stream is left unflushed, so that the band is the same as if compressed in one go.
+    Way* Choose(size_t tried, bool first, std::string& error) {
         size_t best = 0;
         double bestWeighed = 0;
         for (size_t w = 0; w < std::size(kWays); ++w) {
-            if (!Start(kWays[w])) {
+            Way& way = ways_[w];
+            if (!Start(w)) {
                 error = kNoMemory;
-                return kWays[0];
+                return nullptr;
             }
-            z_.next_in = sample_.data();
-            z_.avail_in = uInt(std::min(sample_.size(), 2 * kSampleBytes));
-            size_t bytes = 0;
-            int r = Z_OK;
-            do {
-                z_.next_out = outChunk_.data();
-                z_.avail_out = uInt(outChunk_.size());
-                r = deflate(&z_, Z_SYNC_FLUSH);
-                bytes += outChunk_.size() - z_.avail_out;
-            } while (r == Z_OK && z_.avail_out == 0);
-            if (r == Z_STREAM_ERROR) {
+            way.out.assign(8, '\0'); // the chunk's length and type, filled in at the end
+            if (first) {
+                // The zlib header: deflate with a 32 KiB window, a fast level, no preset
+                // dictionary.
+                way.out.push_back(char(0x78));
+                way.out.push_back(char(0x5e));
+            }
+            if (!Deflate(way.z, sample_.data(), tried, Z_NO_FLUSH, way.out)) {
                 error = "the picture could not be compressed";
-                return kWays[0];
+                return nullptr;
             }
-            const double weighed = double(bytes) * kWays[w].weight;
+            // Measured on a copy of the stream, flushed.
+            z_stream probe{};
+            if (deflateCopy(&probe, &way.z) != Z_OK) {
+                error = kNoMemory;
+                return nullptr;
+            }
+            flushed_.clear();
+            const bool measured = Deflate(probe, nullptr, 0, Z_SYNC_FLUSH, flushed_);
+            deflateEnd(&probe);
+            if (!measured) {
+                error = "the picture could not be compressed";
+                return nullptr;
+            }
+            const double weighed =
+                double(way.out.size() - 8 + flushed_.size() - (first ? 2 : 0)) * kWays[w].weight;
             if (w == 0 || weighed < bestWeighed) {
                 bestWeighed = weighed;
                 best = w;
             }
         }
-        return kWays[best];
+        return &ways_[best];
     }
 
     // Gives the compressor the last 32 KiB of filtered rows before the band, as the stream
@@ -219,18 +236,18 @@ private:
         }
     }
 
-    bool Deflate(const uint8_t* data, size_t length, int flush, std::string& out) {
-        z_.next_in = const_cast<Bytef*>(data);
-        z_.avail_in = uInt(length);
+    bool Deflate(z_stream& z, const uint8_t* data, size_t length, int flush, std::string& out) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = uInt(length);
         for (;;) {
-            z_.next_out = outChunk_.data();
-            z_.avail_out = uInt(outChunk_.size());
-            const int r = deflate(&z_, flush);
+            z.next_out = outChunk_.data();
+            z.avail_out = uInt(outChunk_.size());
+            const int r = deflate(&z, flush);
             out.append(reinterpret_cast<const char*>(outChunk_.data()),
-                       outChunk_.size() - z_.avail_out);
+                       outChunk_.size() - z.avail_out);
             if (r == Z_STREAM_ERROR)
                 return false;
-            if (flush == Z_FINISH ? r == Z_STREAM_END : z_.avail_out != 0)
+            if (flush == Z_FINISH ? r == Z_STREAM_END : z.avail_out != 0)
                 return true;
         }
     }
@@ -238,10 +255,10 @@ private:
     const PngRowSource& rows_;
     size_t rowBytes_;
     RowFilter filter_;
-    z_stream z_{};
-    bool started_ = false;
+    Way ways_[std::size(kWays)];
     std::vector<uint8_t> dictionary_;
     std::vector<uint8_t> sample_;
+    std::string flushed_;
     std::vector<uint8_t> outChunk_ = std::vector<uint8_t>(kOutChunk);
 };
 
