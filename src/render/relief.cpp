@@ -4,8 +4,8 @@
 #include "render/row_bands.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -123,8 +123,20 @@ struct Shader {
 #define ELEV_ROW_LOOP
 #endif
 
-#ifdef __x86_64__
-#if defined(__GNUC__) || defined(__clang__)
+// Processors with AVX2 take the hand-vectorised loops below: the compiler does not vectorise
+// reading cells westwards, and has no cheap reciprocal square root of its own.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ELEV_AVX2_LOOPS 1
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+// Those with AVX-512 take the wider loops, sixteen cells at a time, where they count.
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
 // The heights of *cells and the seven cells west of it, in that order.
 [[gnu::target("avx2")]] inline __m256i EightHeightsWestwards(const Cell* cells) {
     static_assert(sizeof(Cell) == 8 && offsetof(Cell, height) == 0);
@@ -142,22 +154,6 @@ struct Shader {
     for (; k + 8 <= count; k += 8)
         _mm256_storeu_ps(into + k, _mm256_cvtepi32_ps(EightHeightsWestwards(cells - k)));
     return k;
-}
-#endif
-#endif
-
-// Processors with AVX2 take the hand-vectorised loops below: the compiler does not vectorise
-// reading cells westwards, and has no cheap reciprocal square root of its own.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ELEV_AVX2_LOOPS 1
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-// Those with AVX-512 take the wider loops, sixteen cells at a time, where they count.
-bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
 }
 
 // The heights of *cells and the fifteen cells west of it, in that order.
@@ -327,8 +323,8 @@ struct LevelSteps {
 }
 #endif
 
-void Levels(const Cell* __restrict cells, int64_t count, LevelSteps steps,
-            int32_t* __restrict into, int32_t* __restrict intoIndex) {
+void Levels(const Cell* __restrict cells, int64_t count, LevelSteps steps, int32_t* __restrict into,
+            int32_t* __restrict intoIndex) {
     int64_t k = 0;
 #ifdef ELEV_AVX2_LOOPS
     if (HasAvx512())
@@ -394,8 +390,7 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
 // works them out, except that the division by sqrt(1 + p^2 + q^2) is a multiplication by its
 // reciprocal, from the processor's estimate and one Newton step, as precise as single
 // precision.
-[[gnu::target("avx2")]] inline __m256i EightShadesAvx2(const Shader& shader,
-                                                       const float* weighted,
+[[gnu::target("avx2")]] inline __m256i EightShadesAvx2(const Shader& shader, const float* weighted,
                                                        const float* difference) {
     const __m256 dEast = _mm256_sub_ps(_mm256_loadu_ps(weighted + 2), _mm256_loadu_ps(weighted));
     const __m256 middle = _mm256_loadu_ps(difference + 1);
@@ -423,8 +418,8 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
         _mm256_setzero_ps());
     // 1 + the value rounded to the nearest, an exact half to the even one, as the processor
     // rounds by default
-    const __m256i whole = _mm256_cvtps_epi32(
-        _mm256_add_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(facing, inverseRoot)));
+    const __m256i whole =
+        _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(facing, inverseRoot)));
     return _mm256_min_epi32(whole, _mm256_set1_epi32(255));
 }
 
@@ -437,8 +432,8 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
     size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m256i whole = EightShadesAvx2(shader, weighted + k, difference + k);
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(whole),
-                                              _mm256_extracti128_si256(whole, 1));
+        const __m128i words =
+            _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(shades + k), _mm_packus_epi16(words, words));
     }
     return k;
@@ -447,9 +442,8 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
 
 #ifdef ELEV_AVX2_LOOPS
 // EightShadesAvx2 for sixteen entries, from the wider estimate of the reciprocal square root.
-[[gnu::target("avx512f")]] inline __m512i SixteenShadesAvx512(const Shader& shader,
-                                                              const float* weighted,
-                                                              const float* difference) {
+[[gnu::target("avx512f")]] inline __m512i
+SixteenShadesAvx512(const Shader& shader, const float* weighted, const float* difference) {
     const __m512 dEast = _mm512_sub_ps(_mm512_loadu_ps(weighted + 2), _mm512_loadu_ps(weighted));
     const __m512 middle = _mm512_loadu_ps(difference + 1);
     const __m512 dNorth =
@@ -483,9 +477,9 @@ ELEV_ROW_LOOP void ShadeRowOneLightAll(const Shader& shader, const float* weight
                                                          size_t n, uint8_t* __restrict shades) {
     size_t k = 0;
     for (; k + 16 <= n; k += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(shades + k),
-                         _mm512_cvtepi32_epi8(SixteenShadesAvx512(shader, weighted + k,
-                                                                  difference + k)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(shades + k),
+            _mm512_cvtepi32_epi8(SixteenShadesAvx512(shader, weighted + k, difference + k)));
     return k;
 }
 #endif
@@ -632,8 +626,8 @@ struct EightLines {
 
 [[gnu::target("avx2")]] inline EightLines EightLinesAvx2(const ReliefRow& row, size_t k) {
     const __m256i on = _mm256_cmpgt_epi32(At(row.level[1] + k + 1), LowestNeighbour(row.level, k));
-    const __m256i index =
-        _mm256_and_si256(on, _mm256_cmpgt_epi32(At(row.index[1] + k + 1), LowestNeighbour(row.index, k)));
+    const __m256i index = _mm256_and_si256(
+        on, _mm256_cmpgt_epi32(At(row.index[1] + k + 1), LowestNeighbour(row.index, k)));
     return {on, index};
 }
 
@@ -669,15 +663,15 @@ struct EightLines {
 // time, as long as eight are left; returns how many were done.
 // Entry k of the row goes to out[k - first].
 template <bool kShade, bool kLines>
-[[gnu::target("avx2")]] size_t FinishRowAvx2(const Shader& shader, const ReliefRow& row,
-                                             size_t n, uint32_t* __restrict out, size_t first) {
+[[gnu::target("avx2")]] size_t FinishRowAvx2(const Shader& shader, const ReliefRow& row, size_t n,
+                                             uint32_t* __restrict out, size_t first) {
     size_t k = first;
     out -= first;
     for (; k + 8 <= n; k += 8) {
         __m256i argb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k));
         if constexpr (kShade)
-            argb = EightShadedAvx2(argb, EightShadesAvx2(shader, row.weighted + k,
-                                                          row.difference + k));
+            argb = EightShadedAvx2(argb,
+                                   EightShadesAvx2(shader, row.weighted + k, row.difference + k));
         if constexpr (kLines)
             argb = EightLinedAvx2(argb, EightLinesAvx2(row, k));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), argb);
@@ -692,10 +686,10 @@ template <bool kShade, bool kLines>
     for (; k + 8 <= n; k += 8) {
         const EightLines lines = EightLinesAvx2(row, k);
         // on is -1 where on a line, index -1 where on an index line
-        const __m256i kind = _mm256_sub_epi32(_mm256_setzero_si256(),
-                                              _mm256_add_epi32(lines.on, lines.index));
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(kind),
-                                              _mm256_extracti128_si256(kind, 1));
+        const __m256i kind =
+            _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_add_epi32(lines.on, lines.index));
+        const __m128i words =
+            _mm_packs_epi32(_mm256_castsi256_si128(kind), _mm256_extracti128_si256(kind, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(kinds + k), _mm_packus_epi16(words, words));
     }
     return k;
@@ -733,18 +727,19 @@ template <bool kShade, bool kLines>
     for (; k + 16 <= n; k += 16) {
         __m512i argb = _mm512_loadu_si512(out + k);
         if constexpr (kShade) {
-            const __m512i shades = SixteenShadesAvx512(shader, row.weighted + k, row.difference + k);
-            const __m512i redBlue =
-                SixteenScaledPairsAvx512(_mm512_and_si512(argb, _mm512_set1_epi32(0x00FF00FF)), shades);
+            const __m512i shades =
+                SixteenShadesAvx512(shader, row.weighted + k, row.difference + k);
+            const __m512i redBlue = SixteenScaledPairsAvx512(
+                _mm512_and_si512(argb, _mm512_set1_epi32(0x00FF00FF)), shades);
             const __m512i green = SixteenScaledPairsAvx512(
                 _mm512_and_si512(_mm512_srli_epi32(argb, 8), _mm512_set1_epi32(0xFF)), shades);
             argb = _mm512_or_si512(black, _mm512_or_si512(redBlue, _mm512_slli_epi32(green, 8)));
         }
         if constexpr (kLines) {
-            const __mmask16 on =
-                _mm512_cmpgt_epi32_mask(At16(row.level[1] + k + 1), LowestNeighbour16(row.level, k));
-            const __mmask16 index = _mm512_mask_cmpgt_epi32_mask(
-                on, At16(row.index[1] + k + 1), LowestNeighbour16(row.index, k));
+            const __mmask16 on = _mm512_cmpgt_epi32_mask(At16(row.level[1] + k + 1),
+                                                         LowestNeighbour16(row.level, k));
+            const __mmask16 index = _mm512_mask_cmpgt_epi32_mask(on, At16(row.index[1] + k + 1),
+                                                                 LowestNeighbour16(row.index, k));
             const __m512i half = _mm512_or_si512(
                 black, _mm512_and_si512(_mm512_srli_epi32(argb, 1), _mm512_set1_epi32(0x007F7F7F)));
             argb = _mm512_mask_blend_epi32(index, _mm512_mask_blend_epi32(on, argb, half), black);
@@ -803,8 +798,7 @@ ELEV_ROW_LOOP void ShadePixels(uint32_t* __restrict out, const uint8_t* __restri
         out[k] = Shaded(out[k], shades[k]);
 }
 
-ELEV_ROW_LOOP void LinePixels(uint32_t* __restrict out, const uint8_t* __restrict kinds,
-                              size_t n) {
+ELEV_ROW_LOOP void LinePixels(uint32_t* __restrict out, const uint8_t* __restrict kinds, size_t n) {
     for (size_t k = 0; k < n; ++k)
         out[k] = Lined(out[k], kinds[k]);
 }
@@ -857,17 +851,16 @@ ContourLine ContourAt(const CellGrid& grid, int32_t x, int32_t y, int32_t interv
 namespace {
 
 // The shades and lines of the n pixels of a row put over them.
-void FinishRow(const Shader& shader, const ReliefOptions& options, const ReliefRow& row,
-               size_t n, uint32_t* out, std::vector<uint8_t>& shades,
-               std::vector<uint8_t>& kinds) {
+void FinishRow(const Shader& shader, const ReliefOptions& options, const ReliefRow& row, size_t n,
+               uint32_t* out, std::vector<uint8_t>& shades, std::vector<uint8_t>& kinds) {
 #ifdef ELEV_AVX2_LOOPS
     if (HasAvx2() && !(options.shade && options.multidirectional)) {
         const bool wide = HasAvx512();
-        const auto finish = options.shade && options.contours()
-                                ? (wide ? FinishRowAvx512<true, true> : FinishRowAvx2<true, true>)
-                            : options.shade
-                                ? (wide ? FinishRowAvx512<true, false> : FinishRowAvx2<true, false>)
-                                : (wide ? FinishRowAvx512<false, true> : FinishRowAvx2<false, true>);
+        const auto finish =
+            options.shade && options.contours()
+                ? (wide ? FinishRowAvx512<true, true> : FinishRowAvx2<true, true>)
+            : options.shade ? (wide ? FinishRowAvx512<true, false> : FinishRowAvx2<true, false>)
+                            : (wide ? FinishRowAvx512<false, true> : FinishRowAvx2<false, true>);
         const size_t done = finish(shader, row, n, out, 0);
         if (done < n) {
             // the last cells through a group of their own; the row's entries beyond are read
@@ -921,7 +914,8 @@ void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOpt
             if (colourRow && y < colouredDownTo) {
                 GridBounds colouring = strip;
                 colouring.maxY = int32_t(y);
-                colouring.minY = int32_t(std::max<int64_t>(strip.minY, y - kRowsColouredAtOnce + 1));
+                colouring.minY =
+                    int32_t(std::max<int64_t>(strip.minY, y - kRowsColouredAtOnce + 1));
                 colourRow(colouring);
                 colouredDownTo = colouring.minY;
             }
