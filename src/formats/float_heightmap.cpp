@@ -81,8 +81,10 @@ FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
     rows.width = padTo.width;
     rows.height = padTo.height;
     const CellGrid* m = &map;
-    // The writers ask for one band after the other: their threads are started once.
-    const auto crew = std::make_shared<WorkCrew>(WorkThreads());
+    // The writers ask for one band after the other: their threads are started once, no more
+    // of them than there are rows.
+    const auto crew = std::make_shared<WorkCrew>(
+        unsigned(std::min<int64_t>(WorkThreads(), std::max<int64_t>(1, padTo.height))));
     rows.fill = [m, layout, padTo, holesAsNodata, crew](int32_t first, int32_t count, float* out) {
         const int32_t w = m->width(), h = m->height();
         const float nan = std::numeric_limits<float>::quiet_NaN();
