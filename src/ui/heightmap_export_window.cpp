@@ -88,7 +88,10 @@ HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) 
     pathRow->addWidget(path_, 1);
     pathRow->addWidget(browse_);
     auto* form = new QFormLayout;
-    form->addRow(tr("File:"), pathRow);
+    // The other labels are their boxes' buddies by the form; this one's box shares its row.
+    auto* pathLabel = new QLabel(tr("File:"), this);
+    pathLabel->setBuddy(path_);
+    form->addRow(pathLabel, pathRow);
     form->addRow(tr("Layer:"), layer_);
     form->addRow(tr("Format:"), format_);
     form->addRow(tr("Range:"), range_);

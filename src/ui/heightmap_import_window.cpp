@@ -66,7 +66,9 @@ HeightmapImportWindow::HeightmapImportWindow(QWidget* parent) : QDialog(parent) 
         auto* row = new QHBoxLayout;
         row->addWidget(box, 1);
         row->addWidget(browse);
-        form->addRow(label, row);
+        auto* name = new QLabel(label, this); // the box's buddy, as the form gives the others
+        name->setBuddy(box);
+        form->addRow(name, row);
     };
     pathRow(heights_, tr("Heights:"), tr("Heights file"), "importHeights");
     pathRow(layers_[0], tr("Textures:"), tr("Texture picture"), "importTextures");

@@ -6,16 +6,26 @@
 #include "ui/clickable_picture.h"
 #include "ui/editor_conveniences.h"
 #include "ui/go_to_cell_dialog.h"
+#include "ui/heightmap_export_window.h"
+#include "ui/heightmap_import_window.h"
 #include "ui/main_window.h"
 #include "ui/map_dialog.h"
 #include "ui/overview_window.h"
+#include "ui/preferences_window.h"
 #include "ui/shortcuts_window.h"
+#include "ui/view_options_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -31,6 +41,60 @@ QString AccessibleText(QWidget* w, QAccessible::Text which) {
     return face ? face->text(which) : QString();
 }
 
+// The first part of a form row that takes the keyboard: the field itself, or the first such
+// widget of a row of several (a path box before its Browse button).
+QWidget* FirstFocusable(QLayoutItem* item) {
+    if (!item)
+        return nullptr;
+    if (QWidget* w = item->widget())
+        return w;
+    if (QLayout* row = item->layout())
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* w = FirstFocusable(row->itemAt(i)); w && (w->focusPolicy() & Qt::TabFocus))
+                return w;
+    return nullptr;
+}
+
+// What a screen reader needs of a window: every labelled form row's label is the buddy of its
+// box; every box, button, list and progress bar has a name; a button or picture that shows
+// only a picture is named by its tooltip.
+void CheckPartsAreNamed(QWidget* window) {
+    const QString where = window->objectName() + QLatin1String(": ");
+    for (QFormLayout* form : window->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+            if (!text || text->text().isEmpty())
+                continue;
+            QWidget* field = FirstFocusable(form->itemAt(row, QFormLayout::FieldRole));
+            QVERIFY2(field, qPrintable(where + text->text()));
+            QVERIFY2(text->buddy() == field, qPrintable(where + text->text()));
+            QVERIFY2(!AccessibleText(field, QAccessible::Name).isEmpty(),
+                     qPrintable(where + text->text()));
+        }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // The parts of a compound control are named by the control.
+        QWidget* parent = w->parentWidget();
+        if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) ||
+            qobject_cast<QAbstractItemView*>(parent) ||
+            (parent && qobject_cast<QAbstractItemView*>(parent->parentWidget())))
+            continue;
+        const QString what = where + QLatin1String(w->metaObject()->className()) +
+                             QLatin1Char(' ') + w->objectName();
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QProgressBar*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                             qobject_cast<QAbstractItemView*>(w);
+        if (control)
+            QVERIFY2(!AccessibleText(w, QAccessible::Name).trimmed().isEmpty(), qPrintable(what));
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool pictureOnly = (button && button->text().isEmpty()) ||
+                                 qobject_cast<ClickablePicture*>(w);
+        if (pictureOnly && !w->toolTip().isEmpty())
+            QVERIFY2(AccessibleText(w, QAccessible::Name) == w->toolTip(), qPrintable(what));
+    }
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -39,6 +103,7 @@ class AccessibilityTest : public QObject {
     void everyButtonHasAName();
     void theKeyboardWindowsNameTheirParts();
     void theMapDialogNamesItsBoxesAndScrollBar();
+    void theAddedWindowsLabelAndNameEveryPart();
     void holeBoxAndPicturesAreReachedByTabAndAnswerSpace();
 };
 
@@ -81,6 +146,30 @@ void AccessibilityTest::theKeyboardWindowsNameTheirParts() {
              QString("X"));
     QCOMPARE(AccessibleText(goTo->findChild<QLineEdit*>("GoTo_Y"), QAccessible::Name),
              QString("Y"));
+}
+
+void AccessibilityTest::theAddedWindowsLabelAndNameEveryPart() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, 16, 16))});
+    MainWindow& w = ed.window();
+    EditorConveniences* extras = w.conveniences();
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"View options", w.viewOptionsWindow()},
+        {"Preferences", w.preferences()},
+        {"Export heightmap", w.heightmapExport()},
+        {"Import heightmap", w.heightmapImport()},
+        {"Go to cell", extras->goToCellDialog()},
+        {"Keyboard shortcuts", extras->shortcutsWindow()},
+        {"Overview", extras->overview()},
+    };
+    for (const auto& [title, window] : windows) {
+        QVERIFY2(window, title);
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(title));
+        CheckPartsAreNamed(window);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void AccessibilityTest::theMapDialogNamesItsBoxesAndScrollBar() {
