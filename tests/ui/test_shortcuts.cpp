@@ -10,6 +10,7 @@
 #include "ui/shortcut_list.h"
 #include "ui/shortcuts_window.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -42,6 +43,7 @@ class ShortcutsTest : public QObject {
     void keysOfDisabledButtonsDoNothing();
     void keysWaitDuringAPenStroke();
     void f1ListsEveryShortcut();
+    void theReadmeListsTheSameKeysAsF1();
 };
 
 static void KeyCaseTable() {
@@ -181,6 +183,29 @@ void ShortcutsTest::f1ListsEveryShortcut() {
             found = found || list->table()->item(row, 1)->text() == QLatin1String(tool);
         QVERIFY2(found, tool);
     }
+}
+
+// The README's table of keys is the F1 list, row for row, so that neither is left behind when
+// a key or an option is added.
+void ShortcutsTest::theReadmeListsTheSameKeysAsF1() {
+    QFile readme(QStringLiteral(README_FILE));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf(QLatin1String("\n### Keys and mouse\n"));
+    QVERIFY(section >= 0);
+    const qsizetype table = text.indexOf(QLatin1String("\n| Keys | Does |\n|---|---|\n"), section);
+    QVERIFY(table >= 0);
+    QStringList rows;
+    for (const QString& line : text.mid(table + 1).split(QLatin1Char('\n')).mid(2)) {
+        if (!line.startsWith(QLatin1String("| ")))
+            break;
+        rows << line;
+    }
+    QStringList expected;
+    for (const ShortcutLine& line : ShortcutLines())
+        expected << QStringLiteral("| %1 | %2 |").arg(QString::fromUtf8(line.keys),
+                                                     QString::fromUtf8(line.does));
+    QCOMPARE(rows, expected);
 }
 
 QTEST_MAIN(ShortcutsTest)
