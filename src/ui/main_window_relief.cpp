@@ -3,14 +3,39 @@
 
 #include "ui/editor_conveniences.h"
 #include "ui/main_window.h"
+#include "ui/overview_window.h"
 #include "ui/settings_store.h"
 #include "ui/view_options_window.h"
 #include "ui/window_shortcuts.h"
 
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 namespace elev::ui {
+namespace {
+
+// Where the window goes when first shown: beside the main window, so that it covers neither
+// the tools nor the map, and right of the overview's place at the main window's top right
+// corner, so that the two stay apart; below the overview's place when the screen ends first.
+QPoint ViewOptionsPlace(const QWidget& main, QSize size) {
+    size += QSize(16, 40); // room for the frame the window manager adds
+    const QRect frame = main.frameGeometry();
+    QPoint at(frame.right() + 8 + OverviewWindow::kMaxSide + 16, frame.top());
+    if (const QScreen* screen = main.screen()) {
+        const QRect free = screen->availableGeometry();
+        if (at.x() + size.width() > free.right()) {
+            at.setX(
+                std::max(free.left(), std::min(frame.right() + 8, free.right() - size.width())));
+            at.setY(std::max(free.top(), std::min(frame.top() + OverviewWindow::kMaxSide + 40,
+                                                  free.bottom() - size.height())));
+        }
+    }
+    return at;
+}
+
+} // namespace
 
 void MainWindow::setUpViewOptions() {
     viewOptions_ = new ViewOptionsWindow(this);
@@ -31,9 +56,8 @@ void MainWindow::setUpViewOptions() {
     BindEditing(this, {QKeySequence(Qt::Key_C)}, toggle(&ViewOptions::contours));
     auto* open = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(open, &QShortcut::activated, this, [this] {
-        // First shown beside the main window, so that it covers neither the tools nor the map.
         if (!viewOptions_->property("placed").toBool()) {
-            viewOptions_->move(frameGeometry().right() + 8, frameGeometry().top());
+            viewOptions_->move(ViewOptionsPlace(*this, viewOptions_->sizeHint()));
             viewOptions_->setProperty("placed", true);
         }
         viewOptions_->show();

@@ -88,8 +88,8 @@ void CheckPartsAreNamed(QWidget* window) {
         if (control)
             QVERIFY2(!AccessibleText(w, QAccessible::Name).trimmed().isEmpty(), qPrintable(what));
         auto* button = qobject_cast<QAbstractButton*>(w);
-        const bool pictureOnly = (button && button->text().isEmpty()) ||
-                                 qobject_cast<ClickablePicture*>(w);
+        const bool pictureOnly =
+            (button && button->text().isEmpty()) || qobject_cast<ClickablePicture*>(w);
         if (pictureOnly && !w->toolTip().isEmpty())
             QVERIFY2(AccessibleText(w, QAccessible::Name) == w->toolTip(), qPrintable(what));
     }

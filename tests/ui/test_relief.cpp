@@ -172,9 +172,12 @@ void ReliefTest::viewOptionsShowEveryChangeAtOnce() {
         QCOMPARE(ed.window().canvas()->picture(), Expected(ed.window()));
         // Written out while the editor runs, so that a crash keeps them too.
         const std::pair<QString, QString> stored[] = {
-            {ViewOptionsWindow::kShowRelief, "True"},  {ViewOptionsWindow::kShowContours, "True"},
-            {ViewOptionsWindow::kAzimuth, "135"},      {ViewOptionsWindow::kAltitude, "30"},
-            {ViewOptionsWindow::kZFactor, "2.5"},      {ViewOptionsWindow::kMultidirectional, "True"},
+            {ViewOptionsWindow::kShowRelief, "True"},
+            {ViewOptionsWindow::kShowContours, "True"},
+            {ViewOptionsWindow::kAzimuth, "135"},
+            {ViewOptionsWindow::kAltitude, "30"},
+            {ViewOptionsWindow::kZFactor, "2.5"},
+            {ViewOptionsWindow::kMultidirectional, "True"},
             {ViewOptionsWindow::kContourInterval, "3"}};
         for (const auto& [key, text] : stored)
             QTRY_COMPARE(OnDisk(ed.window().settings().fileName(), key), text);

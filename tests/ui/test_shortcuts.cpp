@@ -203,8 +203,8 @@ void ShortcutsTest::theReadmeListsTheSameKeysAsF1() {
     }
     QStringList expected;
     for (const ShortcutLine& line : ShortcutLines())
-        expected << QStringLiteral("| %1 | %2 |").arg(QString::fromUtf8(line.keys),
-                                                     QString::fromUtf8(line.does));
+        expected << QStringLiteral("| %1 | %2 |")
+                        .arg(QString::fromUtf8(line.keys), QString::fromUtf8(line.does));
     QCOMPARE(rows, expected);
 }
 
