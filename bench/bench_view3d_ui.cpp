@@ -48,11 +48,18 @@ void Settle(int ms = 300) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
+// The recovery journal off: its snapshots of a big map, written in the background, would
+// weigh on whatever is measured next.
+void NoJournal(Window& w) {
+    w.form->journal()->setEnabled(false);
+}
+
 // The editor with a big map and its 3D view open at 1280 x 800, its first frame drawn.
 struct View {
     Window w;
     TerrainGlView* gl = nullptr;
     explicit View(int pages) {
+        NoJournal(w);
         w.form->showNewMap(BigMapOf(pages), "big.txt");
         w.form->view3d()->setShown(true);
         TerrainViewWindow* v = w.form->view3d()->viewWindow();
@@ -207,6 +214,7 @@ void BM_View3dOpen(benchmark::State& state) {
     if (!GlUsable(state))
         return;
     Window w;
+    NoJournal(w);
     const CellGrid& map = BigMapOf(int32_t(state.range(0)));
     w.form->showNewMap(map, "big.txt");
     MainWindow* form = w.form.get();
@@ -233,8 +241,8 @@ void BM_View3dOpen(benchmark::State& state) {
 BENCHMARK(BM_View3dOpen)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The height pen chosen and one press made and journaled, so that the measurement starts
-// after the recovery journal's first snapshot of the map (the map came from no file), which
-// the first edit of any window costs.
+// after whatever the first edit of a window costs (with the journal on, its first snapshot of
+// a map that came from no file).
 void WarmUpThePen(Window& w) {
     w.click("Command_HgtMinus");
     QWidget* canvas = w.form->canvas();
@@ -259,6 +267,7 @@ void BM_PenPressWith3dView(benchmark::State& state) {
     Window* w = nullptr;
     if (state.range(1) == 0) {
         plain = std::make_unique<Window>();
+        NoJournal(*plain);
         plain->form->showNewMap(BigMapOf(pages), "big.txt");
         w = plain.get();
     } else {
@@ -308,6 +317,7 @@ void BM_PenStrokeLatencyWith3dView(benchmark::State& state) {
     Window* w = nullptr;
     if (state.range(1) == 0) {
         plain = std::make_unique<Window>();
+        NoJournal(*plain);
         plain->form->showNewMap(BigMapOf(pages), "big.txt");
         w = plain.get();
     } else {
