@@ -20,6 +20,10 @@ void MemoryByteSource::readAt(uint64_t offset, char* out, size_t n) const {
     std::memcpy(out, bytes_.data() + offset, n);
 }
 
+void LineEndedByteSource::readAt(uint64_t offset, char* out, size_t n) const {
+    std::memcpy(out, bytes_.data() + offset, n);
+}
+
 FileByteSource::FileByteSource(const std::string& path) {
     // Non-blocking, so that a named pipe cannot hang the open; only plain files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -18,6 +18,9 @@ class ByteSource {
     // Copies the n bytes at offset into out; offset + n <= size(). Throws SourceReadError when
     // they cannot be read.
     virtual void readAt(uint64_t offset, char* out, size_t n) const = 0;
+    // The bytes themselves, where they are in memory, end with a line end (CR, or CR LF) and
+    // can be read one byte past their end: lines are then read where they lie, not copied.
+    virtual const char* lineEndedBytes() const { return nullptr; }
 };
 
 // A failure to read bytes that the source said it has; what() is the message to show,
@@ -37,6 +40,19 @@ class MemoryByteSource final : public ByteSource {
     explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
     uint64_t size() const override { return bytes_.size(); }
     void readAt(uint64_t offset, char* out, size_t n) const override;
+
+  private:
+    std::string_view bytes_;
+};
+
+// Bytes in memory that end with a line end (CR, or CR LF) and may be read one byte past their
+// end, or are empty: a piece of a stream.
+class LineEndedByteSource final : public ByteSource {
+  public:
+    explicit LineEndedByteSource(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    void readAt(uint64_t offset, char* out, size_t n) const override;
+    const char* lineEndedBytes() const override { return bytes_.data(); }
 
   private:
     std::string_view bytes_;

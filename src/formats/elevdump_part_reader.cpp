@@ -10,6 +10,7 @@
 #include "model/split_work.h"
 
 #include <cstring>
+#include <functional>
 
 namespace elev::elevdump_parts {
 
@@ -133,8 +134,15 @@ std::string SeenBounds::tooLargeMessage(const ElevdumpReadLimits& limits) const 
                    " cells a map may have.");
 }
 
+template <typename Work> void PartsPass::run(size_t n, const Work& work) {
+    if (crew_ != nullptr)
+        crew_->Run(n, std::function<void(size_t, unsigned)>(work));
+    else
+        RunOnThreads(n, threads_, work);
+}
+
 bool PartsPass::scan(std::vector<Part>& parts, int64_t& lines, int64_t& cells) {
-    RunOnThreads(parts.size(), threads_, [&](size_t i, unsigned worker) {
+    run(parts.size(), [&](size_t i, unsigned worker) {
         ScanPart(source_, parts[i], limits_, capacity_, buffers_[worker]);
     });
     // Each part's lines and cells follow those of the parts before it. The first part whose
@@ -156,7 +164,7 @@ bool PartsPass::scan(std::vector<Part>& parts, int64_t& lines, int64_t& cells) {
 }
 
 std::string PartsPass::check(std::vector<Part>& parts) {
-    RunOnThreads(parts.size(), threads_, [&](size_t i, unsigned worker) {
+    run(parts.size(), [&](size_t i, unsigned worker) {
         PartReader(source_, limits_, BlockTarget{}, capacity_, parts[i], buffers_[worker]).read();
     });
     const std::string* error = FirstError(parts);
@@ -199,7 +207,7 @@ std::string PartsPass::write(std::vector<Part>& parts, const BlockTarget& target
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].level == level)
                 now.push_back(i);
-        RunOnThreads(now.size(), threads_, [&](size_t k, unsigned worker) {
+        run(now.size(), [&](size_t k, unsigned worker) {
             PartReader(source_, limits_, target, capacity_, parts[now[k]], buffers_[worker]).read();
         });
     }

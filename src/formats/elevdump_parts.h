@@ -14,6 +14,7 @@
 #include "formats/elevdump_block_cells.h"
 #include "formats/elevdump_reader.h"
 #include "formats/text_kind.h"
+#include "model/work_crew.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -159,10 +160,12 @@ std::vector<Part> CutIntoParts(const ByteSource& source, uint64_t begin, unsigne
 // earlier runs) summed up in lines, cells and the values decoded last.
 class PartsPass {
   public:
+    // The work goes to the threads of crew, when one is given, else to threads started for
+    // each pass.
     PartsPass(const ByteSource& source, const ElevdumpReadLimits& limits, size_t capacity,
-              unsigned threads)
-        : source_(source), limits_(limits), capacity_(capacity), threads_(threads),
-          buffers_(threads) {}
+              unsigned threads, WorkCrew* crew = nullptr)
+        : source_(source), limits_(limits), capacity_(capacity),
+          threads_(crew != nullptr ? crew->threads() : threads), crew_(crew), buffers_(threads_) {}
 
     // The first pass over every part. Then numbers their lines and cells on from lines and
     // cells; returns false when a part stopped it (or went over the cell limit), the parts
@@ -177,10 +180,13 @@ class PartsPass {
                       int32_t& height);
 
   private:
+    template <typename Work> void run(size_t n, const Work& work);
+
     const ByteSource& source_;
     const ElevdumpReadLimits& limits_;
     const size_t capacity_;
     const unsigned threads_;
+    WorkCrew* const crew_;
     std::vector<std::vector<char>> buffers_; // one per worker, for all the parts it takes
 };
 

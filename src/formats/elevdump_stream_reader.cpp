@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -159,8 +160,9 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     bool checkOnly = false; // the cells span too much: the rest is only checked
     uint8_t code = 0;
     int32_t height = 0;
-    // While one piece is read into the tiles, the next comes in on a thread of its own.
+    // While one piece is read, the next comes in on a thread of its own.
     bool first = true; // the first piece
+    std::optional<WorkCrew> crew; // the threads of the passes, for more than one piece
     StreamPiece pieces[2];
     StreamPiece* now = &pieces[0];
     StreamPiece* next = &pieces[1];
@@ -198,12 +200,14 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
             }
         } joined{filler};
 
-        const MemoryByteSource source(now->lines());
+        const LineEndedByteSource source(now->lines());
         const uint64_t cut = now->lines().size();
         const uint64_t minPart =
             std::min<uint64_t>(options.minPartBytes, std::max<uint64_t>(1, cut / partsWanted));
         std::vector<Part> parts = CutIntoParts(source, 0, partsWanted, minPart);
-        PartsPass pass(source, limits, options.chunkBytes, threads);
+        if (!now->last() && !crew)
+            crew.emplace(threads);
+        PartsPass pass(source, limits, options.chunkBytes, threads, crew ? &*crew : nullptr);
         const bool whole = pass.scan(parts, lines, cells);
         for (const Part& part : parts)
             bounds.add(part);

@@ -228,7 +228,7 @@ FragmentReadResult ReadFragmentStream(ByteStream& stream, std::string rest, bool
                 std::nullopt, NotRead(LineText(line + 1) + " is longer than the " +
                                       std::to_string(kMaxStreamLineBytes) +
                                       " bytes a line read from a stream may have.")};
-        const MemoryByteSource source(now->lines());
+        const LineEndedByteSource source(now->lines());
         std::string error = ForEachCell(source, 0, size_t(1) << 19, line, [&](const CellRecord& r) {
             if (r.x > maxI || r.y > maxJ) {
                 maxI = std::max<int64_t>(maxI, r.x);

@@ -17,7 +17,9 @@ namespace elev {
 
 // Runs of whole lines of one part of the file, through a buffer of fixed size. Every run ends
 // with a line end (CR, or CR LF), and the byte after the run can be read, so that the scanners
-// can look one byte past a CR. The last line of the file gets a CR LF when it has none.
+// can look one byte past a CR. The last line of the file gets a CR LF when it has none. A part
+// of bytes in memory that ends with a line end, as a stream's piece does, is one run where it
+// lies, without the buffer.
 class LineChunks {
   public:
     struct Run {
@@ -34,11 +36,28 @@ class LineChunks {
         : source_(source), end_(end),
           capacity_(std::max<size_t>(std::min<uint64_t>(capacity, end - begin), 4)),
           buffer_(buffer), bufferOffset_(begin) {
+        const char* const bytes = source.lineEndedBytes();
+        if (bytes != nullptr && end > begin && end <= source.size() &&
+            (bytes[end - 1] == '\r' || (bytes[end - 1] == '\n' && end - begin >= 2 &&
+                                         bytes[end - 2] == '\r'))) {
+            direct_ = bytes;
+            return;
+        }
         if (buffer_.size() < capacity_ + 2)
             buffer_.resize(capacity_ + 2);
     }
 
     bool next(Run& run) {
+        if (direct_ != nullptr) {
+            if (bufferOffset_ >= end_)
+                return false;
+            run.offset = bufferOffset_;
+            run.begin = direct_ + bufferOffset_;
+            run.end = direct_ + end_;
+            run.longLine = false;
+            bufferOffset_ = end_;
+            return true;
+        }
         if (used_ > 0) {
             std::memmove(buffer_.data(), buffer_.data() + used_, have_ - used_);
             bufferOffset_ += used_;
@@ -102,6 +121,7 @@ class LineChunks {
     }
 
   private:
+    const char* direct_ = nullptr; // the bytes, when the part is read where it lies
     const ByteSource& source_;
     const uint64_t end_;
     const size_t capacity_;

@@ -35,9 +35,10 @@ class StreamPiece {
                 size_ += got;
             }
             // The piece ends after its last line end, once the byte after it has come.
-            cut_ = size_;
-            if (ended_)
+            if (ended_) {
+                endLastLine();
                 return;
+            }
             cut_ = 0;
             if (size_ >= 2) {
                 const void* cr = memrchr(buffer_.data(), '\r', size_ - 1);
@@ -70,11 +71,28 @@ class StreamPiece {
         ended_ = ended;
     }
 
+    // Whole lines, each with its line end, and a byte after them that may be read.
     std::string_view lines() const { return std::string_view(buffer_.data(), cut_); }
     bool lineTooLong() const { return cut_ == 0 && !ended_; }
     bool last() const { return ended_ && cut_ == size_; }
 
   private:
+    // At the end of the stream: the last line gets a CR LF when it has no line end, and a CR
+    // at the very end an LF after it, as the last line of a file gets when it is read.
+    void endLastLine() {
+        if (size_ > 0 && buffer_[size_ - 1] != '\r' &&
+            !(size_ >= 2 && buffer_[size_ - 2] == '\r' && buffer_[size_ - 1] == '\n')) {
+            if (buffer_.size() < size_ + 3)
+                buffer_.resize(size_ + 3);
+            buffer_[size_++] = '\r';
+            buffer_[size_++] = '\n';
+        }
+        if (buffer_.size() < size_ + 1)
+            buffer_.resize(size_ + 1);
+        buffer_[size_] = '\n';
+        cut_ = size_;
+    }
+
     static constexpr size_t kMaxRead = size_t(1) << 20;
     // Fresh pages that are not cleared first: only the bytes that come are touched, so that a
     // short stream costs no more than its own bytes.

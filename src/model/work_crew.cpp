@@ -5,7 +5,7 @@ namespace elev {
 WorkCrew::WorkCrew(unsigned threads) {
     try {
         for (unsigned t = 1; t < threads; ++t)
-            threads_.emplace_back([this] { Serve(); });
+            threads_.emplace_back([this, t] { Serve(t); });
     } catch (const std::exception&) {
         // Short of threads, or of room for them: those that started do the work.
     }
@@ -22,12 +22,12 @@ WorkCrew::~WorkCrew() {
 }
 
 // Takes items of the current job until none is left; called with lock_ held.
-void WorkCrew::Drain() {
+void WorkCrew::Drain(unsigned worker) {
     while (next_ < count_) {
         const size_t i = next_++;
         lock_.unlock();
         try {
-            (*work_)(i);
+            (*work_)(i, worker);
         } catch (...) {
             lock_.lock();
             if (!error_ || i < errorAt_) {
@@ -40,7 +40,7 @@ void WorkCrew::Drain() {
     }
 }
 
-void WorkCrew::Serve() {
+void WorkCrew::Serve(unsigned worker) {
     unsigned long seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
@@ -49,13 +49,17 @@ void WorkCrew::Serve() {
             return;
         seen = job_;
         ++busy_;
-        Drain();
+        Drain(worker);
         --busy_;
         finished_.notify_all();
     }
 }
 
 void WorkCrew::Run(size_t n, const std::function<void(size_t i)>& work) {
+    Run(n, std::function<void(size_t, unsigned)>([&work](size_t i, unsigned) { work(i); }));
+}
+
+void WorkCrew::Run(size_t n, const std::function<void(size_t i, unsigned worker)>& work) {
     if (n == 0)
         return;
     std::unique_lock<std::mutex> hold(lock_);
@@ -68,7 +72,7 @@ void WorkCrew::Run(size_t n, const std::function<void(size_t i)>& work) {
     if (n > 1)
         wake_.notify_all();
     hold.lock();
-    Drain();
+    Drain(0);
     // Every item is taken; wait for those still being done.
     finished_.wait(hold, [&] { return busy_ == 0; });
     work_ = nullptr;

@@ -26,16 +26,21 @@ public:
 
     // When work throws, the other items still run and the exception of the lowest i goes on.
     void Run(size_t n, const std::function<void(size_t i)>& work);
+    // The same, telling work which thread does item i: worker 0 is the calling thread, the
+    // crew's are 1 .. threads() - 1 (per-thread buffers).
+    void Run(size_t n, const std::function<void(size_t i, unsigned worker)>& work);
+    // The threads that do a job, the calling one among them.
+    unsigned threads() const { return unsigned(threads_.size()) + 1; }
 
 private:
-    void Serve();
-    void Drain();
+    void Serve(unsigned worker);
+    void Drain(unsigned worker);
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable finished_;
     std::vector<std::thread> threads_;
-    const std::function<void(size_t)>* work_ = nullptr;
+    const std::function<void(size_t, unsigned)>* work_ = nullptr;
     size_t count_ = 0;
     size_t next_ = 0;
     size_t busy_ = 0;       // crew threads inside the current job

@@ -82,6 +82,37 @@ TEST(WorkCrew, RunsEveryItemOfEachJobOnceOnItsOwnThreads) {
     }
 }
 
+// Each worker number names one thread, the calling one 0, so that a job may keep a buffer for
+// each; the numbers stay below threads().
+TEST(WorkCrew, TellsEachItemWhichOfItsThreadsDoesIt) {
+    for (unsigned threads : {1u, 3u, 6u}) {
+        WorkCrew crew(threads);
+        ASSERT_EQ(crew.threads(), threads);
+        std::vector<std::atomic<int>> runs(300);
+        std::vector<std::thread::id> owner(threads);
+        std::mutex lock;
+        bool consistent = true;
+        for (int job = 0; job < 3; ++job)
+            crew.Run(runs.size(), [&](size_t i, unsigned worker) {
+                ++runs[i];
+                std::lock_guard<std::mutex> hold(lock);
+                if (worker >= threads) {
+                    consistent = false;
+                    return;
+                }
+                if (owner[worker] == std::thread::id())
+                    owner[worker] = std::this_thread::get_id();
+                consistent &= owner[worker] == std::this_thread::get_id();
+            });
+        EXPECT_TRUE(consistent);
+        if (owner[0] != std::thread::id()) {
+            EXPECT_EQ(owner[0], std::this_thread::get_id());
+        }
+        for (const std::atomic<int>& r : runs)
+            EXPECT_EQ(r.load(), 3);
+    }
+}
+
 // An item that throws lets the exception of the lowest item on once the job's other items
 // are done, and the crew serves the next job.
 TEST(WorkCrew, ThrowsTheLowestItemsExceptionAfterTheOthersAreDone) {
