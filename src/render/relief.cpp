@@ -1,9 +1,11 @@
 #include "render/relief.h"
 
 #include "model/rounding.h"
+#include "render/relief_detail.h"
 #include "render/row_bands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -124,17 +126,37 @@ struct Shader {
 #endif
 
 // Processors with AVX2 take the hand-vectorised loops below: the compiler does not vectorise
-// reading cells westwards, and has no cheap reciprocal square root of its own.
+// reading cells westwards, and has no cheap reciprocal square root of its own. The strongest
+// kernels the processor has are chosen; relief_detail::UseKernels can choose weaker ones.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ELEV_AVX2_LOOPS 1
+#endif
+
+using relief_detail::ReliefKernels;
+
+ReliefKernels StrongestKernels() {
+#ifdef ELEV_AVX2_LOOPS
+    static const ReliefKernels strongest = __builtin_cpu_supports("avx512f") ? ReliefKernels::Avx512
+                                           : __builtin_cpu_supports("avx2")  ? ReliefKernels::Avx2
+                                                                             : ReliefKernels::Plain;
+    return strongest;
+#else
+    return ReliefKernels::Plain;
+#endif
+}
+
+std::atomic<ReliefKernels>& ChosenKernels() {
+    static std::atomic<ReliefKernels> chosen{StrongestKernels()};
+    return chosen;
+}
+
+#ifdef ELEV_AVX2_LOOPS
 bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return ChosenKernels().load(std::memory_order_relaxed) >= ReliefKernels::Avx2;
 }
 // Those with AVX-512 take the wider loops, sixteen cells at a time, where they count.
 bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
+    return ChosenKernels().load(std::memory_order_relaxed) >= ReliefKernels::Avx512;
 }
 
 // The heights of *cells and the seven cells west of it, in that order.
@@ -819,6 +841,37 @@ ELEV_ROW_LOOP void GreyPixels(uint8_t* __restrict out, const uint8_t* __restrict
 }
 
 } // namespace
+
+namespace relief_detail {
+
+std::vector<ReliefKernels> AvailableKernels() {
+    std::vector<ReliefKernels> all;
+    for (ReliefKernels k : {ReliefKernels::Plain, ReliefKernels::Avx2, ReliefKernels::Avx512})
+        if (k <= StrongestKernels())
+            all.push_back(k);
+    return all;
+}
+
+bool UseKernels(ReliefKernels kernels) {
+    if (kernels > StrongestKernels())
+        return false;
+    ChosenKernels().store(kernels, std::memory_order_relaxed);
+    return true;
+}
+
+const char* KernelsName(ReliefKernels kernels) {
+    switch (kernels) {
+    case ReliefKernels::Plain:
+        return "Plain";
+    case ReliefKernels::Avx2:
+        return "Avx2";
+    case ReliefKernels::Avx512:
+        return "Avx512";
+    }
+    return "?";
+}
+
+} // namespace relief_detail
 
 uint32_t ShadedPixel(uint32_t argb, uint8_t shade) {
     return Shaded(argb, shade);

@@ -3,6 +3,8 @@
 #include "formats/text_file.h"
 #include "render/map_image.h"
 #include "render/relief.h"
+#include "support/extreme_map.h"
+#include "support/relief_kernels.h"
 #include "tool_runner.h"
 
 #include <QImage>
@@ -24,33 +26,6 @@ std::string Quoted(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-// Heights from one end of the 16-bit range to the other beside each other, cliffs, flats and
-// holes: what the shading's arithmetic has to bear.
-CellGrid ExtremeMap(const GridBounds& b, uint32_t seed) {
-    std::mt19937 rng(seed);
-    CellGrid g(b);
-    for (int32_t y = b.minY; y <= b.maxY; ++y)
-        for (int32_t x = b.minX; x <= b.maxX; ++x) {
-            Cell& c = g.at(x, y);
-            switch (rng() % 4) {
-            case 0:
-                c.height = -32768;
-                break;
-            case 1:
-                c.height = 32767;
-                break;
-            case 2:
-                c.height = int32_t(rng() % 65536) - 32768;
-                break;
-            default:
-                c.height = (x + y) % 7 * 1000;
-                break;
-            }
-            c.hole = rng() % 5 == 0;
-        }
-    return g;
 }
 
 class RenderRelief : public ::testing::Test {
@@ -81,7 +56,22 @@ class RenderRelief : public ::testing::Test {
     TempFolder dir_;
 };
 
-TEST_F(RenderRelief, ReliefModeMatchesGisHillshadingWithinOneGreyLevel) {
+// The tool's shading and the same shading worked out here, on each kernel the processor has.
+class RenderReliefOnEachKernel : public OnEachReliefKernelOf<RenderRelief> {};
+ELEV_ON_EACH_RELIEF_KERNEL(RenderReliefOnEachKernel);
+
+ReliefOptions Shading(double azimuth = 315, double altitude = 45, double z = 1,
+                      bool multi = false) {
+    ReliefOptions o;
+    o.shade = true;
+    o.azimuth = azimuth;
+    o.altitude = altitude;
+    o.zFactor = z;
+    o.multidirectional = multi;
+    return o;
+}
+
+TEST_P(RenderReliefOnEachKernel, ReliefModeMatchesGisHillshadingWithinOneGreyLevel) {
     ASSERT_EQ(
         run({"generate", "hills.txt", "--pages-x", "2", "--pages-y", "1", "--seed", "11"}).exitCode,
         0);
@@ -92,20 +82,29 @@ TEST_F(RenderRelief, ReliefModeMatchesGisHillshadingWithinOneGreyLevel) {
     struct Case {
         std::string map;
         std::vector<std::string> ours;
+        ReliefOptions options; // the same as the tool's options
         std::string gdal;
     } cases[] = {
-        {hills, {}, "-z 0.01"},
+        {hills, {}, Shading(), "-z 0.01"},
         {hills,
          {"--azimuth", "60", "--altitude", "20", "--z-factor", "3"},
+         Shading(60, 20, 3),
          "-z 0.03 -az 60 -alt 20"},
         {hills,
          {"--multidirectional", "--altitude", "35", "--z-factor", "0.5"},
+         Shading(315, 35, 0.5, true),
          "-z 0.005 -alt 35 -multidirectional"},
-        {extreme, {}, "-z 0.01"},
-        {extreme, {"--z-factor", "0.001", "--azimuth", "200.5"}, "-z 0.00001 -az 200.5"},
-        {extreme, {"--multidirectional", "--z-factor", "0.01"}, "-z 0.0001 -multidirectional"},
-        {narrow, {"--azimuth", "0"}, "-z 0.01 -az 0"},
-        {small, {"--altitude", "90"}, "-z 0.01 -alt 90"},
+        {extreme, {}, Shading(), "-z 0.01"},
+        {extreme,
+         {"--z-factor", "0.001", "--azimuth", "200.5"},
+         Shading(200.5, 45, 0.001),
+         "-z 0.00001 -az 200.5"},
+        {extreme,
+         {"--multidirectional", "--z-factor", "0.01"},
+         Shading(315, 45, 0.01, true),
+         "-z 0.0001 -multidirectional"},
+        {narrow, {"--azimuth", "0"}, Shading(0), "-z 0.01 -az 0"},
+        {small, {"--altitude", "90"}, Shading(315, 90), "-z 0.01 -alt 90"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"render", c.map, "ours.png", "--mode", "relief"};
@@ -126,6 +125,22 @@ TEST_F(RenderRelief, ReliefModeMatchesGisHillshadingWithinOneGreyLevel) {
                 }
             }
         EXPECT_LE(worst, 1) << c.map << " " << c.gdal << " at pixel " << where;
+
+        const CellGrid read = *ReadElevdump(ReadFileText(c.map).text).grid;
+        std::vector<uint8_t> here(read.size());
+        ReliefGrey(read, read.bounds(), c.options, here.data(), read.width());
+        ASSERT_EQ(gis.width(), read.width());
+        worst = 0;
+        for (int row = 0; row < gis.height(); ++row)
+            for (int col = 0; col < gis.width(); ++col) {
+                const int d = std::abs(here[size_t(row * read.width() + col)] -
+                                       qGray(gis.pixel(col, row)));
+                if (d > worst) {
+                    worst = d;
+                    where = row * gis.width() + col;
+                }
+            }
+        EXPECT_LE(worst, 1) << "here: " << c.map << " " << c.gdal << " at pixel " << where;
     }
 }
 

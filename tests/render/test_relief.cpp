@@ -1,14 +1,29 @@
 #include "render/map_image.h"
 #include "render/relief.h"
+#include "support/extreme_map.h"
+#include "support/relief_kernels.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
 namespace elev {
 namespace {
+
+// Every case runs on each of the shading's kernels this processor has.
+class ReliefShading : public OnEachReliefKernel {};
+ELEV_ON_EACH_RELIEF_KERNEL(ReliefShading);
+class ContourLines : public OnEachReliefKernel {};
+ELEV_ON_EACH_RELIEF_KERNEL(ContourLines);
+class ColourGridWithRelief : public OnEachReliefKernel {};
+ELEV_ON_EACH_RELIEF_KERNEL(ColourGridWithRelief);
+class ReliefGreyPicture : public OnEachReliefKernel {};
+ELEV_ON_EACH_RELIEF_KERNEL(ReliefGreyPicture);
 
 // A grid from rows of stored heights as a picture shows them: the first row is the north
 // edge, each row runs from west to east. The north-west cell is (west, north).
@@ -50,7 +65,7 @@ ReliefOptions Shading(double azimuth = 315, double altitude = 45, double z = 1,
 
 // The expected shades are what GIS hillshading (Horn's method, edges computed) gives for the
 // same heights in user units, corners and edges included.
-TEST(ReliefShade, MatchesHornsHillshadeWithEdgesForLightsAndZFactors) {
+TEST_P(ReliefShading, MatchesHornsHillshadeWithEdgesForLightsAndZFactors) {
     struct Case {
         const char* what;
         ReliefOptions options;
@@ -83,7 +98,7 @@ TEST(ReliefShade, MatchesHornsHillshadeWithEdgesForLightsAndZFactors) {
         EXPECT_EQ(ShadeRows(g, c.options), c.want) << c.what;
 }
 
-TEST(ReliefShade, FlatGroundAndTiltedPlanesShadeAlikeToTheEdges) {
+TEST_P(ReliefShading, FlatGroundAndTiltedPlanesShadeAlikeToTheEdges) {
     // On a plane the extrapolated neighbours lie on the plane too, so edge cells shade as the
     // inner ones; the corners too when the plane tilts north-south only.
     const int rows = 6, cols = 7;
@@ -115,7 +130,7 @@ TEST(ReliefShade, FlatGroundAndTiltedPlanesShadeAlikeToTheEdges) {
     EXPECT_GT(east[2][3], 1);
 }
 
-TEST(ReliefShade, HolesKeepTheirHeightsAndExtremeHeightsStayInRange) {
+TEST_P(ReliefShading, HolesKeepTheirHeightsAndExtremeHeightsStayInRange) {
     CellGrid g = FromRows(kHills);
     CellGrid holed = g;
     for (int32_t y = holed.minY(); y <= holed.maxY(); ++y)
@@ -134,7 +149,7 @@ TEST(ReliefShade, HolesKeepTheirHeightsAndExtremeHeightsStayInRange) {
             }
 }
 
-TEST(ReliefShade, MapsOneCellWideOrHighShadeAlongTheirLengthOnly) {
+TEST_P(ReliefShading, MapsOneCellWideOrHighShadeAlongTheirLengthOnly) {
     const CellGrid one = FromRows({{777}});
     EXPECT_EQ(ReliefShade(one, one.minX(), one.minY(), Shading()), 181);
     // A single row rising to the east, lit from the east: its slope shows, the missing
@@ -146,7 +161,7 @@ TEST(ReliefShade, MapsOneCellWideOrHighShadeAlongTheirLengthOnly) {
                   ReliefShade(tall, x, tall.maxY(), Shading(90)));
 }
 
-TEST(ContourAt, ACellIsOnTheLineOfEachLevelBetweenItAndItsLowestNeighbour) {
+TEST_P(ContourLines, ACellIsOnTheLineOfEachLevelBetweenItAndItsLowestNeighbour) {
     // The centre cell of a 3 x 3 map with the given neighbours (north, west, east, south; the
     // corners do not count).
     struct Case {
@@ -180,7 +195,7 @@ TEST(ContourAt, ACellIsOnTheLineOfEachLevelBetweenItAndItsLowestNeighbour) {
     }
 }
 
-TEST(ContourAt, NeighboursBeyondTheEdgeDoNotCount) {
+TEST_P(ContourLines, NeighboursBeyondTheEdgeDoNotCount) {
     const CellGrid g = FromRows({{2000, 2000, 2000}, {2000, 1500, 2000}});
     // The middle of the north row is above level 20 of the cell south of it; below the south
     // row there is nothing, not a height 0.
@@ -220,7 +235,7 @@ std::vector<uint32_t> Picture(const CellGrid& g, MapMode mode, const ReliefOptio
     return p;
 }
 
-TEST(ColourGridWithRelief, EveryPixelIsTheColourShadedThenLinedAndOffIsPlain) {
+TEST_P(ColourGridWithRelief, EveryPixelIsTheColourShadedThenLinedAndOffIsPlain) {
     // Big enough for the tables and the bands of the colouring.
     const CellGrid g = RandomHills(GridBounds{-700, 1499, -300, 1699}, 5);
     ReliefOptions both = Shading(300, 40, 2, false);
@@ -247,7 +262,7 @@ TEST(ColourGridWithRelief, EveryPixelIsTheColourShadedThenLinedAndOffIsPlain) {
     }
 }
 
-TEST(ColourGridWithRelief, RecolouringTheReachOfAnEditGivesTheWholePictureAnew) {
+TEST_P(ColourGridWithRelief, RecolouringTheReachOfAnEditGivesTheWholePictureAnew) {
     CellGrid g = RandomHills(GridBounds{-40, 39, -30, 29}, 9);
     ReliefOptions both = Shading();
     both.contourInterval = 2;
@@ -272,7 +287,7 @@ TEST(ColourGridWithRelief, RecolouringTheReachOfAnEditGivesTheWholePictureAnew) 
     EXPECT_EQ(ReliefReach(g, GridBounds{-41, -41, 0, 0}, ReliefOptions{}), std::nullopt);
 }
 
-TEST(ReliefGrey, IsTheShadeWithTheLinesOverItOrWhiteGround) {
+TEST_P(ReliefGreyPicture, IsTheShadeWithTheLinesOverItOrWhiteGround) {
     const CellGrid g = FromRows(kHills);
     ReliefOptions both = Shading();
     both.contourInterval = 100;
@@ -295,6 +310,64 @@ TEST(ReliefGrey, IsTheShadeWithTheLinesOverItOrWhiteGround) {
                                 : line == ContourLine::Ordinary ? 127
                                                                 : 0);
         }
+}
+
+// The kernels differ only in how their reciprocal square roots are estimated, which moves a
+// shade by the last bits of single precision: one grey level at most, and only where the
+// exact value lies on a half. Lines and every other step are the same on each.
+TEST(ReliefKernels, AgreeWithEachOtherOnCliffsHolesAndTheWholeRangeOfHeights) {
+    // Widths that leave every kernel a part-group at the end of its rows.
+    CellGrid cliffs = ExtremeMap(GridBounds{-101, 101, -40, 40}, 21);
+    CellGrid whole = ExtremeMap(GridBounds{0, 36, 0, 18}, 22);
+    std::mt19937 rng(23);
+    for (int32_t y = whole.minY(); y <= whole.maxY(); ++y)
+        for (int32_t x = whole.minX(); x <= whole.maxX(); ++x)
+            if (rng() % 3 == 0)
+                whole.at(x, y).height = rng() % 2 ? INT32_MAX : INT32_MIN + int32_t(rng() % 3);
+    ReliefOptions lines;
+    lines.contourInterval = 7;
+    ReliefOptions steepWithLines = Shading(123, 17, 1000);
+    steepWithLines.contourInterval = 1;
+    const ReliefOptions options[] = {Shading(), Shading(200.5, 45, 0.001), steepWithLines,
+                                     Shading(315, 45, 0.01, true), lines};
+    const auto grey = [](const CellGrid& g, const ReliefOptions& o) {
+        std::vector<uint8_t> p(g.size());
+        ReliefGrey(g, g.bounds(), o, p.data(), g.width());
+        return p;
+    };
+    const std::vector<relief_detail::ReliefKernels> kernels = relief_detail::AvailableKernels();
+    const CellGrid hills = RandomHills(GridBounds{-700, 499, -300, 199}, 5);
+    for (const CellGrid* g : std::initializer_list<const CellGrid*>{&cliffs, &whole, &hills})
+        for (const ReliefOptions& o : options) {
+            ASSERT_TRUE(relief_detail::UseKernels(kernels.front()));
+            const std::vector<uint8_t> plainGrey = grey(*g, o);
+            const std::vector<uint32_t> plainColour = Picture(*g, MapMode::ColourHeight, o);
+            for (relief_detail::ReliefKernels k : kernels) {
+                ASSERT_TRUE(relief_detail::UseKernels(k));
+                const std::vector<uint8_t> kGrey = grey(*g, o);
+                const std::vector<uint32_t> kColour = Picture(*g, MapMode::ColourHeight, o);
+                int worst = 0, differ = 0;
+                for (size_t i = 0; i < kGrey.size(); ++i) {
+                    const int d = std::abs(int(kGrey[i]) - int(plainGrey[i]));
+                    worst = std::max(worst, d);
+                    differ += d != 0;
+                    for (int shift : {0, 8, 16}) {
+                        const int c = std::abs(int((kColour[i] >> shift) & 0xFF) -
+                                               int((plainColour[i] >> shift) & 0xFF));
+                        worst = std::max(worst, c);
+                    }
+                }
+                const char* name = relief_detail::KernelsName(k);
+                EXPECT_LE(worst, 1) << name;
+                // halves are rare: on the hills about one cell in 50000
+                EXPECT_LE(differ, int(kGrey.size() / 1000)) << name;
+                if (!o.shade) {
+                    EXPECT_EQ(kGrey, plainGrey) << name;
+                    EXPECT_EQ(kColour, plainColour) << name;
+                }
+            }
+        }
+    relief_detail::UseKernels(kernels.back());
 }
 
 } // namespace
