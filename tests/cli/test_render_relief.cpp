@@ -133,8 +133,8 @@ TEST_P(RenderReliefOnEachKernel, ReliefModeMatchesGisHillshadingWithinOneGreyLev
         worst = 0;
         for (int row = 0; row < gis.height(); ++row)
             for (int col = 0; col < gis.width(); ++col) {
-                const int d = std::abs(here[size_t(row * read.width() + col)] -
-                                       qGray(gis.pixel(col, row)));
+                const int d =
+                    std::abs(here[size_t(row * read.width() + col)] - qGray(gis.pixel(col, row)));
                 if (d > worst) {
                     worst = d;
                     where = row * gis.width() + col;

@@ -26,8 +26,8 @@ class OnEachReliefKernelOf : public Base,
 };
 using OnEachReliefKernel = OnEachReliefKernelOf<>;
 
-inline std::string ReliefKernelsName(
-    const ::testing::TestParamInfo<relief_detail::ReliefKernels>& info) {
+inline std::string
+ReliefKernelsName(const ::testing::TestParamInfo<relief_detail::ReliefKernels>& info) {
     return relief_detail::KernelsName(info.param);
 }
 
