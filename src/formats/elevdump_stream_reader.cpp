@@ -148,8 +148,11 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     const ElevdumpReadLimits& limits = options.limits;
     const unsigned threads = std::clamp(
         options.threads == 0 ? DefaultFileThreads() : options.threads, 1u, kMaxReadThreads);
+    // Two pieces are held at once: with a few threads or more, less than a read of a file
+    // holds in the 512 KiB buffer of each thread.
     const size_t pieceBytes =
-        streamBytes != 0 ? streamBytes : std::max<size_t>(size_t(4) << 20, size_t(threads) << 19);
+        streamBytes != 0 ? streamBytes
+                         : std::max<size_t>(size_t(1) << 20, size_t(threads) * (size_t(3) << 16));
     const unsigned partsWanted = threads == 1 ? 1 : threads * kPartsPerThread;
 
     ElevdumpReadResult result;

@@ -26,7 +26,7 @@ StreamStart ReadStreamStart(ByteStream& stream);
 // one comes. While the pieces keep within the east, west and south edges of those before (a
 // map written from south to north), the cells go straight into the rows of the grid, which
 // grow northwards and become the grid's at the end without a copy: beyond the grid the read
-// holds two pieces (streamBytes each, by default threads x 512 KiB and at least 4 MiB). A piece
+// holds two pieces (streamBytes each, by default threads x 192 KiB and at least 1 MiB). A piece
 // past those edges makes the rows be made again, wider, at the cost of a copy; after a few
 // such pieces the cells go into tiles instead, which take any order and move into the grid at
 // the end, at the cost of the tiles' tables and a few per cent of the grid more. The result,
