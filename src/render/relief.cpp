@@ -277,10 +277,20 @@ constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 // 1/(2 step) away from every whole number, farther than (h + 1/2) times the step's reciprocal
 // can err for heights below 2^31, so the product has the same floor. West to east: cells
 // points at the eastmost. The same for the index lines' step, five times as long.
+//
+// In single precision the product errs by little more than |h + 1/2| / step times 2^-23 (the
+// roundings of the reciprocal and of the product), less than 1/(2 step) while |h| <= 2^21
+// (where h + 1/2 is exact too), so there the vector loops take the single-precision product,
+// twice as many at once, and fall back on the double one for a group with any height beyond.
 struct LevelSteps {
     double inverse;      // 1 / step
     double inverseIndex; // 1 / (5 step)
+    float inverseFloat = float(inverse);
+    float inverseIndexFloat = float(inverseIndex);
 };
+
+// Heights h with -kFloatLevels <= h < kFloatLevels have their levels from single precision.
+constexpr int32_t kFloatLevels = 1 << 21;
 
 [[gnu::always_inline]] inline int32_t Floor(double q) {
     const int32_t t = int32_t(q); // towards zero
@@ -302,9 +312,23 @@ struct LevelSteps {
     const __m256d inverse = _mm256_set1_pd(steps.inverse);
     const __m256d inverseIndex = _mm256_set1_pd(steps.inverseIndex);
     const __m256d half = _mm256_set1_pd(0.5);
+    const __m256 inverseFloat = _mm256_set1_ps(steps.inverseFloat);
+    const __m256 inverseIndexFloat = _mm256_set1_ps(steps.inverseIndexFloat);
+    const __m256i offset = _mm256_set1_epi32(kFloatLevels);
+    const __m256i beyond = _mm256_set1_epi32(-2 * kFloatLevels); // the bits from 2^22 up
     int64_t k = 0;
     for (; k + 8 <= count; k += 8) {
         const __m256i heights = EightHeightsWestwards(cells - k);
+        if (_mm256_testz_si256(_mm256_add_epi32(heights, offset), beyond)) {
+            const __m256 h = _mm256_add_ps(_mm256_cvtepi32_ps(heights), _mm256_set1_ps(0.5f));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(into + k),
+                _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(h, inverseFloat))));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(intoIndex + k),
+                _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(h, inverseIndexFloat))));
+            continue;
+        }
         const __m256d low =
             _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(heights)), half);
         const __m256d high =
@@ -331,9 +355,22 @@ struct LevelSteps {
     const __m512d inverse = _mm512_set1_pd(steps.inverse);
     const __m512d inverseIndex = _mm512_set1_pd(steps.inverseIndex);
     const __m512d half = _mm512_set1_pd(0.5);
+    const __m512 inverseFloat = _mm512_set1_ps(steps.inverseFloat);
+    const __m512 inverseIndexFloat = _mm512_set1_ps(steps.inverseIndexFloat);
+    const __m512i offset = _mm512_set1_epi32(kFloatLevels);
+    const __m512i beyond = _mm512_set1_epi32(-2 * kFloatLevels);
+    constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     int64_t k = 0;
     for (; k + 16 <= count; k += 16) {
         const __m512i heights = SixteenHeightsWestwards(cells - k);
+        if (_mm512_test_epi32_mask(_mm512_add_epi32(heights, offset), beyond) == 0) {
+            const __m512 h = _mm512_add_ps(_mm512_cvtepi32_ps(heights), _mm512_set1_ps(0.5f));
+            _mm512_storeu_si512(into + k,
+                                _mm512_cvt_roundps_epi32(_mm512_mul_ps(h, inverseFloat), kDown));
+            _mm512_storeu_si512(intoIndex + k, _mm512_cvt_roundps_epi32(
+                                                   _mm512_mul_ps(h, inverseIndexFloat), kDown));
+            continue;
+        }
         const __m512d low =
             _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(heights)), half);
         const __m512d high =

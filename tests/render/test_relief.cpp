@@ -195,6 +195,73 @@ TEST_P(ContourLines, ACellIsOnTheLineOfEachLevelBetweenItAndItsLowestNeighbour) 
     }
 }
 
+// floor(a / b), worked out in whole numbers.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// Rows wide enough for the vector loops, of heights on, one below and one above whole steps
+// (the index lines' too), from the least height to the greatest; each cell's line against
+// one worked out from the heights in whole numbers. Heights up to +-2^21, up to +-2^25 and
+// all in maps of their own, so that smaller heights come in whole groups too.
+TEST_P(ContourLines, EveryLevelIsExactAtTheStepsForEveryHeight) {
+    for (int32_t interval : {1, 3, 7, 50, 1000, kMaxContourInterval}) {
+        const int64_t step = int64_t(interval) * 100;
+        for (const int64_t most : {int64_t(1) << 21, int64_t(1) << 25, int64_t(INT32_MAX) + 1}) {
+            std::vector<int64_t> candidates = {
+                INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1, 0, -1, 1};
+            for (int64_t bound : {(int64_t(1) << 21) - 1, int64_t(1) << 21, int64_t(1) << 24,
+                                  (int64_t(1) << 25) - 1})
+                for (int64_t sign : {-1, 1})
+                    for (int64_t d : {-1, 0, 1})
+                        candidates.push_back(sign * bound + d);
+            for (int64_t k : {1, 2, 5, 10, 25, 1000, 4321, 77777, 333333, 4000000})
+                for (int64_t sign : {-1, 1})
+                    for (int64_t d : {-1, 0, 1}) {
+                        candidates.push_back(sign * k * step + d);
+                        candidates.push_back(sign * k * 5 * step + d);
+                    }
+            // the last whole steps before the ends of the range
+            for (int64_t end : {FloorDiv(INT32_MAX, step) * step, FloorDiv(INT32_MIN, step) * step,
+                                FloorDiv(INT32_MAX, 5 * step) * 5 * step,
+                                FloorDiv(INT32_MIN, 5 * step) * 5 * step})
+                for (int64_t d : {-1, 0, 1})
+                    candidates.push_back(end + d);
+            std::erase_if(candidates, [&](int64_t h) {
+                return h < -most || h >= most || h < INT32_MIN || h > INT32_MAX;
+            });
+            std::mt19937 rng(uint32_t(interval) + uint32_t(most >> 20));
+            CellGrid g(GridBounds{-30, 40, -5, 6});
+            for (int32_t y = g.minY(); y <= g.maxY(); ++y)
+                for (int32_t x = g.minX(); x <= g.maxX(); ++x)
+                    g.at(x, y).height = int32_t(candidates[rng() % candidates.size()]);
+            ReliefOptions lines;
+            lines.contourInterval = interval;
+            std::vector<uint8_t> grey(g.size());
+            ReliefGrey(g, g.bounds(), lines, grey.data(), g.width());
+            int wrong = 0;
+            for (int32_t y = g.maxY(); y >= g.minY(); --y)
+                for (int32_t x = g.maxX(); x >= g.minX(); --x) {
+                    const int64_t level = FloorDiv(g.at(x, y).height, step);
+                    int64_t low = level;
+                    const int32_t dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+                    for (int i = 0; i < 4; ++i)
+                        if (g.contains(x + dx[i], y + dy[i]))
+                            low = std::min(low, FloorDiv(g.at(x + dx[i], y + dy[i]).height, step));
+                    const int want = level <= low                            ? 255
+                                     : FloorDiv(level, 5) > FloorDiv(low, 5) ? 0
+                                                                             : 127;
+                    const size_t i =
+                        size_t(g.maxY() - y) * size_t(g.width()) + size_t(g.maxX() - x);
+                    if (grey[i] != want && ++wrong <= 3)
+                        ADD_FAILURE() << "height " << g.at(x, y).height << " every " << interval
+                                      << ": " << int(grey[i]) << " not " << want;
+                }
+            EXPECT_EQ(wrong, 0) << "every " << interval << ", heights below " << most;
+        }
+    }
+}
+
 TEST_P(ContourLines, NeighboursBeyondTheEdgeDoNotCount) {
     const CellGrid g = FromRows({{2000, 2000, 2000}, {2000, 1500, 2000}});
     // The middle of the north row is above level 20 of the cell south of it; below the south
