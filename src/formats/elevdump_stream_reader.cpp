@@ -13,9 +13,12 @@
 #include "formats/stream_piece.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -31,6 +34,8 @@ namespace {
 
 constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
+// The pieces held at once: the one being read and the one coming in.
+constexpr size_t kHeldPieces = 2;
 // Pieces that go past the edges seen so far and make the rows be made again, before the cells
 // go into tiles: each costs a copy of the rows so far.
 constexpr int kMaxRowRemakes = 2;
@@ -113,6 +118,104 @@ class StreamCells {
     int remakes_ = 0;
 };
 
+// Fills pieces of a stream on a thread of its own, ahead of the reader, as long as a piece is
+// free: the reader hands back each piece it is done with and takes the next.
+class PieceFeed {
+  public:
+    PieceFeed(ByteStream& stream, size_t bytes) : stream_(stream), bytes_(bytes) {}
+    ~PieceFeed() { stop(); }
+
+    bool started() const { return started_; }
+    // Starts filling the pieces after first into free.
+    void start(const StreamPiece& first, std::vector<StreamPiece*> free) {
+        started_ = true;
+        carry_.takeRest(first);
+        free_ = std::move(free);
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            inline_ = true; // no thread to be had: each piece is filled when it is wanted
+        }
+    }
+    // Hands back done and returns the piece after it; rethrows what the stream threw.
+    StreamPiece* next(StreamPiece* done) {
+        if (inline_) {
+            done->takeRest(carry_);
+            done->fill(stream_, bytes_);
+            carry_.takeRest(*done);
+            return done;
+        }
+        std::unique_lock lock(mutex_);
+        free_.push_back(done);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            if (error_)
+                std::rethrow_exception(error_);
+            throw SourceReadError(EIO);
+        }
+        StreamPiece* piece = ready_.front();
+        ready_.erase(ready_.begin());
+        return piece;
+    }
+    void stop() {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        thread_.join();
+    }
+
+  private:
+    void run() {
+        try {
+            for (;;) {
+                StreamPiece* piece;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return !free_.empty() || stopping_; });
+                    if (stopping_)
+                        break;
+                    piece = free_.back();
+                    free_.pop_back();
+                }
+                piece->takeRest(carry_);
+                piece->fill(stream_, bytes_);
+                carry_.takeRest(*piece);
+                const bool end = piece->last() || piece->lineTooLong();
+                const std::lock_guard lock(mutex_);
+                ready_.push_back(piece);
+                changed_.notify_all();
+                if (end)
+                    break;
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            error_ = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    ByteStream& stream_;
+    const size_t bytes_;
+    StreamPiece carry_; // the start of the line after the piece filled last
+    std::thread thread_;
+    bool started_ = false;
+    bool inline_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<StreamPiece*> free_;
+    std::vector<StreamPiece*> ready_;
+    std::exception_ptr error_;
+    bool ended_ = false;
+    bool stopping_ = false;
+};
+
 } // namespace
 
 StreamStart ReadStreamStart(ByteStream& stream) {
@@ -163,15 +266,14 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     bool checkOnly = false; // the cells span too much: the rest is only checked
     uint8_t code = 0;
     int32_t height = 0;
-    // While one piece is read, the next comes in on a thread of its own.
+    // While a piece is read, the next comes in on a thread of its own.
     bool first = true; // the first piece
     std::optional<WorkCrew> crew; // the threads of the passes, for more than one piece
-    StreamPiece pieces[2];
+    std::vector<StreamPiece> pieces(kHeldPieces);
     StreamPiece* now = &pieces[0];
-    StreamPiece* next = &pieces[1];
-    size_t nextBytes = pieceBytes;
     now->take(start.rest, start.ended);
-    now->fill(stream, nextBytes);
+    now->fill(stream, pieceBytes);
+    PieceFeed feed(stream, pieceBytes);
     for (;;) {
         if (now->lineTooLong()) {
             result.error = NotRead(LineText(lines + 1) + " is longer than the " +
@@ -179,29 +281,12 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
                                    " bytes a line read from a stream may have.");
             return result;
         }
-        std::exception_ptr fillError;
-        std::thread filler;
-        if (!now->last()) {
-            next->takeRest(*now);
-            try {
-                filler = std::thread([&] {
-                    try {
-                        next->fill(stream, nextBytes);
-                    } catch (...) {
-                        fillError = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error&) {
-                next->fill(stream, nextBytes); // no thread to be had: the piece comes after
-            }
+        if (!now->last() && !feed.started()) {
+            std::vector<StreamPiece*> free;
+            for (size_t i = 1; i < pieces.size(); ++i)
+                free.push_back(&pieces[i]);
+            feed.start(*now, std::move(free));
         }
-        struct Joined {
-            std::thread& t;
-            ~Joined() {
-                if (t.joinable())
-                    t.join();
-            }
-        } joined{filler};
 
         const LineEndedByteSource source(now->lines());
         const uint64_t cut = now->lines().size();
@@ -240,12 +325,9 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
             return result;
         if (now->last())
             break;
-        if (filler.joinable())
-            filler.join();
-        if (fillError)
-            std::rethrow_exception(fillError);
-        std::swap(now, next);
+        now = feed.next(now);
     }
+    feed.stop();
     for (StreamPiece& p : pieces)
         p = StreamPiece();
 
