@@ -240,10 +240,13 @@ void BM_View3dOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_View3dOpen)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// The height pen chosen and one press made and journaled, so that the measurement starts
-// after whatever the first edit of a window costs (with the journal on, its first snapshot of
-// a map that came from no file).
+// The window made active, the height pen chosen and one press made, so that the measurement
+// starts after whatever the first edit of a window costs (with the journal on, its first
+// snapshot of a map that came from no file).
 void WarmUpThePen(Window& w) {
+    // the window painted in is the active one, as it is for a hand on the pointer (and as
+    // showing the 3D view leaves it)
+    w.form->activateWindow();
     w.click("Command_HgtMinus");
     QWidget* canvas = w.form->canvas();
     const QPoint at = w.cellPixel(3, 3);
