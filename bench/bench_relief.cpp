@@ -1,5 +1,5 @@
 // What relief shading and contour lines add to the colouring: the whole map plain, shaded,
-// and shaded with lines, on maps of 4 x 4 and 64 x 64 pages, with the colour tables already
+// shaded with lines, and with lines alone, on maps of 4 x 4 and 64 x 64 pages, with the colour tables already
 // built (as the editor's redraw has them); and the recolouring of one page with the ring of
 // cells around it that an edit needs.
 
@@ -18,7 +18,7 @@ using namespace elev::bench;
 
 ReliefOptions Chosen(int64_t which) {
     ReliefOptions o;
-    o.shade = which >= 1;
+    o.shade = which >= 1 && which <= 3;
     o.contourInterval = which >= 2 ? 2 : 0;
     o.multidirectional = which == 3;
     return o;
@@ -26,7 +26,7 @@ ReliefOptions Chosen(int64_t which) {
 
 const char* Label(int64_t which) {
     static const char* const labels[] = {"plain", "relief", "relief+contours",
-                                         "multidirectional+contours"};
+                                         "multidirectional+contours", "contours"};
     return labels[which];
 }
 
@@ -48,7 +48,7 @@ void BM_ColourWholeMap(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ColourWholeMap)
-    ->ArgsProduct({{4, 64}, {0, 1, 2, 3}})
+    ->ArgsProduct({{4, 64}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -69,7 +69,7 @@ void BM_RecolourOnePage(benchmark::State& state) {
     state.SetLabel(Label(state.range(1)));
 }
 BENCHMARK(BM_RecolourOnePage)
-    ->ArgsProduct({{4, 64}, {0, 1, 2}})
+    ->ArgsProduct({{4, 64}, {0, 1, 2, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
