@@ -1,7 +1,7 @@
 // What relief shading and contour lines add to the colouring: the whole map plain, shaded,
-// shaded with lines, and with lines alone, on maps of 4 x 4 and 64 x 64 pages, with the colour tables already
-// built (as the editor's redraw has them); and the recolouring of one page with the ring of
-// cells around it that an edit needs.
+// shaded with lines, and with lines alone, on maps of 4 x 4 and 64 x 64 pages, with the
+// colour tables already built (as the editor's redraw has them); and the recolouring of one
+// page with the ring of cells around it that an edit needs.
 
 #include "big_map.h"
 #include "render/map_image.h"
