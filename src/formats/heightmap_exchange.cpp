@@ -121,7 +121,6 @@ BesideResult WriteBeside(const std::string& path, Write write) {
 // The gray PNG of the rows; `clamped` gets the count of heights outside the range.
 PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
     const size_t width = size_t(rows.width());
-    const bool sixteen = rows.bitDepth() == 16;
     // A row may be made more than once, so its count is kept by row, not added up.
     std::vector<int64_t> clampedInRow(size_t(rows.height()), 0);
     PngEncodeResult png = WritePng(
@@ -130,15 +129,7 @@ PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
             thread_local std::vector<uint16_t> samples;
             samples.resize(width);
             clampedInRow[size_t(y)] = rows.fill(y, samples.data());
-            const uint16_t* s = samples.data();
-            if (sixteen)
-                for (size_t x = 0; x < width; ++x) {
-                    row[2 * x] = uint8_t(s[x] >> 8);
-                    row[2 * x + 1] = uint8_t(s[x]);
-                }
-            else
-                for (size_t x = 0; x < width; ++x)
-                    row[x] = uint8_t(s[x]);
+            StoreGraySamples(samples.data(), width, rows.bitDepth(), row);
         });
     clamped = 0;
     for (const int64_t n : clampedInRow)

@@ -378,21 +378,24 @@ PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsign
     return result;
 }
 
+void StoreGraySamples(const uint16_t* samples, size_t count, int bitDepth, uint8_t* row) {
+    if (bitDepth == 16)
+        for (size_t x = 0; x < count; ++x) {
+            row[2 * x] = uint8_t(samples[x] >> 8);
+            row[2 * x + 1] = uint8_t(samples[x]);
+        }
+    else
+        for (size_t x = 0; x < count; ++x)
+            row[x] = uint8_t(samples[x]);
+}
+
 PngEncodeResult EncodeGrayPng(const GrayPicture& picture, unsigned threads) {
     const int bytes = picture.bitDepth == 16 ? 2 : 1;
     const uint16_t* samples = picture.samples.data();
     const size_t width = size_t(std::max(picture.width, 0));
     return WritePng({picture.width, picture.height, bytes * 8, 1},
                     [&](int32_t y, uint8_t* row) {
-                        const uint16_t* s = samples + size_t(y) * width;
-                        if (bytes == 2)
-                            for (size_t x = 0; x < width; ++x) {
-                                row[2 * x] = uint8_t(s[x] >> 8);
-                                row[2 * x + 1] = uint8_t(s[x]);
-                            }
-                        else
-                            for (size_t x = 0; x < width; ++x)
-                                row[x] = uint8_t(s[x]);
+                        StoreGraySamples(samples + size_t(y) * width, width, bytes * 8, row);
                     },
                     threads);
 }

@@ -39,6 +39,10 @@ struct PngShape {
 // at once, for any row in any order, and more than once for some rows.
 using PngRowSource = std::function<void(int32_t y, uint8_t* row)>;
 
+// Stores `count` gray samples as a PNG row holds them: one byte each at 8 bits, two with the
+// high byte first at 16 bits.
+void StoreGraySamples(const uint16_t* samples, size_t count, int bitDepth, uint8_t* row);
+
 // The number of threads the writer uses when told 0: WorkThreads(), every core unless the
 // program set a limit.
 unsigned PngWriterThreads(unsigned threads);
