@@ -1,5 +1,9 @@
 #include "model/cell_copy.h"
 
+#include "model/split_work.h"
+#include "model/work_threads.h"
+
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -29,6 +33,22 @@ void CopyCells(Cell* to, const Cell* from, size_t count) {
         // No thread to be had: copy on this one.
         std::memcpy(to, from, bytes);
     }
+}
+
+CellGrid CopyOfGrid(const CellGrid& grid) {
+    if (grid.empty())
+        return CellGrid(); // an empty grid's bounds name no cells
+    CellGrid copy(grid.bounds());
+    // The copy's pages are fresh: the threads share their faults, which cost more than the
+    // copying itself when the system has to find the memory first.
+    constexpr size_t kPieceCells = (size_t(8) << 20) / sizeof(Cell);
+    const size_t pieces = (grid.size() + kPieceCells - 1) / kPieceCells;
+    RunOnThreads(pieces, std::min(WorkThreads(), 8u), [&](size_t i, unsigned) {
+        const size_t first = i * kPieceCells;
+        const size_t count = std::min(kPieceCells, grid.size() - first);
+        std::memcpy(copy.data() + first, grid.data() + first, count * sizeof(Cell));
+    });
+    return copy;
 }
 
 std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to) {

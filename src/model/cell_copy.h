@@ -14,6 +14,9 @@ namespace elev {
 // copied on a short-lived second thread that is joined before returning.
 void CopyCells(Cell* to, const Cell* from, size_t count);
 
+// A copy of the whole grid, made on several threads (the journal's snapshots of the map).
+CellGrid CopyOfGrid(const CellGrid& grid);
+
 // Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap,
 // nothing when either grid is empty or they do not overlap.
 std::optional<GridBounds> CopyOverlap(const CellGrid& from, CellGrid& to);

@@ -1,5 +1,7 @@
 #include "ui/recovery_journal_keeper.h"
 
+#include "model/cell_copy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -144,7 +146,7 @@ void JournalKeeper::endForExit() {
 void JournalKeeper::start(const CellGrid& map, bool withSnapshot) {
     std::unique_ptr<CellGrid> snapshot;
     if (withSnapshot)
-        snapshot = std::make_unique<CellGrid>(map);
+        snapshot = std::make_unique<CellGrid>(CopyOfGrid(map));
     // The hash of a file the map was read from is taken on the writer's thread.
     writer_->start(base_, baseIsFile_ && !baseHashed_, std::move(snapshot));
     unjournaled_ = false;
@@ -188,7 +190,7 @@ void JournalKeeper::takeChanges() {
             }
         }
         if (changes.whole() || writer_->handedBytes() > mapBytes)
-            writer_->snapshot(std::make_unique<CellGrid>(*map));
+            writer_->snapshot(std::make_unique<CellGrid>(CopyOfGrid(*map)));
         else
             writer_->pages(map->bounds(), CopyPages(*map, changes.pages()));
     } catch (const std::bad_alloc&) {

@@ -21,5 +21,22 @@ TEST(CopyCells, CopiesEveryCellWhetherSplitOrNot) {
     }
 }
 
+// A grid of no cells, of one, of part of a piece, and of several pieces with a short last one.
+TEST(CopyOfGrid, CopiesEveryCellAndTheBounds) {
+    EXPECT_TRUE(CopyOfGrid(CellGrid()).empty());
+    for (const GridBounds bounds :
+         {GridBounds{}, GridBounds{-3, 4, 10, 12}, GridBounds{-1024, 1023, -700, 600}}) {
+        CellGrid grid(bounds);
+        for (size_t i = 0; i < grid.size(); ++i)
+            grid.data()[i] =
+                Cell{int32_t(i * 13 - 5000), uint8_t(i), uint8_t(i >> 8), i % 5 == 0, 0};
+        const CellGrid copy = CopyOfGrid(grid);
+        ASSERT_EQ(copy.bounds(), grid.bounds());
+        ASSERT_EQ(copy.size(), grid.size());
+        for (size_t i = 0; i < grid.size(); ++i)
+            ASSERT_EQ(copy.data()[i], grid.data()[i]) << "cell " << i;
+    }
+}
+
 } // namespace
 } // namespace elev
