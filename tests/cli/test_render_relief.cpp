@@ -5,6 +5,7 @@
 #include "render/relief.h"
 #include "support/extreme_map.h"
 #include "support/relief_kernels.h"
+#include "support/shading_options.h"
 #include "tool_runner.h"
 
 #include <QImage>
@@ -59,17 +60,6 @@ class RenderRelief : public ::testing::Test {
 // The tool's shading and the same shading worked out here, on each kernel the processor has.
 class RenderReliefOnEachKernel : public OnEachReliefKernelOf<RenderRelief> {};
 ELEV_ON_EACH_RELIEF_KERNEL(RenderReliefOnEachKernel);
-
-ReliefOptions Shading(double azimuth = 315, double altitude = 45, double z = 1,
-                      bool multi = false) {
-    ReliefOptions o;
-    o.shade = true;
-    o.azimuth = azimuth;
-    o.altitude = altitude;
-    o.zFactor = z;
-    o.multidirectional = multi;
-    return o;
-}
 
 TEST_P(RenderReliefOnEachKernel, ReliefModeMatchesGisHillshadingWithinOneGreyLevel) {
     ASSERT_EQ(

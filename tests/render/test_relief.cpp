@@ -2,6 +2,7 @@
 #include "render/relief.h"
 #include "support/extreme_map.h"
 #include "support/relief_kernels.h"
+#include "support/shading_options.h"
 
 #include <algorithm>
 #include <climits>
@@ -51,17 +52,6 @@ std::vector<std::vector<int>> ShadeRows(const CellGrid& g, const ReliefOptions& 
 // Heights 0..900 units with steep and gentle slopes in every direction.
 const std::vector<std::vector<int32_t>> kHills = {
     {0, 0, 0, 0, 0}, {0, 10000, 30000, 0, 0}, {0, 0, 90000, 0, 5000}, {1000, 0, 0, 0, 70000}};
-
-ReliefOptions Shading(double azimuth = 315, double altitude = 45, double z = 1,
-                      bool multi = false) {
-    ReliefOptions o;
-    o.shade = true;
-    o.azimuth = azimuth;
-    o.altitude = altitude;
-    o.zFactor = z;
-    o.multidirectional = multi;
-    return o;
-}
 
 // The expected shades are what GIS hillshading (Horn's method, edges computed) gives for the
 // same heights in user units, corners and edges included.
