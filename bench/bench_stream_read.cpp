@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -62,6 +63,20 @@ void BM_ReadByName(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadByName)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Writes the whole text into the pipe's end and closes it, as a program feeding standard input.
+void WriteAllAndClose(const std::string& text, int end) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(end, p, left);
+        if (n <= 0)
+            break;
+        p += n;
+        left -= size_t(n);
+    }
+    ::close(end);
+}
+
 void BM_ReadFromPipe(benchmark::State& state) {
     const MapFile& file = FileOf(int(state.range(0)));
     for (auto _ : state) {
@@ -70,18 +85,7 @@ void BM_ReadFromPipe(benchmark::State& state) {
             state.SkipWithError("cannot make a pipe");
             return;
         }
-        std::thread feeder([&file, end = ends[1]] {
-            const char* p = file.text.data();
-            size_t left = file.text.size();
-            while (left > 0) {
-                const ssize_t n = ::write(end, p, left);
-                if (n <= 0)
-                    break;
-                p += n;
-                left -= size_t(n);
-            }
-            ::close(end);
-        });
+        std::thread feeder(WriteAllAndClose, std::cref(file.text), ends[1]);
         DroppedFile read = ReadDroppedDescriptor(ends[0]);
         feeder.join();
         ::close(ends[0]);
@@ -108,18 +112,7 @@ void BM_PipeAlone(benchmark::State& state) {
             return;
         }
         ::fcntl(ends[0], F_SETPIPE_SZ, int(buffer.size()));
-        std::thread feeder([&file, end = ends[1]] {
-            const char* p = file.text.data();
-            size_t left = file.text.size();
-            while (left > 0) {
-                const ssize_t n = ::write(end, p, left);
-                if (n <= 0)
-                    break;
-                p += n;
-                left -= size_t(n);
-            }
-            ::close(end);
-        });
+        std::thread feeder(WriteAllAndClose, std::cref(file.text), ends[1]);
         size_t got = 0;
         for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;)
             got += size_t(n);
