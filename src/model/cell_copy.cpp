@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace elev {
 
 namespace {
-// Below this a second thread costs more than it saves.
+// Below this more threads cost more than they save.
 constexpr size_t kSplitBytes = size_t(4) << 20;
+// The share of one thread's turn.
+constexpr size_t kPieceCells = (size_t(8) << 20) / sizeof(Cell);
 } // namespace
 
 void CopyCells(Cell* to, const Cell* from, size_t count) {
@@ -23,31 +23,20 @@ void CopyCells(Cell* to, const Cell* from, size_t count) {
         std::memcpy(to, from, bytes);
         return;
     }
-    const size_t half = count / 2;
-    try {
-        std::thread upper(
-            [=] { std::memcpy(to + half, from + half, (count - half) * sizeof(Cell)); });
-        std::memcpy(to, from, half * sizeof(Cell));
-        upper.join();
-    } catch (const std::system_error&) {
-        // No thread to be had: copy on this one.
-        std::memcpy(to, from, bytes);
-    }
+    // Pieces on a few threads, which also share the faults of fresh pages: those cost more
+    // than the copying itself when the system has to find the memory first.
+    const size_t pieces = (count + kPieceCells - 1) / kPieceCells;
+    RunOnThreads(pieces, std::min(WorkThreads(), 8u), [&](size_t i, unsigned) {
+        const size_t first = i * kPieceCells;
+        std::memcpy(to + first, from + first, std::min(kPieceCells, count - first) * sizeof(Cell));
+    });
 }
 
 CellGrid CopyOfGrid(const CellGrid& grid) {
     if (grid.empty())
         return CellGrid(); // an empty grid's bounds name no cells
     CellGrid copy(grid.bounds());
-    // The copy's pages are fresh: the threads share their faults, which cost more than the
-    // copying itself when the system has to find the memory first.
-    constexpr size_t kPieceCells = (size_t(8) << 20) / sizeof(Cell);
-    const size_t pieces = (grid.size() + kPieceCells - 1) / kPieceCells;
-    RunOnThreads(pieces, std::min(WorkThreads(), 8u), [&](size_t i, unsigned) {
-        const size_t first = i * kPieceCells;
-        const size_t count = std::min(kPieceCells, grid.size() - first);
-        std::memcpy(copy.data() + first, grid.data() + first, count * sizeof(Cell));
-    });
+    CopyCells(copy.data(), grid.data(), grid.size());
     return copy;
 }
 

@@ -9,12 +9,13 @@
 
 namespace elev {
 
-// Copies count cells. A whole-map copy (the undo snapshot and its restore) is bound by memory
-// bandwidth, which one core does not fill: large copies are split in two halves, one of them
-// copied on a short-lived second thread that is joined before returning.
+// Copies count cells. A whole-map copy (the undo snapshot and its restore, the journal's
+// snapshots) is bound by memory bandwidth and by the faults of fresh pages, which one core does
+// not keep up with: large copies are cut into pieces copied on a few short-lived threads,
+// joined before returning.
 void CopyCells(Cell* to, const Cell* from, size_t count);
 
-// A copy of the whole grid, made on several threads (the journal's snapshots of the map).
+// A copy of the whole grid, made as CopyCells copies.
 CellGrid CopyOfGrid(const CellGrid& grid);
 
 // Copies the cells of `from` into `to` over the overlap of their bounds; returns the overlap,

@@ -6,7 +6,7 @@
 namespace elev {
 namespace {
 
-// Sizes on both sides of the point where the copy is split across two threads, odd ones
+// Sizes on both sides of the point where the copy is cut into pieces for threads, odd ones
 // included so that the halves differ in length.
 TEST(CopyCells, CopiesEveryCellWhetherSplitOrNot) {
     for (size_t count : {size_t(0), size_t(1), size_t(524287), size_t(524288), size_t(1048577)}) {
