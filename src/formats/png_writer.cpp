@@ -389,6 +389,14 @@ void StoreGraySamples(const uint16_t* samples, size_t count, int bitDepth, uint8
             row[x] = uint8_t(samples[x]);
 }
 
+void StoreRgbPixels(const uint32_t* pixels, size_t count, uint8_t* row) {
+    for (size_t x = 0; x < count; ++x) {
+        row[3 * x] = uint8_t(pixels[x] >> 16);
+        row[3 * x + 1] = uint8_t(pixels[x] >> 8);
+        row[3 * x + 2] = uint8_t(pixels[x]);
+    }
+}
+
 PngEncodeResult EncodeGrayPng(const GrayPicture& picture, unsigned threads) {
     const int bytes = picture.bitDepth == 16 ? 2 : 1;
     const uint16_t* samples = picture.samples.data();
@@ -404,12 +412,8 @@ PngEncodeResult EncodeRgbPng(const uint32_t* pixels, int32_t width, int32_t heig
                              ptrdiff_t strideInPixels, unsigned threads) {
     return WritePng({width, height, 8, 3},
                     [&](int32_t y, uint8_t* row) {
-                        const uint32_t* p = pixels + y * strideInPixels;
-                        for (int32_t x = 0; x < width; ++x) {
-                            row[3 * size_t(x)] = uint8_t(p[x] >> 16);
-                            row[3 * size_t(x) + 1] = uint8_t(p[x] >> 8);
-                            row[3 * size_t(x) + 2] = uint8_t(p[x]);
-                        }
+                        StoreRgbPixels(pixels + y * strideInPixels, size_t(std::max(width, 0)),
+                                       row);
                     },
                     threads);
 }

@@ -43,6 +43,9 @@ using PngRowSource = std::function<void(int32_t y, uint8_t* row)>;
 // high byte first at 16 bits.
 void StoreGraySamples(const uint16_t* samples, size_t count, int bitDepth, uint8_t* row);
 
+// Stores `count` pixels 0xFFRRGGBB as the RGB bytes of a PNG row.
+void StoreRgbPixels(const uint32_t* pixels, size_t count, uint8_t* row);
+
 // The number of threads the writer uses when told 0: WorkThreads(), every core unless the
 // program set a limit.
 unsigned PngWriterThreads(unsigned threads);

@@ -11,19 +11,6 @@
 
 namespace elev {
 
-namespace {
-
-// Pixels 0xFFRRGGBB as the RGB bytes of a PNG row.
-void PackRgbRow(const uint32_t* pixels, int32_t width, uint8_t* row) {
-    for (int32_t x = 0; x < width; ++x) {
-        row[3 * size_t(x)] = uint8_t(pixels[x] >> 16);
-        row[3 * size_t(x) + 1] = uint8_t(pixels[x] >> 8);
-        row[3 * size_t(x) + 2] = uint8_t(pixels[x]);
-    }
-}
-
-} // namespace
-
 PngEncodeResult MapColourPng(const CellGrid& grid, MapMode mode, int32_t zeroLevel,
                              const ReliefOptions& relief, unsigned threads) {
     // Below this many cells building the tables costs more than colouring the picture whole.
@@ -55,7 +42,7 @@ PngEncodeResult MapColourPng(const CellGrid& grid, MapMode mode, int32_t zeroLev
                         const int32_t cellY = int32_t(int64_t(grid.maxY()) - y);
                         ColourGridPart(grid, GridBounds{grid.minX(), grid.maxX(), cellY, cellY},
                                        colours, pixels.data(), 0);
-                        PackRgbRow(pixels.data(), width, row);
+                        StoreRgbPixels(pixels.data(), size_t(width), row);
                     },
                     threads);
 }
