@@ -8,7 +8,6 @@
 #include "model/grid_bounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,23 +72,13 @@ BesideResult WriteBeside(const std::string& path, Write write) {
         folder = "./";
     // The name is listed for the signal handler before the file is made, so that a stop at
     // any moment removes it.
-    static std::atomic<unsigned> count{0};
     std::string temporary;
     TempFileGuard listed;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + ".heightmap-" + std::to_string(getpid()) + "-" +
-                    std::to_string(count++) + ".tmp";
-        listed.list(temporary.c_str());
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = OpenListedTempFile(folder + ".heightmap-", 0600, 0, listed, temporary);
     if (fd < 0) {
         result.error = std::strerror(errno);
         return result;
     }
-    listed.made();
     // The new file gets the old one's permissions, or those a new file would get.
     struct stat old{};
     mode_t mode = 0;

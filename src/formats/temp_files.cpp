@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace elev {
@@ -98,6 +100,28 @@ void TempFileGuard::forget() {
         gSlots[slot_].state.compare_exchange_strong(expected, kFree);
     }
     slot_ = -1;
+}
+
+int OpenListedTempFile(const std::string& stem, mode_t mode, int extraFlags,
+                       TempFileGuard& listed, std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        path = stem + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+               ".tmp";
+        listed.list(path.c_str());
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        listed.forget(); // no file was made
+        errno = e;
+        return -1;
+    }
+    listed.made();
+    return fd;
 }
 
 } // namespace elev

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <sys/types.h>
+
 // The temporary files of saves in progress, known to a handler of the signals that end a
 // process (SIGINT, SIGTERM, SIGHUP), so that an interrupted save leaves nothing behind.
 
@@ -31,5 +34,11 @@ class TempFileGuard {
   private:
     int slot_ = -1;
 };
+
+// Makes a new file `stem` + "PID-N.tmp" (the first N not taken, within 100 tries) for writing,
+// listed in `listed` before it is made and marked made after; returns its descriptor, or -1
+// with errno set and nothing listed. `path` gets the name.
+int OpenListedTempFile(const std::string& stem, mode_t mode, int extraFlags,
+                       TempFileGuard& listed, std::string& path);
 
 } // namespace elev

@@ -3,7 +3,6 @@
 #include "formats/save_target.h"
 #include "formats/temp_files.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -86,8 +85,6 @@ std::string JoinLines(std::string raw) {
     }
     return text;
 }
-
-std::atomic<unsigned> tempCounter{0};
 
 // How often a save looks at a path whose node keeps turning into a plain file when opened.
 constexpr int kMaxLooksAtASwappedNode = 3;
@@ -274,20 +271,12 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
 
     // A new file next to the target, so that the final rename stays within one file system.
     std::string temp;
-    int fdNumber = -1;
     // Should a signal end the process before the rename, the handler removes the file.
     TempFileGuard listed;
-    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-        temp = target.folder + ".elevdump-save-" + std::to_string(::getpid()) + "-" +
-               std::to_string(tempCounter.fetch_add(1)) + ".tmp";
-        listed.list(temp.c_str());
-        fdNumber = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fdNumber < 0 && errno != EEXIST)
-            break;
-    }
+    const int fdNumber =
+        OpenListedTempFile(target.folder + ".elevdump-save-", 0666, O_NOCTTY, listed, temp);
     if (fdNumber < 0) {
         const int e = errno;
-        listed.forget(); // no file was made
         if (e == ENOENT || e == ENOTDIR) {
             out.wrongPath = true;
             out.errorNumber = kPathNotFoundErrorNumber;
@@ -296,7 +285,6 @@ SaveOutcome SaveTextFileFrom(const std::string& path, const TextPieces& pieces,
         }
         return out;
     }
-    listed.made();
     FileDescriptor fd(fdNumber);
     auto fail = [&](int error) {
         if (fd.get() >= 0)
