@@ -13,9 +13,6 @@
 namespace elev::ui {
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-
 // First shown, a small window goes beside the main window's right edge, or inside its right
 // edge when the screen ends there, so that it covers neither the tools nor the map's middle.
 void PlaceBeside(QWidget* w, const QWidget& main) {
@@ -41,9 +38,9 @@ EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
     setUpGoToCell();
     installShortcuts();
 
-    gridShown_ = storedFlag(kShowGrid);
+    gridShown_ = settings_.flag(kShowGrid, false);
     // shown with the main window, beside it
-    restoreOverview_ = storedFlag(kShowOverview);
+    restoreOverview_ = settings_.flag(kShowOverview, false);
 }
 
 EditorConveniences::~EditorConveniences() = default;
@@ -56,14 +53,6 @@ void EditorConveniences::showOnTop(QWidget* w) {
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-bool EditorConveniences::storedFlag(const QString& key) const {
-    return settings_.value(key) == kTrue;
-}
-
-void EditorConveniences::storeFlag(const QString& key, bool on) {
-    settings_.setValue(key, on ? kTrue : kFalse);
 }
 
 bool EditorConveniences::eventFilter(QObject* watched, QEvent* event) {

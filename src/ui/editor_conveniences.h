@@ -59,8 +59,6 @@ class EditorConveniences : public QObject {
 
   private:
     // Shared by the features.
-    bool storedFlag(const QString& key) const;
-    void storeFlag(const QString& key, bool on);
     void placeBesideWindow(QWidget* w);
     static void showOnTop(QWidget* w);
 

@@ -2,6 +2,8 @@
 // block, remembered for the next start.
 
 #include "ui/editor_conveniences.h"
+
+#include "ui/settings_store.h"
 #include "ui/grid_overlay.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
@@ -39,7 +41,7 @@ void EditorConveniences::setUpGrid() {
 
 void EditorConveniences::setGridShown(bool shown) {
     gridShown_ = shown;
-    storeFlag(kShowGrid, shown);
+    settings_.setFlag(kShowGrid, shown);
     window_.canvas()->update();
     window_.layerView()->update();
 }

@@ -2,6 +2,8 @@
 // framed, kept up with the edits and the view; a click or a drag in it moves the view.
 
 #include "ui/editor_conveniences.h"
+
+#include "ui/settings_store.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/overview_window.h"
@@ -24,7 +26,7 @@ void EditorConveniences::setUpOverview() {
     overview_->onCentreOn = [this](QPoint pixel) {
         window_.centreViewOn(window_.canvasGeometry().cellOfImagePixel(pixel.x(), pixel.y()));
     };
-    overview_->onClosedByUser = [this] { storeFlag(kShowOverview, false); };
+    overview_->onClosedByUser = [this] { settings_.setFlag(kShowOverview, false); };
 }
 
 bool EditorConveniences::overviewShown() const {
@@ -32,7 +34,7 @@ bool EditorConveniences::overviewShown() const {
 }
 
 void EditorConveniences::setOverviewShown(bool shown) {
-    storeFlag(kShowOverview, shown);
+    settings_.setFlag(kShowOverview, shown);
     if (!shown) {
         overview_->hide();
         return;
