@@ -3,9 +3,9 @@
 
 #include "ui/editor_conveniences.h"
 
-#include "ui/settings_store.h"
 #include "ui/grid_overlay.h"
 #include "ui/main_window.h"
+#include "ui/settings_store.h"
 #include "ui/map_canvas.h"
 
 #include <QPainter>

@@ -3,11 +3,11 @@
 
 #include "ui/editor_conveniences.h"
 
-#include "ui/settings_store.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/overview_window.h"
 #include "ui/pixel_rect_qt.h"
+#include "ui/settings_store.h"
 #include "ui/viewport.h"
 
 namespace elev::ui {

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -206,10 +205,7 @@ bool HeightmapExportWindow::startExport() {
         return false;
     std::string problem;
     const auto o = options(problem);
-    const QString typed = path_->text().trimmed();
-    const std::string path =
-        typed.isEmpty() ? std::string()
-                        : QFile::encodeName(QFileInfo(typed).absoluteFilePath()).toStdString();
+    const std::string path = TypedPath(path_);
     if (o && path.empty())
         problem = "Give the file to write.";
     if (o && problem.empty())

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,12 +20,6 @@
 namespace elev::ui {
 
 namespace {
-
-std::string PathOf(const QLineEdit* box) {
-    const QString typed = box->text().trimmed();
-    return typed.isEmpty() ? std::string()
-                           : QFile::encodeName(QFileInfo(typed).absoluteFilePath()).toStdString();
-}
 
 std::optional<int64_t> WholeNumber(const QString& text, bool& bad) {
     const QString t = text.trimmed();
@@ -142,14 +135,14 @@ void HeightmapImportWindow::showForImport() {
 
 std::optional<HeightmapImportRequest> HeightmapImportWindow::request(std::string& problem) const {
     HeightmapImportRequest r;
-    r.heights = PathOf(heights_);
+    r.heights = TypedPath(heights_);
     if (r.heights.empty()) {
         problem = "Give the heights file.";
         return std::nullopt;
     }
     std::optional<std::string>* layerSlots[3] = {&r.textures, &r.rotations, &r.holes};
     for (int i = 0; i < 3; ++i)
-        if (const std::string p = PathOf(layers_[i]); !p.empty())
+        if (const std::string p = TypedPath(layers_[i]); !p.empty())
             *layerSlots[i] = p;
     if (const QString s = size_->text().trimmed(); !s.isEmpty()) {
         r.size = ParsePictureSize(s.toStdString());

@@ -1,8 +1,17 @@
 #include "ui/heightmap_job.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 
 namespace elev::ui {
+
+std::string TypedPath(const QLineEdit* box) {
+    const QString typed = box->text().trimmed();
+    return typed.isEmpty() ? std::string()
+                           : QFile::encodeName(QFileInfo(typed).absoluteFilePath()).toStdString();
+}
 
 HeightmapJob::HeightmapJob(QProgressBar* bar, QObject* parent) : QObject(parent), bar_(bar) {
     timer_.setInterval(30);

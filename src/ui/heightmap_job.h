@@ -7,11 +7,17 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
+class QLineEdit;
 class QProgressBar;
 
 namespace elev::ui {
+
+// The file named in a path box, made absolute and in the file system's encoding; empty when the
+// box holds nothing but blanks.
+std::string TypedPath(const QLineEdit* box);
 
 // A long import or export run on a thread of its own, so that its window stays responsive:
 // the work reports its progress and asks whether to go on through a HeightmapProgress. The
