@@ -164,6 +164,15 @@ void HeightmapExportWindow::enableOptions() {
     nodata_->setEnabled(IsFloatFormat(format));
 }
 
+void HeightmapExportWindow::enableControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{path_, browse_, layer_, format_, range_,
+                                                      byteOrder_, flipX_, flipY_, pad_, nodata_,
+                                                      export_})
+        w->setEnabled(on);
+    if (on)
+        enableOptions();
+}
+
 std::optional<HeightmapExportOptions> HeightmapExportWindow::options(std::string& problem) const {
     HeightmapExportOptions o;
     o.layer = MapLayer(layer_->currentIndex());
@@ -219,10 +228,7 @@ bool HeightmapExportWindow::startExport() {
     if (choices_)
         choices_->remember();
     status_->setText(tr("Exporting..."));
-    for (QWidget* w : std::initializer_list<QWidget*>{path_, browse_, layer_, format_, range_,
-                                                      byteOrder_, flipX_, flipY_, pad_, nodata_,
-                                                      export_})
-        w->setEnabled(false);
+    enableControls(false);
     const CellGrid* map = map_;
     const HeightmapExportOptions options = *o;
     job_->start(
@@ -240,10 +246,7 @@ bool HeightmapExportWindow::startExport() {
 }
 
 void HeightmapExportWindow::finished() {
-    for (QWidget* w : std::initializer_list<QWidget*>{path_, browse_, layer_, flipX_, flipY_,
-                                                      pad_, export_})
-        w->setEnabled(true);
-    enableOptions();
+    enableControls(true);
     if (result_.ok) {
         QString told = tr("Written to %1").arg(QFile::decodeName(exportedPath_.c_str()));
         if (layer_->currentIndex() == 0 && range_->isEnabled())

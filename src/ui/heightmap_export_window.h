@@ -66,7 +66,10 @@ class HeightmapExportWindow : public QDialog {
 
   private:
     void followSuffix();
+    // The options that apply to the chosen layer and format are enabled, the others not.
     void enableOptions();
+    // Every control off while an export runs; on again after, narrowed by enableOptions.
+    void enableControls(bool on);
     void finished();
 
     const CellGrid* map_ = nullptr;

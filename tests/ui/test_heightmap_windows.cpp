@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/settings_store.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +51,16 @@ void Key(Editor& ed, Qt::Key key) {
     ed.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
     QTest::keyClick(&ed.window(), key, Qt::ControlModifier);
+}
+
+// Which of the window's controls take input now, the Cancel button left out.
+QList<bool> ControlsEnabled(const HeightmapExportWindow& w) {
+    QList<bool> on;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (c != w.cancelButton() && (qobject_cast<QAbstractButton*>(c) ||
+                                      qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)))
+            on << c->isEnabled();
+    return on;
 }
 
 void Type(QLineEdit* box, const QString& text) {
@@ -205,9 +216,11 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
         HeightmapExportWindow* out = ed.window().heightmapExport();
         QTRY_VERIFY(out->isVisible());
         Type(out->pathBox(), path);
+        const QList<bool> before = ControlsEnabled(*out);
+        QVERIFY(before.contains(false)); // some options do not apply to a float format
         QTest::mouseClick(out->exportButton(), Qt::LeftButton);
         QVERIFY(out->running());
-        QVERIFY(!out->exportButton()->isEnabled());
+        QVERIFY(!ControlsEnabled(*out).contains(true));
         QTest::mouseClick(out->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!out->running());
         QCOMPARE(out->statusLabel()->text(), QStringLiteral("Export cancelled; no file was changed."));
@@ -218,6 +231,7 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
         // the window stays, ready for another try
         QVERIFY(out->isVisible());
         QVERIFY(out->exportButton()->isEnabled());
+        QCOMPARE(ControlsEnabled(*out), before);
         out->close();
     }
     // nothing else was left in the folder
