@@ -1,5 +1,6 @@
 #include "ui/editor_conveniences.h"
 
+#include "ui/beside_main_window.h"
 #include "ui/go_to_cell_dialog.h"
 #include "ui/main_window.h"
 #include "ui/overview_window.h"
@@ -7,27 +8,8 @@
 #include "ui/shortcuts_window.h"
 
 #include <QEvent>
-#include <QScreen>
-#include <algorithm>
 
 namespace elev::ui {
-namespace {
-
-// First shown, a small window goes beside the main window's right edge, or inside its right
-// edge when the screen ends there, so that it covers neither the tools nor the map's middle.
-void PlaceBeside(QWidget* w, const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    QPoint at(frame.right() + 8, frame.top());
-    if (const QScreen* screen = main.screen()) {
-        const QRect free = screen->availableGeometry();
-        if (at.x() + w->width() > free.right())
-            at.setX(std::max(free.left(), frame.right() - w->width() - 24));
-    }
-    w->move(at);
-}
-
-} // namespace
-
 EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
     : QObject(&window), window_(window), settings_(window.settings()),
       openFiles_(settings_), overview_(new OverviewWindow(&window)),
@@ -46,7 +28,7 @@ EditorConveniences::EditorConveniences(MainWindow& window, MessageBoxes& boxes)
 EditorConveniences::~EditorConveniences() = default;
 
 void EditorConveniences::placeBesideWindow(QWidget* w) {
-    PlaceBeside(w, window_);
+    w->move(PlaceBeside(window_, w->size(), OverviewPlace()));
 }
 
 void EditorConveniences::showOnTop(QWidget* w) {

@@ -1,6 +1,7 @@
 #include "ui/terrain_view_link.h"
 
 #include "render/canvas_geometry.h"
+#include "ui/beside_main_window.h"
 #include "ui/main_window.h"
 #include "ui/map_canvas.h"
 #include "ui/settings_store.h"
@@ -8,7 +9,6 @@
 #include "ui/viewport.h"
 
 #include <QEvent>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -53,17 +53,7 @@ void TerrainViewLink::setShown(bool shown) {
     make();
     sendViewCentre();
     if (!placed_ && window_.isVisible()) {
-        // beside the main window, below the overview's place
-        const QRect frame = window_.frameGeometry();
-        QPoint at(frame.right() + 8, frame.top() + 300);
-        if (const QScreen* screen = window_.screen()) {
-            const QRect free = screen->availableGeometry();
-            if (at.x() + view_->width() > free.right())
-                at.setX(std::max(free.left(), free.right() - view_->width()));
-            if (at.y() + view_->height() > free.bottom())
-                at.setY(std::max(free.top(), free.bottom() - view_->height()));
-        }
-        view_->move(at);
+        view_->move(PlaceBeside(window_, view_->size(), TerrainViewPlace()));
         placed_ = true;
     }
     view_->show();
