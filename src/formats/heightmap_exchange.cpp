@@ -6,6 +6,8 @@
 #include "formats/save_target.h"
 #include "formats/temp_files.h"
 #include "model/grid_bounds.h"
+#include "model/work_crew.h"
+#include "model/work_threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,6 +126,45 @@ PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
     for (const int64_t n : clampedInRow)
         clamped += n;
     return png;
+}
+
+// The raw 16-bit file of the rows, made a band of about kPieceBytes at a time on the core's
+// threads while it is written, so that the picture never exists whole; `clamped` gets the
+// count of the map's heights outside the range.
+TextPieces RawRowPieces(const LayerRows& rows, ByteOrder order, const HeightmapProgress& progress,
+                        bool& stopped, int64_t& clamped) {
+    return [&rows, order, &progress, &stopped, &clamped](const TextPieceWriter& write) {
+        const size_t width = size_t(std::max(rows.width(), 1));
+        const int32_t height = rows.height();
+        const int32_t bandRows = int32_t(
+            std::clamp<size_t>(kPieceBytes / (2 * width), 1, size_t(std::max(height, 1))));
+        // A thread for every 256 KiB of the band at most: small pictures are made on this one.
+        const size_t bandBytes = 2 * width * size_t(bandRows);
+        WorkCrew crew(unsigned(std::clamp<size_t>(
+            std::min<size_t>(bandBytes >> 18, size_t(bandRows)), 1, WorkThreads())));
+        GrayPicture band;
+        band.width = rows.width();
+        band.bitDepth = 16;
+        std::vector<int64_t> clampedInRow(size_t(bandRows), 0);
+        clamped = 0;
+        for (int32_t first = 0; first < height; first += bandRows) {
+            if (progress && !progress(double(first) / double(height))) {
+                stopped = true;
+                return false;
+            }
+            const int32_t count = std::min(bandRows, height - first);
+            band.height = count;
+            band.samples.resize(width * size_t(count));
+            crew.Run(size_t(count), [&](size_t i) {
+                clampedInRow[i] = rows.fill(first + int32_t(i), band.samples.data() + i * width);
+            });
+            for (int32_t i = 0; i < count; ++i)
+                clamped += clampedInRow[size_t(i)];
+            if (!write(RawSamplesIn(band, order)))
+                return false;
+        }
+        return true;
+    };
 }
 
 GrayPicture& Layer(HeightSource& s) {
@@ -265,21 +306,9 @@ HeightmapExportResult ExportHeightmap(const CellGrid& map, const std::string& pa
         result.range = o.autoRange ? RangeOfHeights(map) : o.range;
         const int bitDepth = o.format == HeightmapFormat::Png8 ? 8 : 16;
         if (o.format == HeightmapFormat::Raw16) {
-            LayerPicture layer = PictureOfLayer(map, o.layer, result.range, bitDepth);
-            result.clamped = layer.clamped;
-            GrayPicture& picture = layer.picture;
-            FlipSamples(picture.samples, picture.width, picture.height, o.layout);
-            if (o.padTo && !(*o.padTo == size)) {
-                picture.samples =
-                    PadSamples(picture.samples, picture.width, picture.height, *o.padTo);
-                picture.width = o.padTo->width;
-                picture.height = o.padTo->height;
-            }
-            if (making && !making(1)) {
-                result.cancelled = true;
-                return result;
-            }
-            saved = save(path, PiecesOf(RawSamplesIn(picture, o.byteOrder), writing, stopped));
+            const LayerRows rows(map, o.layer, result.range, bitDepth, o.layout,
+                                 o.padTo.value_or(size));
+            saved = save(path, RawRowPieces(rows, o.byteOrder, progress, stopped, result.clamped));
         } else {
             // The rows are made from the map by the writer's threads as they compress them.
             const PngEncodeResult png = LayerPng(

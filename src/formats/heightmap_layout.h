@@ -52,21 +52,6 @@ void FlipSamples(std::vector<Sample>& samples, int32_t width, int32_t height,
                              samples.begin() + ptrdiff_t(size_t(s) * w));
 }
 
-// The picture grown to `to` (at least its own size on both axes) by repeating its last
-// column to the right and its last row downwards.
-template <typename Sample>
-std::vector<Sample> PadSamples(const std::vector<Sample>& samples, int32_t width, int32_t height,
-                               const PictureSize& to) {
-    std::vector<Sample> out(size_t(to.width) * size_t(to.height));
-    for (int32_t r = 0; r < to.height; ++r) {
-        const Sample* from = samples.data() + size_t(std::min(r, height - 1)) * size_t(width);
-        Sample* row = out.data() + size_t(r) * size_t(to.width);
-        std::copy(from, from + width, row);
-        std::fill(row + width, row + to.width, from[width - 1]);
-    }
-    return out;
-}
-
 // Keeps the top-left `to` part of the picture, in place.
 template <typename Sample>
 void CropSamples(std::vector<Sample>& samples, int32_t width, const PictureSize& to) {

@@ -2,6 +2,7 @@
 #include "formats/heightmap_exchange.h"
 #include "formats/png_image.h"
 #include "support/corner_maps.h"
+#include "support/padded_picture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -164,6 +165,128 @@ TEST(Heightmap, PngExportsAreThePictureMirroredAndPaddedWithEachClampedHeightCou
         EXPECT_EQ(back.picture.height, size.height);
         EXPECT_EQ(back.picture.bitDepth, bits);
         EXPECT_TRUE(back.picture.samples == samples);
+    }
+}
+
+// The raw16 file as the export made it from the whole picture, mirrored, then padded, then
+// turned to the byte order; `clamped` gets the count of heights outside the range.
+std::string WholePictureRaw16(const CellGrid& map, const HeightmapExportOptions& o,
+                              int64_t& clamped) {
+    LayerPicture layer = PictureOfLayer(map, MapLayer::Height, o.range, 16);
+    clamped = layer.clamped;
+    FlipSamples(layer.picture.samples, map.width(), map.height(), o.layout);
+    const PictureSize size = o.padTo.value_or(PictureSize{map.width(), map.height()});
+    GrayPicture padded;
+    padded.width = size.width;
+    padded.height = size.height;
+    padded.samples = PadSamples(layer.picture.samples, map.width(), map.height(), size);
+    return std::string(RawSamplesIn(padded, o.byteOrder));
+}
+
+struct SavedPieces {
+    std::string bytes;
+    int pieces = 0;
+};
+
+HeightmapSave SaveInto(SavedPieces& saved) {
+    return [&saved](const std::string&, const TextPieces& pieces) {
+        saved = {};
+        return pieces([&](std::string_view piece) {
+            saved.bytes.append(piece);
+            ++saved.pieces;
+            return true;
+        });
+    };
+}
+
+// raw16 files are made from the map a band of rows at a time: every mirroring, padding, byte
+// order and range gives the bytes the whole picture gave, on maps at the corners of the cell
+// coordinates and of odd sizes, and with pictures wide enough for padded rows and map rows
+// to fall on both sides of a band's end.
+TEST(Heightmap, Raw16ExportsAreTheWholePictureMirroredPaddedAndTurnedBandByBand) {
+    std::vector<CellGrid> maps;
+    maps.push_back(SmallMap({40000, -40000, 100, 5, -7, 12345}));
+    for (const CornerMap& corner : kCornerMaps)
+        maps.push_back(CornerPattern(corner.bounds));
+    maps.push_back(CornerPattern({INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN + 40}));
+    maps.push_back(CornerPattern({INT32_MIN, INT32_MIN + 6, INT32_MAX - 38, INT32_MAX}));
+    const PictureLayout layouts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const HeightRange ranges[] = {HeightRange{}, HeightRange{false, -5000, 900}};
+    for (const CellGrid& map : maps) {
+        const std::optional<PictureSize> pads[] = {
+            std::nullopt, PictureSize{map.width() + 3, map.height() + 1},
+            PictureSize{map.width(), map.height() + 2}};
+        for (const PictureLayout& layout : layouts)
+            for (const std::optional<PictureSize>& pad : pads)
+                for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big})
+                    for (const HeightRange& range : ranges) {
+                        SCOPED_TRACE(std::to_string(map.width()) + " x " +
+                                     std::to_string(map.height()) + " at " +
+                                     std::to_string(map.minX()) + ", " +
+                                     std::to_string(map.minY()) + " flip " +
+                                     std::to_string(layout.flipX) +
+                                     std::to_string(layout.flipY) + " pad " +
+                                     (pad ? PictureSizeText(*pad) : "none") + " " +
+                                     ByteOrderName(order) + " " + range.text());
+                        HeightmapExportOptions o;
+                        o.format = HeightmapFormat::Raw16;
+                        o.range = range;
+                        o.byteOrder = order;
+                        o.layout = layout;
+                        o.padTo = pad;
+                        o.sidecar = false;
+                        SavedPieces saved;
+                        const HeightmapExportResult r =
+                            ExportHeightmap(map, "h.raw", o, SaveInto(saved));
+                        ASSERT_TRUE(r.ok) << r.error;
+                        int64_t clamped = 0;
+                        EXPECT_TRUE(saved.bytes == WholePictureRaw16(map, o, clamped));
+                        EXPECT_EQ(r.clamped, clamped);
+                    }
+    }
+
+    // Rows of about 300 KB: bands of 27 rows, the map's 39 rows and the padding's 21 over two
+    // bands each.
+    const CellGrid& tall = maps.back();
+    for (const PictureLayout& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.flipX) + std::to_string(layout.flipY));
+        HeightmapExportOptions o;
+        o.format = HeightmapFormat::Raw16;
+        o.range = ranges[layout.flipX];
+        o.byteOrder = layout.flipY ? ByteOrder::Big : ByteOrder::Little;
+        o.layout = layout;
+        o.padTo = PictureSize{150001, 60};
+        o.sidecar = false;
+        SavedPieces saved;
+        const HeightmapExportResult r = ExportHeightmap(tall, "h.raw", o, SaveInto(saved));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_GE(saved.pieces, 3);
+        int64_t clamped = 0;
+        EXPECT_TRUE(saved.bytes == WholePictureRaw16(tall, o, clamped));
+        EXPECT_EQ(r.clamped, clamped);
+    }
+}
+
+// A stop asked between two bands ends the export as cancelled, whatever was written before.
+TEST(Heightmap, Raw16ExportsStopBetweenBandsWhenProgressSaysSo) {
+    const CellGrid map = CornerPattern({INT32_MIN, INT32_MIN + 6, INT32_MAX - 38, INT32_MAX});
+    HeightmapExportOptions o;
+    o.format = HeightmapFormat::Raw16;
+    o.padTo = PictureSize{150001, 60};
+    o.sidecar = false;
+    for (const double stopAt : {0.0, 0.5}) {
+        SavedPieces saved;
+        double last = -1;
+        const HeightmapExportResult r =
+            ExportHeightmap(map, "h.raw", o, SaveInto(saved), [&](double done) {
+                EXPECT_GE(done, last);
+                last = done;
+                return done <= stopAt;
+            });
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_FALSE(r.saveFailed);
+        EXPECT_LT(saved.bytes.size(), size_t(150001) * 60 * 2);
     }
 }
 

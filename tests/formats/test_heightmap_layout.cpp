@@ -1,4 +1,5 @@
 #include "formats/heightmap_layout.h"
+#include "support/padded_picture.h"
 
 #include <climits>
 #include <gtest/gtest.h>
