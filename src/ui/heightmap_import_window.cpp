@@ -226,9 +226,19 @@ void HeightmapImportWindow::finished() {
         CellGrid map = std::move(*outcome_.map);
         outcome_ = {};
         hide();
-        // The window may be asked whether to give up unsaved changes first, and told no.
-        const bool taken = !imported || imported(std::move(map), fileName_);
-        status_->setText(taken ? told : tr("Not imported: the map and its changes were kept."));
+        // The window may be asked whether to give up unsaved changes first, and told no, or
+        // to show the map once they are saved.
+        switch (imported ? imported(std::move(map), fileName_) : Taken::Now) {
+        case Taken::Now:
+            status_->setText(told);
+            break;
+        case Taken::AfterSave:
+            status_->setText(told + tr(" The map is shown once the changes are saved."));
+            break;
+        case Taken::No:
+            status_->setText(tr("Not imported: the map and its changes were kept."));
+            break;
+        }
         return;
     }
     if (outcome_.cancelled) {

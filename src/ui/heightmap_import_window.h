@@ -36,8 +36,9 @@ class HeightmapImportWindow : public QDialog {
     // and the window's choices are stored each time they are used.
     void keepChoicesIn(SettingsStore& store);
 
-    // Shows the new map; false when it was not taken (the unsaved changes were kept).
-    std::function<bool(CellGrid map, const std::string& fileName)> imported;
+    // Shows the new map: now, once the unsaved changes are saved, or not (they were kept).
+    enum class Taken { Now, AfterSave, No };
+    std::function<Taken(CellGrid map, const std::string& fileName)> imported;
 
     void showForImport();
     // The request as the controls give it; a problem with them in a sentence.

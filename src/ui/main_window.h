@@ -13,6 +13,7 @@
 #include "tools/tool_palette.h"
 
 #include <QCursor>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -238,9 +239,23 @@ class MainWindow : public QWidget {
     bool unsavedChangesShown() const;
     void showUnsavedMark();
     void mapSavedAs(const QString& path);
-    // Asked before the map is replaced or the editor ends: true to go on (nothing unsaved,
-    // the preference off, or Discard); Save opens the Save dialog and does not go on.
+    // The question over unsaved changes, when there are any to show: Save, Discard or
+    // Cancel; Discard when there is nothing to ask.
+    QMessageBox::StandardButton askAboutChanges();
+    // Asked before the editor ends: true to go on (nothing unsaved, the preference off, or
+    // Discard); Save opens the Save dialog and does not go on.
     bool mayGiveUpChanges();
+    // Asked before `show` replaces the map. Nothing unsaved, the preference off, or Discard:
+    // the map is replaced now. Save: the Save dialog opens and `show` waits for it, to run
+    // once the map is saved; a dialog closed without that save gives it up. Cancel: nothing.
+    enum class Replacement { Now, AfterSave, Kept };
+    Replacement replaceMap(std::function<void()> show);
+    // The Save dialog was closed: the map that waited for it is shown when the save was made,
+    // with the files dropped after it; otherwise they are given up.
+    void saveDialogHidden();
+    // Runs what shows a new map; a picture that does not fit in the free memory is told and
+    // the window stays as it was.
+    void showReplacement(const std::function<void()>& show);
     bool mayWriteOver(const QString& path, bool map);
     void proposeMapPath();
 
@@ -318,6 +333,15 @@ class MainWindow : public QWidget {
     std::string fragmentFileName_;
     QString mapPath_; // the map's own file, absolute; empty for a map that came from no file
     bool protectUnsaved_ = false;
+    // A new map held while the Save dialog that the unsaved-changes question opened saves
+    // the old one; the files dropped after it wait with it.
+    struct WaitingMap {
+        std::function<void()> show;
+        QStringList dropsAfter;
+        bool saved = false; // the old map was saved since
+    };
+    std::optional<WaitingMap> waitingMap_;
+    uint64_t mapsWaited_ = 0; // counts the maps put to wait, for the drop that is under way
     bool exitConfirmed_ = false;
 
     // --- view state ---

@@ -17,10 +17,19 @@ void MainWindow::setUpHeightmapWindows() {
     heightmapExport_->keepChoicesIn(*settings_);
     heightmapImport_->keepChoicesIn(*settings_);
     heightmapImport_->imported = [this](CellGrid grid, const std::string& fileName) {
-        if (!mayGiveUpChanges())
-            return false;
-        showNewMap(std::move(grid), fileName);
-        return true;
+        // Held in a shared grid: the question may keep it until the old map is saved.
+        auto map = std::make_shared<CellGrid>(std::move(grid));
+        switch (replaceMap([this, map, fileName] {
+            showReplacement([&] { showNewMap(std::move(*map), fileName); });
+        })) {
+        case Replacement::Now:
+            return HeightmapImportWindow::Taken::Now;
+        case Replacement::AfterSave:
+            return HeightmapImportWindow::Taken::AfterSave;
+        case Replacement::Kept:
+            break;
+        }
+        return HeightmapImportWindow::Taken::No;
     };
     auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(exportKey, &QShortcut::activated, this,

@@ -59,8 +59,16 @@ QImage PictureFor(const CellGrid& grid) {
 } // namespace
 
 void MainWindow::dropFiles(const QStringList& paths) {
-    for (const QString& path : paths)
-        dropFile(path);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const uint64_t waited = mapsWaited_;
+        dropFile(paths[i]);
+        if (mapsWaited_ != waited && waitingMap_) {
+            // That map waits for the old one to be saved; the files after it are read once
+            // it is shown, so that a fragment among them floats over it.
+            waitingMap_->dropsAfter = paths.mid(i + 1);
+            return;
+        }
+    }
 }
 
 bool MainWindow::dropFile(const QString& path) {
@@ -112,10 +120,14 @@ bool MainWindow::loadDroppedFile(DroppedFile read, const std::string& fileName) 
         boxes_->critical(this, kEditorTitle, QString::fromLocal8Bit(read.error.c_str()));
         return false;
     }
-    if (!mayGiveUpChanges())
-        return false;
-    buildMap(std::move(*read.map), fileName);
-    return true;
+    // Held in a shared grid: the question may keep it until the old map is saved.
+    auto map = std::make_shared<CellGrid>(std::move(*read.map));
+    const QString path = readingPath_;
+    return replaceMap([this, map, fileName, path] {
+               readingPath_ = path;
+               buildMap(std::move(*map), fileName);
+               readingPath_.clear();
+           }) != Replacement::Kept;
 }
 
 // A fragment dropped on a loaded map becomes the paste layer near the middle of the view,
@@ -153,6 +165,7 @@ void MainWindow::buildMap(CellGrid grid, const std::string& fileName) {
     // The picture is as large as the map: it is allocated first, so that running out of
     // memory here leaves the window untouched.
     QImage picture = PictureFor(grid);
+    waitingMap_.reset(); // a map that waited for a save is given up for this one
     // 1. the name
     mapFileName_ = fileName;
     mapPath_ = readingPath_.isEmpty() ? QString() : QFileInfo(readingPath_).absoluteFilePath();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
@@ -96,6 +97,13 @@ void SaveDialog::saveFragmentClicked() {
     if (fragmentText && buildText(fragmentText, outputText))
         save(outputText);
     hide();
+}
+
+void SaveDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // a window system's hide (the editor minimised) is no closing
+    if (!event->spontaneous() && hidden)
+        hidden();
 }
 
 bool SaveDialog::save(const std::string& outputText) {

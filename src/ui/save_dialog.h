@@ -34,6 +34,8 @@ class SaveDialog : public QDialog {
     // Asked before either button writes: false leaves the file alone and the dialog open.
     // `map` tells the map's save from the fragment's.
     std::function<bool(const QString& path, bool map)> mayWriteOver;
+    // Told when the dialog was closed: by Cancel, its close box or the end of a save.
+    std::function<void()> hidden;
 
     // Writes outputText to the path in Text_Save, reports a failure, stores the folder after
     // a success. Returns true when the file was written.
@@ -47,6 +49,9 @@ class SaveDialog : public QDialog {
     QPushButton* saveButton() const { return saveElevdump_; }
     QPushButton* saveFragmentButton() const { return saveFragment_; }
     QLineEdit* pathBox() const { return path_; }
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void saveElevdumpClicked();

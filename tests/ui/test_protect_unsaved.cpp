@@ -1,8 +1,11 @@
 // The "Protect unsaved work" preference: off (the default) nothing asks and the caption is as
 // it always was; on, the caption marks unsaved changes, Exit, a dropped map and an imported
 // heightmap ask Save / Discard / Cancel over them, and the Save dialog proposes the map's own
-// file and asks before it writes over another one.
+// file and asks before it writes over another one. A dropped or imported map whose question
+// is answered Save waits for the save: shown once the old map is saved, given up when the
+// save is cancelled or fails.
 
+#include "formats/dropped_file.h"
 #include "formats/fragment_writer.h"
 #include "support/editor_harness.h"
 #include "ui/heightmap_import_window.h"
@@ -91,7 +94,140 @@ class ProtectUnsavedTest : public QObject {
     void saveProposesTheMapAndAsksBeforeAnotherFile();
     void theChoiceIsRemembered();
     void anImportNotTakenSaysSo();
+    void aMapAnsweredSaveWaitsForTheSave_data();
+    void aMapAnsweredSaveWaitsForTheSave();
+    void filesDroppedAfterAWaitingMapWaitToo();
 };
+
+namespace {
+
+// How the Save dialog that the Save answer opened is left.
+enum class SaveEnd { Cancelled, Failed, Saved };
+
+// Imports a 5 x 4 raw heightmap through the window, as the user does.
+void ImportFiveByFour(Editor& ed, const TestFolder& folder) {
+    HeightmapImportWindow* in = ed.window().heightmapImport();
+    in->showForImport();
+    in->heightsBox()->setText(folder.write("h.r16", QByteArray(5 * 4 * 2, '\0')));
+    in->sizeBox()->setText(QStringLiteral("5x4"));
+    QVERIFY(in->startImport());
+    QTRY_VERIFY(!in->running());
+}
+
+CellGrid MapOfFile(const QString& path) {
+    DroppedFile read = ReadDroppedFile(QFile::encodeName(path).toStdString());
+    return read.map ? std::move(*read.map) : CellGrid();
+}
+
+} // namespace
+
+void ProtectUnsavedTest::aMapAnsweredSaveWaitsForTheSave_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("end");
+    const std::pair<const char*, GiveUp> hows[] = {{"drop", GiveUp::DropMap},
+                                                   {"import", GiveUp::Import}};
+    const std::pair<const char*, SaveEnd> ends[] = {{"save cancelled", SaveEnd::Cancelled},
+                                                    {"save failed", SaveEnd::Failed},
+                                                    {"saved", SaveEnd::Saved}};
+    for (const auto& [hname, how] : hows)
+        for (const auto& [ename, end] : ends)
+            QTest::addRow("%s, %s", hname, ename) << int(how) << int(end);
+}
+
+// The question answered Save opens the Save dialog with the map as it was. A save that
+// succeeds holds the old map, and the new map is shown after it; a cancelled or failed save
+// leaves the map and its changes, and the new map is not shown by a later save either.
+void ProtectUnsavedTest::aMapAnsweredSaveWaitsForTheSave() {
+    QFETCH(int, how);
+    QFETCH(int, end);
+    TestFolder folder;
+    Editor ed(folder);
+    SetProtect(ed, true);
+    const QString old = folder.writeMap("m.txt", PatternMap(0, 0, kW, kH));
+    const QString other = folder.writeMap("n.txt", PatternMap(0, 0, 5, 5));
+    ed.drop({old});
+    ChangeMap(ed);
+    const CellGrid changed = *ed.window().map();
+    ed.boxes.answers = {QMessageBox::Save};
+    if (GiveUp(how) == GiveUp::Import)
+        ImportFiveByFour(ed, folder);
+    else
+        ed.drop({other});
+    QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    SaveDialog* save = ed.window().saveDialog();
+    QVERIFY(save->isVisible());
+    QCOMPARE(*ed.window().map(), changed); // nothing is shown before the save
+    const QString saved = folder.path("saved.txt");
+    switch (SaveEnd(end)) {
+    case SaveEnd::Cancelled:
+        save->findChild<QPushButton*>("Command1")->click();
+        break;
+    case SaveEnd::Failed:
+        save->pathBox()->setText(folder.path("missing/saved.txt"));
+        save->saveButton()->click();
+        QCOMPARE(ed.boxes.shown.size(), size_t(2));
+        QCOMPARE(ed.boxes.shown[1].text, QString("Can't save file\r\nWrong Path\r\n76"));
+        break;
+    case SaveEnd::Saved:
+        save->pathBox()->setText(saved);
+        save->saveButton()->click();
+        break;
+    }
+    QVERIFY(!save->isVisible());
+    if (SaveEnd(end) == SaveEnd::Saved) {
+        QCOMPARE(MapOfFile(saved), MapOfFile(old));
+        QCOMPARE(ed.window().map()->width(), 5);
+        QCOMPARE(ed.window().map()->height(), GiveUp(how) == GiveUp::Import ? 4 : 5);
+        QVERIFY(!ed.window().windowTitle().startsWith("*"));
+        if (GiveUp(how) == GiveUp::DropMap)
+            QCOMPARE(ed.window().windowTitle(), Caption("n.txt"));
+        return;
+    }
+    QCOMPARE(*ed.window().map(), changed);
+    QCOMPARE(ed.window().windowTitle(), "* " + Caption("m.txt"));
+    // the map that waited is gone: a later save shows nothing new
+    ed.click("Command_Save");
+    QTRY_VERIFY(save->isVisible());
+    save->pathBox()->setText(saved);
+    save->saveButton()->click();
+    QCOMPARE(*ed.window().map(), changed);
+    QCOMPARE(ed.window().windowTitle(), Caption("m.txt"));
+}
+
+// The files dropped after a map that waits for the save are read after it is shown, in their
+// order: a fragment among them floats over the new map, not the old one; a cancelled save
+// drops them too.
+void ProtectUnsavedTest::filesDroppedAfterAWaitingMapWaitToo() {
+    for (const bool saved : {false, true}) {
+        TestFolder folder;
+        Editor ed(folder);
+        SetProtect(ed, true);
+        const QString other = folder.writeMap("n.txt", PatternMap(0, 0, 24, 20));
+        const QString fragment = folder.write(
+            "f.txt", QByteArray::fromStdString(WriteFragment(PatternMap(0, 0, 3, 2))));
+        ed.drop({folder.writeMap("m.txt", PatternMap(0, 0, kW, kH))});
+        ChangeMap(ed);
+        const CellGrid changed = *ed.window().map();
+        ed.boxes.answers = {QMessageBox::Save};
+        ed.drop({other, fragment});
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+        QVERIFY(!ed.window().pasteLayer().floating());
+        SaveDialog* save = ed.window().saveDialog();
+        if (saved) {
+            save->pathBox()->setText(folder.path("saved.txt"));
+            save->saveButton()->click();
+            QCOMPARE(ed.window().map()->width(), 24);
+            QVERIFY(ed.window().pasteLayer().floating());
+            QCOMPARE(ed.window().windowTitle(),
+                     Caption("n.txt") + kSep + QStringLiteral("f.txt"));
+        } else {
+            save->findChild<QPushButton*>("Command1")->click();
+            QCOMPARE(*ed.window().map(), changed);
+            QVERIFY(!ed.window().pasteLayer().floating());
+        }
+        QCOMPARE(ed.boxes.shown.size(), size_t(1));
+    }
+}
 
 // An import over unsaved changes whose question is answered Cancel leaves the map, and its
 // window does not claim the import; Discard takes it.
