@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,10 +85,24 @@ size_t MemoryByteStream::readSome(char* out, size_t n) {
     return k;
 }
 
-DescriptorByteStream::DescriptorByteStream(int fd) : fd_(fd) {
+DescriptorByteStream::DescriptorByteStream(int fd)
+    : fd_(fd), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
         ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); // a refusal leaves the buffer as it was
+}
+
+DescriptorByteStream::~DescriptorByteStream() {
+    if (wake_ >= 0)
+        ::close(wake_);
+}
+
+void DescriptorByteStream::stopReads() {
+    stopped_.store(true);
+    if (wake_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+    }
 }
 
 ptrdiff_t ReadSomeOf(int fd, char* out, size_t n) {
@@ -98,6 +114,16 @@ ptrdiff_t ReadSomeOf(int fd, char* out, size_t n) {
 }
 
 size_t DescriptorByteStream::readSome(char* out, size_t n) {
+    if (stopped_.load())
+        return 0;
+    if (wake_ >= 0) {
+        // Waits for bytes, or for the word to stop, whichever comes first.
+        pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        while (::poll(waits, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (waits[1].revents != 0)
+            return 0;
+    }
     const ptrdiff_t got = ReadSomeOf(fd_, out, n);
     if (got < 0)
         throw SourceReadError(errno);

@@ -96,6 +96,9 @@ class ByteStream {
     // Copies up to n bytes (n > 0) into out, as many as have come, waiting for at least one;
     // returns 0 at the end. Throws SourceReadError when the read fails.
     virtual size_t readSome(char* out, size_t n) = 0;
+    // Ends a wait in readSome on another thread, and every read after it, as the end of the
+    // stream would: a reader that gives up early need not wait for bytes that may never come.
+    virtual void stopReads() {}
 };
 
 // The bytes of a descriptor read in order: a pipe, a terminal, a file of the system that
@@ -109,10 +112,16 @@ class DescriptorByteStream final : public ByteStream {
     // A pipe is given a larger buffer, where the system allows it, so that its writer and
     // this reader take turns less often.
     explicit DescriptorByteStream(int fd);
+    ~DescriptorByteStream() override;
+    DescriptorByteStream(const DescriptorByteStream&) = delete;
+    DescriptorByteStream& operator=(const DescriptorByteStream&) = delete;
     size_t readSome(char* out, size_t n) override;
+    void stopReads() override;
 
   private:
     int fd_;
+    int wake_ = -1; // readable once the reads are to stop; -1 when none could be made
+    std::atomic<bool> stopped_{false};
 };
 
 // Bytes in memory handed out at most `piece` at a time (tests and fuzzing).

@@ -161,6 +161,7 @@ class PieceFeed {
     void stop() {
         if (!thread_.joinable())
             return;
+        stream_.stopReads(); // the thread may be waiting for bytes that never come
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;

@@ -18,7 +18,11 @@
 #include <utility>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -432,6 +436,40 @@ TEST(ElevdumpStreamReader, AStreamThatFailsIsReportedAsAReadFailure) {
     EXPECT_TRUE(read.readFailed);
     EXPECT_EQ(read.readError, EIO);
     EXPECT_EQ(read.error, ReadFailureMessage(EIO));
+}
+
+// A wrong line early in a pipe whose writer goes on holding it open, sending nothing more:
+// the read ends with the line's message without waiting for the writer, though the bytes
+// after the first piece were being taken ahead when the wrong line was found.
+TEST(ElevdumpStreamReader, AWrongLineInAPipeIsReportedWhileTheWriterWaits) {
+    std::string bytes = "elevdump version 1\r\n0 0 0 0 4 1 1 5 300\r\n0 0 0 0 4 1 1 x 300\r\n";
+    while (bytes.size() < (size_t(3) << 19))
+        bytes += "0 0 0 0 4 1 1 5 300\r\n";
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    std::promise<void> release;
+    std::thread writer([&, done = release.get_future()]() mutable {
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        done.wait(); // holds the pipe open until the reader has answered or the test gives up
+        ::close(ends[1]);
+    });
+    ElevdumpFileReadOptions options;
+    options.threads = 1;
+    std::future<DroppedFile> read =
+        std::async(std::launch::async, [&] { return ReadDroppedDescriptor(ends[0], options); });
+    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    const DroppedFile got = read.get();
+    ::close(ends[0]);
+    EXPECT_TRUE(answered) << "the read waited for the writer to close the pipe";
+    EXPECT_FALSE(got.map.has_value());
+    EXPECT_NE(got.error.find("line 3"), std::string::npos) << got.error;
 }
 
 // A file of the system that tells no size, and whose read fails after the open, is reported
