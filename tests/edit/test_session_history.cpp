@@ -3,9 +3,12 @@
 
 #include "clipboard/selection.h"
 #include "edit/editing_session.h"
+#include "support/address_space_cap.h"
 #include "support/patterned_grid.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace elev {
@@ -137,6 +140,98 @@ TEST_F(History, ASizeChangeIsAStepWithMoreLevels) {
     s.undoLast();
     s.undoLast();
     EXPECT_EQ(*s.map(), PatternedGrid(kMap, 4));
+}
+
+// The unsaved mark against the map itself, over random walks of edits, undos, redos, saves
+// and new limits that drop steps (by count and by memory, also the step just made when it is
+// larger than the budget). Every edit writes a height never written before, so the map is
+// the same as when it was saved exactly when it is back in that state.
+TEST_F(History, TheUnsavedMarkFollowsTheMapAsStepsAreDropped) {
+    constexpr size_t kPage = 128 * 128 * sizeof(Cell);
+    const size_t budgets[] = {kPage, 2 * kPage, 3 * kPage, size_t(512) << 20};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int32_t n) {
+            return int32_t(std::uniform_int_distribution<int32_t>(0, n - 1)(rng));
+        };
+        s.loadMap(PatternedGrid(kMap, 4));
+        s.setUndoLimits(size_t(1 + pick(5)), budgets[pick(4)]);
+        CellGrid saved = *s.map();
+        int32_t height = 1;
+        for (int step = 0; step < 250; ++step) {
+            SCOPED_TRACE(step);
+            const int32_t what = pick(20);
+            if (what < 8) { // a pencil stroke over one to four pages
+                s.commitPaintBox(PaintBox::Height, std::to_string(height++));
+                s.chooseTool(ToolKind::Pencil);
+                s.selectBrush(BrushShape::Square, kBrushSizes[pick(6)]);
+                stroke(kMap.minX + pick(250), kMap.minY + pick(250));
+            } else if (what < 9) { // the whole map filled
+                s.commitPaintBox(PaintBox::Height, std::to_string(height++));
+                s.selectAll();
+                s.chooseTool(ToolKind::FillRectangle);
+                s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+                s.toolRelease(MouseButtons::Left());
+            } else if (what < 13) {
+                s.undoLast();
+            } else if (what < 17) {
+                s.redoLast();
+            } else if (what < 19) {
+                s.markSaved();
+                saved = *s.map();
+            } else {
+                s.setUndoLimits(size_t(1 + pick(5)), budgets[pick(4)]);
+            }
+            ASSERT_EQ(s.unsavedChanges(), !(*s.map() == saved));
+        }
+    }
+}
+
+// An operation whose pages do not fit in the free memory goes on without its undo: the history
+// is emptied, and the mark still tells the map from the one saved, before and after.
+TEST_F(History, AnEditThatCannotBeKeptLeavesTheMarkRight) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+    const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
+    s.loadMap(PatternedGrid(big, 5));
+    s.setUndoLimits(5, size_t(512) << 20);
+    s.chooseTool(ToolKind::Pencil);
+    int32_t height = 1;
+    const auto edit = [&](int32_t x, int32_t y) {
+        s.commitPaintBox(PaintBox::Height, std::to_string(height++));
+        stroke(x, y);
+    };
+    edit(0, 0);
+    s.markSaved();
+    CellGrid saved = *s.map();
+    edit(200, 0);
+    s.undoLast();
+    EXPECT_FALSE(s.unsavedChanges());
+    s.selectAll();
+    s.chooseTool(ToolKind::FillRectangle);
+    s.commitPaintBox(PaintBox::Height, std::to_string(height++));
+    {
+        AddressSpaceCap cap(uint64_t(2) << 20); // less than the map's pages
+        s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+        s.toolRelease(MouseButtons::Left());
+    }
+    ASSERT_EQ(s.map()->at(300, 300).height, (height - 1) * 100); // the fill went on
+    EXPECT_FALSE(s.commands().undo);
+    EXPECT_FALSE(s.canRedo());
+    EXPECT_TRUE(s.unsavedChanges());
+    s.chooseTool(ToolKind::Pencil);
+    edit(-300, 100);
+    s.undoLast(); // back to the fill, which was never saved
+    EXPECT_TRUE(s.unsavedChanges());
+    EXPECT_FALSE(s.commands().undo);
+    s.markSaved();
+    saved = *s.map();
+    s.redoLast();
+    EXPECT_TRUE(s.unsavedChanges());
+    s.undoLast();
+    EXPECT_FALSE(s.unsavedChanges());
+    EXPECT_EQ(*s.map(), saved);
 }
 
 } // namespace
