@@ -61,9 +61,6 @@ SessionChange EditingSession::loadMap(CellGrid map) {
     SessionChange out;
     undo_.reset(map.bounds());
     changes_.reset(map.bounds());
-    undoStates_.clear();
-    redoStates_.clear();
-    stepBegun_ = false;
     savedState_ = state_ = ++lastState_;
     selection_.mapLoaded();
     pasteLayer_.mapLoaded();
@@ -109,36 +106,16 @@ SessionChange EditingSession::setColouring(MapMode mode, int32_t zeroLevel) {
 // --- undo ---
 
 void EditingSession::beginUndo() {
-    if (map_) {
-        undo_.begin();
-        stepBegun_ = true;
-    }
+    if (map_)
+        undo_.begin(state_); // the step goes back to the map's state before the operation
 }
 
 void EditingSession::keepForUndo(const GridBounds& cells) {
     if (!map_)
         return;
     changes_.note(cells);
-    newState(std::exchange(stepBegun_, false));
-    undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
-    trimStates();
-}
-
-void EditingSession::newState(bool newStep) {
-    if (newStep) {
-        undoStates_.push_back(state_);
-        redoStates_.clear();
-    }
     state_ = ++lastState_;
-}
-
-void EditingSession::trimStates() {
-    const auto trim = [](std::vector<uint64_t>& states, size_t steps) {
-        if (states.size() > steps)
-            states.erase(states.begin(), states.end() - ptrdiff_t(steps));
-    };
-    trim(undoStates_, undo_.undoSteps());
-    trim(redoStates_, undo_.redoSteps());
+    undo_.keep(*map_, cells); // short of memory the edit goes on without its undo
 }
 
 SessionChange EditingSession::undoLast() {
@@ -156,22 +133,12 @@ SessionChange EditingSession::undoOrRedo(bool redo) {
         return out;
     UndoHistory::Applied applied;
     try {
-        applied = redo ? undo_.redo(*map_) : undo_.undo(*map_);
+        applied = redo ? undo_.redo(*map_, state_) : undo_.undo(*map_, state_);
     } catch (const std::bad_alloc&) {
         out.refusal = std::string(kNoMemoryForToolMessage); // the step still waits
         return out;
     }
-    // The map is back in the state of the step.
-    std::vector<uint64_t>& from = redo ? redoStates_ : undoStates_;
-    (redo ? undoStates_ : redoStates_).push_back(state_);
-    if (from.empty()) {
-        state_ = ++lastState_;
-    } else {
-        state_ = from.back();
-        from.pop_back();
-    }
-    stepBegun_ = false;
-    trimStates();
+    state_ = applied.state; // the map is back in the state of the step
     if (applied.boundsChanged) {
         changes_.wholeMap(map_->bounds());
         // A size change taken back or put back: the selection and the layer come onto the map
@@ -223,11 +190,9 @@ SessionChange EditingSession::changeSize(const GridBounds& newBounds, bool* appl
     }
     CellGrid before = std::move(*map_);
     map_ = std::move(change->map);
-    undo_.sizeChanged(std::move(before), map_->bounds());
+    undo_.sizeChanged(std::move(before), map_->bounds(), state_);
     changes_.wholeMap(map_->bounds());
-    newState(true);
-    stepBegun_ = false;
-    trimStates();
+    state_ = ++lastState_;
     // The selection and the layer come back onto the new map; the old cells were carried over
     // at their coordinates. With one level of undo nothing waits to be undone; with more the
     // size change is a step of its own.

@@ -176,15 +176,9 @@ class EditingSession {
     UndoHistory undo_;
     PageChanges changes_;
     // The map's states, each named by a number of its own: the current one, the one last read
-    // or saved, and those that Undo and Redo go back to, one a step of the history (the last
-    // the next to go back to).
+    // or saved, and the last number given. The states that Undo and Redo go back to are held by
+    // the history's steps.
     uint64_t state_ = 0, savedState_ = 0, lastState_ = 0;
-    std::vector<uint64_t> undoStates_, redoStates_;
-    bool stepBegun_ = false; // an operation began a step that has not changed a cell yet
-    // A change of the map: a new state; with `newStep` the one before is that of a new step.
-    void newState(bool newStep);
-    // The state list as long as the history's steps (the oldest dropped with them).
-    void trimStates();
     Selection selection_;
     bool turnInPlace_ = false;
     PasteLayer pasteLayer_;

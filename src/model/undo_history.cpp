@@ -46,7 +46,7 @@ void UndoHistory::trim() {
     }
 }
 
-bool UndoHistory::begin() {
+bool UndoHistory::begin(uint64_t state) {
     clearRedo();
     open_ = false;
     // The count is made room for first, so that one level frees the last step before the new
@@ -55,6 +55,7 @@ bool UndoHistory::begin() {
         dropOldest(undo_);
     try {
         Step step;
+        step.state = state;
         step.pages.reset(bounds_);
         step.pages.begin();
         undo_.push_back(std::move(step));
@@ -83,7 +84,8 @@ bool UndoHistory::keep(const CellGrid& map, const GridBounds& cells) {
     return true;
 }
 
-void UndoHistory::sizeChanged(CellGrid&& before, const GridBounds& newBounds) {
+void UndoHistory::sizeChanged(CellGrid&& before, const GridBounds& newBounds,
+                              uint64_t beforeState) {
     if (levels_ <= 1) {
         reset(newBounds);
         return;
@@ -93,6 +95,7 @@ void UndoHistory::sizeChanged(CellGrid&& before, const GridBounds& newBounds) {
     try {
         Step step;
         step.resize = true;
+        step.state = beforeState;
         step.bytes = before.size() * sizeof(Cell);
         step.other = std::move(before);
         undo_.push_back(std::move(step));
@@ -106,7 +109,7 @@ void UndoHistory::sizeChanged(CellGrid&& before, const GridBounds& newBounds) {
 }
 
 UndoHistory::Applied UndoHistory::apply(std::deque<Step>& from, std::deque<Step>& to,
-                                        CellGrid& map) {
+                                        CellGrid& map, uint64_t state) {
     Applied out;
     if (from.empty())
         return out;
@@ -130,6 +133,7 @@ UndoHistory::Applied UndoHistory::apply(std::deque<Step>& from, std::deque<Step>
         to.pop_back();
         throw;
     }
+    out.state = std::exchange(step.state, state);
     to.back() = std::move(step);
     from.pop_back();
     open_ = false;
@@ -137,12 +141,12 @@ UndoHistory::Applied UndoHistory::apply(std::deque<Step>& from, std::deque<Step>
     return out;
 }
 
-UndoHistory::Applied UndoHistory::undo(CellGrid& map) {
-    return apply(undo_, redo_, map);
+UndoHistory::Applied UndoHistory::undo(CellGrid& map, uint64_t state) {
+    return apply(undo_, redo_, map, state);
 }
 
-UndoHistory::Applied UndoHistory::redo(CellGrid& map) {
-    return apply(redo_, undo_, map);
+UndoHistory::Applied UndoHistory::redo(CellGrid& map, uint64_t state) {
+    return apply(redo_, undo_, map, state);
 }
 
 } // namespace elev

@@ -24,6 +24,11 @@ namespace elev {
 // The steps are held within a count (the levels) and a memory budget: the oldest are dropped
 // first. A step larger than the whole budget is still kept, alone, so that Undo always takes
 // back at least the last operation. A new operation drops what could be redone.
+//
+// Each step also carries the number of the map's state on its other side, in the caller's own
+// numbering (the editing session tells by it whether the map is back in the state last saved):
+// the number given when the step was made, and after an undo or a redo the number the map had
+// before it. The number goes and is dropped with its step, whatever drops it.
 class UndoHistory {
   public:
     static constexpr size_t kDefaultLevels = 1;
@@ -43,9 +48,10 @@ class UndoHistory {
     void reset(const GridBounds& mapBounds);
 
     // An operation that will change the map starts a step (Undo is enabled); what could be
-    // redone is dropped. Copies nothing yet. False when even the step's page table did not fit
-    // in the free memory: the history is then emptied and the operation goes on without undo.
-    bool begin();
+    // redone is dropped. Copies nothing yet. `state` numbers the map's state before the
+    // operation, which Undo goes back to. False when even the step's page table did not fit in
+    // the free memory: the history is then emptied and the operation goes on without undo.
+    bool begin(uint64_t state = 0);
 
     // Before the operation writes any cell of `cells`: the pages those cells lie on that the
     // step has not kept yet are copied from `map`; older steps are dropped as the budget asks.
@@ -53,10 +59,11 @@ class UndoHistory {
     // nothing outside an operation (before the first begin(), after an undo or a redo).
     bool keep(const CellGrid& map, const GridBounds& cells);
 
-    // The map was replaced by one of new bounds, `before` being the map as it was. With one
-    // level nothing is left to undo or redo; with more, `before` becomes a step (short of
-    // memory for it, the history is emptied instead).
-    void sizeChanged(CellGrid&& before, const GridBounds& newBounds);
+    // The map was replaced by one of new bounds, `before` being the map as it was and
+    // `beforeState` the number of its state. With one level nothing is left to undo or redo;
+    // with more, `before` becomes a step (short of memory for it, the history is emptied
+    // instead).
+    void sizeChanged(CellGrid&& before, const GridBounds& newBounds, uint64_t beforeState = 0);
 
     struct Applied {
         // The map's rectangles written, adjacent pages merged (empty when boundsChanged).
@@ -66,11 +73,14 @@ class UndoHistory {
         bool boundsChanged = false;
         // Whether anything was done.
         bool done = false;
+        // The number of the state the map is now in: the step's (when done).
+        uint64_t state = 0;
     };
-    // Undo and Redo. Nothing is done when no step waits. Throw std::bad_alloc, having changed
+    // Undo and Redo, `state` being the number of the map's state now, which the step keeps for
+    // the way back. Nothing is done when no step waits. Throw std::bad_alloc, having changed
     // nothing, when the free memory has no room for the list of rectangles.
-    Applied undo(CellGrid& map);
-    Applied redo(CellGrid& map);
+    Applied undo(CellGrid& map, uint64_t state = 0);
+    Applied redo(CellGrid& map, uint64_t state = 0);
 
     // Whether Undo, Redo are enabled.
     bool waiting() const { return !undo_.empty(); }
@@ -87,9 +97,10 @@ class UndoHistory {
         CellGrid other; // a size change: the map on the other side of it
         bool resize = false;
         size_t bytes = 0;
+        uint64_t state = 0; // the map's state on the other side of the step
     };
 
-    Applied apply(std::deque<Step>& from, std::deque<Step>& to, CellGrid& map);
+    Applied apply(std::deque<Step>& from, std::deque<Step>& to, CellGrid& map, uint64_t state);
     void dropOldest(std::deque<Step>& steps);
     void clearRedo();
     void clear();

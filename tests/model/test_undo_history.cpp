@@ -153,6 +153,46 @@ TEST(UndoHistory, TheBudgetAndTheCountDropTheOldestSteps) {
     EXPECT_FALSE(h.waiting());
 }
 
+// The number of the state on a step's other side goes with the step: Undo answers the number
+// the step was made with and keeps the one it is given for Redo, and the dropped steps (by the
+// count, by a new edit after an undo) take their numbers with them.
+TEST(UndoHistory, EachStepCarriesTheStateOnItsOtherSide) {
+    CellGrid map = PatternedGrid(kMap, 7);
+    UndoHistory h;
+    h.setLimits(3, UndoHistory::kDefaultBudgetBytes);
+    h.reset(kMap);
+    // The map's states are numbered 1, 2, ... one an operation; the fourth drops the first step.
+    for (uint64_t n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(h.begin(n));
+        ASSERT_TRUE(h.keep(map, {0, 0, 0, 0}));
+        Write(map, {0, 0, 0, 0}, int32_t(n));
+    }
+    uint64_t state = 5;
+    for (const uint64_t expected : {4, 3, 2}) {
+        const UndoHistory::Applied a = h.undo(map, state);
+        ASSERT_TRUE(a.done);
+        EXPECT_EQ(a.state, expected);
+        state = a.state;
+    }
+    EXPECT_FALSE(h.undo(map, state).done);
+    for (const uint64_t expected : {3, 4}) {
+        const UndoHistory::Applied a = h.redo(map, state);
+        EXPECT_EQ(a.state, expected);
+        state = a.state;
+    }
+    // a new edit from state 4 (made state 6) drops the redo step that led to 5
+    ASSERT_TRUE(h.begin(state));
+    ASSERT_TRUE(h.keep(map, {0, 0, 0, 0}));
+    EXPECT_FALSE(h.canRedo());
+    // a size change is a step of its own with the number of the map before it
+    CellGrid before = map;
+    h.sizeChanged(std::move(before), kMap, 6);
+    EXPECT_EQ(h.undo(map, 7).state, 6u);
+    EXPECT_EQ(h.undo(map, 6).state, 4u);
+    EXPECT_EQ(h.redo(map, 4).state, 6u);
+    EXPECT_EQ(h.redo(map, 6).state, 7u);
+}
+
 // The defaults: one level, as the single whole-map undo. Undo takes the last operation back
 // and is then disabled; a new operation replaces it; Redo puts the undone one back.
 TEST(UndoHistory, TheDefaultsAreTheSingleLevel) {
