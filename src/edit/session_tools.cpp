@@ -73,6 +73,7 @@ void EditingSession::newBlock(CellGrid&& block, SessionChange& out) {
 void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out) {
     const ToolKind tool = palette_.active();
     const bool onMap = target == PointerTarget::Canvas;
+    const uint64_t stateBefore = state_;
     GridBounds rect;
     if (onMap) {
         if (!RectangleToolActs(selection_.exists(), selection_.rect(), x, y))
@@ -113,6 +114,7 @@ void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y, S
         }
     } catch (const std::bad_alloc&) {
         scratch_ = CellGrid();
+        state_ = stateBefore; // no cell was changed
         out.refusal = std::string(kNoMemoryForToolMessage);
         return;
     }

@@ -234,5 +234,29 @@ TEST_F(History, AnEditThatCannotBeKeptLeavesTheMarkRight) {
     EXPECT_EQ(*s.map(), saved);
 }
 
+// A smoothing refused for lack of memory for its copy leaves the map as it was, and so the map
+// counts as saved still.
+TEST_F(History, ASmoothingRefusedForMemoryLeavesTheMapSaved) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+    const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
+    s.loadMap(PatternedGrid(big, 5));
+    const CellGrid read = *s.map();
+    s.selectAll();
+    s.chooseTool(ToolKind::SmoothRectangle);
+    SessionChange c;
+    {
+        AddressSpaceCap cap(uint64_t(12) << 20); // room for the undo's pages, not for the copy
+        c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+        s.toolRelease(MouseButtons::Left());
+    }
+    ASSERT_FALSE(c.refusal.empty());
+    EXPECT_EQ(*s.map(), read);
+    EXPECT_FALSE(s.unsavedChanges());
+    s.undoLast();
+    EXPECT_FALSE(s.unsavedChanges());
+    EXPECT_EQ(*s.map(), read);
+}
+
 } // namespace
 } // namespace elev
