@@ -80,8 +80,10 @@ bool MainWindow::offerRecovery() {
                                  QStringLiteral("."));
             continue;
         }
-        const QString file = base->path.empty() ? QStringLiteral("a map that came from no file")
-                                                : Decoded(base->path);
+        // A map read from no file was imported, or recovered from such a map, and not saved.
+        const QString file = base->path.empty()
+                                 ? QStringLiteral("an imported map that was never saved")
+                                 : Decoded(base->path);
         QString question = QStringLiteral("The editor ended without saving the changes to") +
                            kLineEnd + file + kLineEnd + QStringLiteral("(last change ") +
                            QLocale().toString(left.lastChange, QLocale::ShortFormat) +

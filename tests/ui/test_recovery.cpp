@@ -493,6 +493,9 @@ void RecoveryTest::theFileNamedAtTheStartWaitsForTheRecoveryQuestion() {
         const uint64_t read = BytesRead() - before;
         QCOMPARE(int(boxes.shown.size()), 1);
         QCOMPARE(boxes.shown.front().icon, QMessageBox::Question);
+        // the journal names no file: its map is told as one imported and never saved
+        QVERIFY(boxes.shown.front().text.contains(
+            QStringLiteral("\r\nan imported map that was never saved\r\n")));
         QVERIFY(w->map());
         if (recover) {
             QCOMPARE(*w->map(), recovered);
