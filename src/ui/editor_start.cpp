@@ -7,14 +7,17 @@
 #include <future>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace elev::ui {
 
 std::unique_ptr<MainWindow> StartEditor(const QStringList& files, MessageBoxes* boxes) {
+    // Listed once, before the window's own journal exists: the journals to offer.
+    const std::vector<LeftoverJournal> leftovers = JournalKeeper::findLeftovers();
     std::future<DroppedFile> firstRead;
     // With a journal left to offer, the files wait for the answer: recovered changes would
     // make their read wasted work.
-    if (!files.isEmpty() && !JournalKeeper::leftoversWaiting()) {
+    if (!files.isEmpty() && leftovers.empty()) {
         try {
             firstRead = std::async(std::launch::async,
                                    [path = QFile::encodeName(files.front()).toStdString()] {
@@ -27,7 +30,7 @@ std::unique_ptr<MainWindow> StartEditor(const QStringList& files, MessageBoxes* 
     auto window = std::make_unique<MainWindow>(boxes);
     window->show();
     // Recovered changes are not replaced by the files named: they are the work to go on with.
-    if (window->offerRecovery() || files.isEmpty())
+    if (window->offerRecovery(leftovers) || files.isEmpty())
         return window;
     if (firstRead.valid())
         window->dropFile(files.front(), [&firstRead] { return firstRead.get(); });

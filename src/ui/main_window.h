@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -39,6 +40,7 @@ class EditorConveniences;
 class MapCanvas;
 class MessageBoxes;
 class JournalKeeper;
+struct LeftoverJournal;
 class PreferencesWindow;
 class ViewOptionsWindow;
 struct ViewOptions;
@@ -129,6 +131,9 @@ class MainWindow : public QWidget {
     // their journals; made once, after the window is first shown. True when a map was
     // recovered.
     bool offerRecovery();
+    // The same for journals the caller listed (JournalKeeper::findLeftovers) before the window
+    // was made.
+    bool offerRecovery(const std::vector<LeftoverJournal>& leftovers);
 
     ViewOptionsWindow* viewOptionsWindow() const { return viewOptions_; }
     // The relief shading and contour lines the canvas draws over the colouring.

@@ -66,9 +66,13 @@ void MainWindow::journalOperation() {
 }
 
 bool MainWindow::offerRecovery() {
+    return journal_ && offerRecovery(journal_->leftovers());
+}
+
+bool MainWindow::offerRecovery(const std::vector<LeftoverJournal>& leftovers) {
     if (!journal_)
         return false;
-    for (const JournalKeeper::Leftover& left : journal_->leftovers()) {
+    for (const JournalKeeper::Leftover& left : leftovers) {
         std::string error;
         const std::optional<JournalBase> base = ReadJournalBase(Native(left.journal), &error);
         if (!base) {

@@ -44,6 +44,38 @@ bool LeftBehind(const QDir& dir, const QFileInfo& journal, QString* lock) {
     return true;
 }
 
+// The journals of the folder left by editors that no longer run, newest first, and the lock
+// files of editors that ended without a journal to leave removed; the journal and lock file
+// given as this editor's own (or none) are neither.
+std::vector<LeftoverJournal> ListLeftovers(const QString& ownJournal, const QString& ownLock) {
+    std::vector<LeftoverJournal> out;
+    const QDir dir(JournalKeeper::folder());
+    const auto absolute = [](const QString& path) {
+        return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    };
+    const QString journal = absolute(ownJournal);
+    const QString lock = absolute(ownLock);
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files)) {
+        if (f.absoluteFilePath() == journal)
+            continue;
+        QString itsLock;
+        if (LeftBehind(dir, f, &itsLock))
+            out.push_back({f.absoluteFilePath(), itsLock, f.lastModified()});
+    }
+    // Lock files of editors that ended without a journal to leave tell nothing any more.
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+        const QString itsJournal = dir.filePath(f.completeBaseName() + kJournalSuffix);
+        if (f.absoluteFilePath() != lock && !QFileInfo::exists(itsJournal) &&
+            !LockHeld(f.absoluteFilePath()))
+            QFile::remove(f.absoluteFilePath());
+    }
+    std::sort(out.begin(), out.end(), [](const LeftoverJournal& a, const LeftoverJournal& b) {
+        return a.lastChange > b.lastChange;
+    });
+    return out;
+}
+
 } // namespace
 
 QString JournalKeeper::folder() {
@@ -214,37 +246,12 @@ QString JournalKeeper::takeError() {
     return QString::fromLocal8Bit(writer_->takeError().c_str());
 }
 
-std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
-    std::vector<Leftover> out;
-    const QDir dir(folder());
-    for (const QFileInfo& f :
-         dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files)) {
-        if (f.absoluteFilePath() == QFileInfo(journalPath_).absoluteFilePath())
-            continue;
-        QString lock;
-        if (LeftBehind(dir, f, &lock))
-            out.push_back({f.absoluteFilePath(), lock, f.lastModified()});
-    }
-    // Lock files of editors that ended without a journal to leave tell nothing any more.
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
-        const QString journal = dir.filePath(f.completeBaseName() + kJournalSuffix);
-        if (f.absoluteFilePath() != QFileInfo(lockPath_).absoluteFilePath() &&
-            !QFileInfo::exists(journal) && !LockHeld(f.absoluteFilePath()))
-            QFile::remove(f.absoluteFilePath());
-    }
-    std::sort(out.begin(), out.end(),
-              [](const Leftover& a, const Leftover& b) { return a.lastChange > b.lastChange; });
-    return out;
+std::vector<JournalKeeper::Leftover> JournalKeeper::findLeftovers() {
+    return ListLeftovers(QString(), QString());
 }
 
-bool JournalKeeper::leftoversWaiting() {
-    const QDir dir(folder());
-    QString lock;
-    for (const QFileInfo& f :
-         dir.entryInfoList({QStringLiteral("*") + kJournalSuffix}, QDir::Files))
-        if (LeftBehind(dir, f, &lock))
-            return true;
-    return false;
+std::vector<JournalKeeper::Leftover> JournalKeeper::leftovers() const {
+    return ListLeftovers(journalPath_, lockPath_);
 }
 
 void JournalKeeper::removeLeftover(const Leftover& l) {

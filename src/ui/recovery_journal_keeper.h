@@ -12,6 +12,13 @@
 
 namespace elev::ui {
 
+// A journal left by an editor that no longer runs.
+struct LeftoverJournal {
+    QString journal;
+    QString lock; // empty when there is none
+    QDateTime lastChange;
+};
+
 // The editor's recovery journal: while the map has unsaved changes, a journal of them in the
 // editor's own folder under the user's state directory, written by a thread of its own (the
 // journal's format and writer are in formats/). Each running editor keeps one journal of its
@@ -59,18 +66,13 @@ class JournalKeeper {
     QString journalPath() const { return journalPath_; }
     bool journalOpen() const { return writer_->started(); }
 
-    // A journal left by an editor that no longer runs.
-    struct Leftover {
-        QString journal;
-        QString lock; // empty when there is none
-        QDateTime lastChange;
-    };
-    // Such journals, newest first (this editor's own is never among them). Lock files that
-    // nobody holds and that have no journal beside them are removed on the way.
+    using Leftover = LeftoverJournal;
+    // Such journals in the folder, newest first; a journal whose lock is held is not one.
+    // Lock files that nobody holds and that have no journal beside them are removed on the
+    // way. At the start, before the window's keeper is made, this is the list to offer.
+    static std::vector<Leftover> findLeftovers();
+    // The same, this editor's own journal never among them.
     std::vector<Leftover> leftovers() const;
-    // Whether a journal left by an editor that no longer runs waits in the folder (before any
-    // keeper is made; nothing is removed).
-    static bool leftoversWaiting();
     // Removes a leftover journal and its lock file.
     static void removeLeftover(const Leftover& l);
     // Moves a leftover journal aside (kept under a name that is not looked at again); returns

@@ -166,6 +166,7 @@ class RecoveryTest : public QObject {
     void aMapFromNoFileStartsWithASnapshotThenPages();
     void aMapThatIsNotEditedIsReadOnce();
     void aFileChangedBeforeTheFirstEditIsNotBuiltOn();
+    void theFileNamedAtTheStartWaitsForTheRecoveryQuestion_data();
     void theFileNamedAtTheStartWaitsForTheRecoveryQuestion();
 };
 
@@ -351,6 +352,7 @@ void RecoveryTest::twoEditorsKeepOneJournalEach() {
     // neither is offered while its editor runs
     QVERIFY(a.window().journal()->leftovers().empty());
     QVERIFY(b.window().journal()->leftovers().empty());
+    QVERIFY(JournalKeeper::findLeftovers().empty()); // as a third editor's start finds them
 }
 
 void RecoveryTest::noJournalWhenSwitchedOff() {
@@ -477,40 +479,66 @@ void RecoveryTest::aFileChangedBeforeTheFirstEditIsNotBuiltOn() {
 }
 
 // The editor started on a file while a journal is left: the question comes first, and the
-// file is read only when the changes are not recovered.
+// file is read only when the changes are not recovered; a journal that cannot be read is told
+// and kept aside, and the file is read after; with none left the file is read at once.
+void RecoveryTest::theFileNamedAtTheStartWaitsForTheRecoveryQuestion_data() {
+    QTest::addColumn<QString>("left"); // the journal left: none, snapshot or unreadable
+    QTest::addColumn<bool>("recover");
+    QTest::newRow("recovered") << "snapshot" << true;
+    QTest::newRow("not recovered") << "snapshot" << false;
+    QTest::newRow("unreadable") << "unreadable" << false;
+    QTest::newRow("none left") << "none" << false;
+}
+
 void RecoveryTest::theFileNamedAtTheStartWaitsForTheRecoveryQuestion() {
-    for (const bool recover : {true, false}) {
-        TestFolder folder;
-        const CellGrid named = PatternMap(-64, -64, 512, 512);
-        const QString mapPath = folder.writeMap(QStringLiteral("m.txt"), named);
-        const uint64_t size = uint64_t(QFileInfo(mapPath).size());
-        const CellGrid recovered = PatternMap(0, 0, 40, 30);
+    QFETCH(QString, left);
+    QFETCH(bool, recover);
+    TestFolder folder;
+    const CellGrid named = PatternMap(-64, -64, 512, 512);
+    const QString mapPath = folder.writeMap(QStringLiteral("m.txt"), named);
+    const uint64_t size = uint64_t(QFileInfo(mapPath).size());
+    const CellGrid recovered = PatternMap(0, 0, 40, 30);
+    if (left == QLatin1String("snapshot")) {
         LeaveSnapshotJournal(folder, recovered);
-        RecordingMessageBoxes boxes;
-        boxes.answers = {recover ? QMessageBox::Yes : QMessageBox::No};
-        const uint64_t before = BytesRead();
-        const std::unique_ptr<MainWindow> w = StartEditor({mapPath}, &boxes);
-        const uint64_t read = BytesRead() - before;
-        QCOMPARE(int(boxes.shown.size()), 1);
-        QCOMPARE(boxes.shown.front().icon, QMessageBox::Question);
-        // the journal names no file: its map is told as one imported and never saved
+    } else if (left == QLatin1String("unreadable")) {
+        QDir().mkpath(JournalFolder(folder));
+        QFile f(JournalFolder(folder) + QStringLiteral("/9-9-9.journal"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a journal at all");
+    }
+    RecordingMessageBoxes boxes;
+    boxes.answers = {recover ? QMessageBox::Yes : QMessageBox::No};
+    const uint64_t before = BytesRead();
+    const std::unique_ptr<MainWindow> w = StartEditor({mapPath}, &boxes);
+    const uint64_t read = BytesRead() - before;
+    QCOMPARE(int(boxes.shown.size()), left == QLatin1String("none") ? 0 : 1);
+    if (!boxes.shown.empty())
+        QCOMPARE(boxes.shown.front().icon, left == QLatin1String("snapshot")
+                                               ? QMessageBox::Question
+                                               : QMessageBox::Critical);
+    // the journal names no file: its map is told as one imported and never saved
+    if (left == QLatin1String("snapshot"))
         QVERIFY(boxes.shown.front().text.contains(
             QStringLiteral("\r\nan imported map that was never saved\r\n")));
-        QVERIFY(w->map());
-        if (recover) {
-            QCOMPARE(*w->map(), recovered);
-            QVERIFY2(read < size / 2,
-                     qPrintable(QStringLiteral("%1 bytes read beside a recovery, the file named "
-                                               "has %2")
-                                    .arg(read)
-                                    .arg(size)));
-        } else {
-            QCOMPARE(w->map()->bounds(), named.bounds());
-            QCOMPARE(*w->map(),
-                     *ReadDroppedFile(QFile::encodeName(mapPath).toStdString()).map);
-            QVERIFY(w->windowTitle().contains(QStringLiteral("m.txt")));
-        }
+    QVERIFY(w->map());
+    if (recover) {
+        QCOMPARE(*w->map(), recovered);
+        QVERIFY2(read < size / 2,
+                 qPrintable(QStringLiteral("%1 bytes read beside a recovery, the file named "
+                                           "has %2")
+                                .arg(read)
+                                .arg(size)));
+    } else {
+        QCOMPARE(w->map()->bounds(), named.bounds());
+        QCOMPARE(*w->map(), *ReadDroppedFile(QFile::encodeName(mapPath).toStdString()).map);
+        QVERIFY(w->windowTitle().contains(QStringLiteral("m.txt")));
     }
+    // Nothing is offered again: each journal was recovered, declined or kept aside.
+    w->journal()->flush();
+    QCOMPARE(Journals(folder).size(), recover ? 1 : 0); // the recovered map's own
+    boxes.shown.clear();
+    QVERIFY(!w->offerRecovery());
+    QVERIFY(boxes.shown.empty());
 }
 
 int main(int argc, char** argv) {
