@@ -138,27 +138,27 @@ void FilterAllWays(const uint8_t* __restrict cur, const uint8_t* __restrict up, 
 
 RowFilter::RowFilter(size_t rowBytes, size_t bytesPerPixel, bool adaptive)
     : rowBytes_(rowBytes), bpp_(std::min(bytesPerPixel, rowBytes)), adaptive_(adaptive),
-      previous_(rowBytes, 0), current_(rowBytes),
-      filtered_((adaptive ? kFilters : 1) * (rowBytes + 1)) {}
+      previous_(rowBytes + 1, 0), current_(rowBytes + 1),
+      filtered_(adaptive ? kFilters * (rowBytes + 1) : 0) {}
 
 void RowFilter::setPrevious(const uint8_t* row) {
     if (row)
-        std::memcpy(previous_.data(), row, rowBytes_);
+        std::memcpy(previous_.data() + 1, row, rowBytes_);
     else
         std::fill(previous_.begin(), previous_.end(), uint8_t(0));
 }
 
 const uint8_t* RowFilter::Filter() {
     if (!adaptive_) {
-        filtered_[0] = kNone;
-        std::memcpy(filtered_.data() + 1, current_.data(), rowBytes_);
-        return filtered_.data();
+        // The raw row is its own filtered form, after the byte in front of it.
+        current_[0] = kNone;
+        return current_.data();
     }
     uint8_t* rows[kFilters];
     for (int f = 0; f < kFilters; ++f)
         rows[f] = filtered_.data() + size_t(f) * (rowBytes_ + 1);
     uint64_t sums[kFilters] = {};
-    FilterAllWays(current_.data(), previous_.data(), rowBytes_, bpp_, rows, sums);
+    FilterAllWays(current_.data() + 1, previous_.data() + 1, rowBytes_, bpp_, rows, sums);
     int best = 0;
     for (int f = 1; f < kFilters; ++f)
         if (sums[f] < sums[best])
