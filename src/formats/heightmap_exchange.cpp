@@ -138,10 +138,10 @@ TextPieces RawRowPieces(const LayerRows& rows, ByteOrder order, const HeightmapP
         const int32_t height = rows.height();
         const int32_t bandRows = int32_t(
             std::clamp<size_t>(kPieceBytes / (2 * width), 1, size_t(std::max(height, 1))));
-        // A thread for every 256 KiB of the band at most: small pictures are made on this one.
+        // A thread for every 1 MiB of the band at most: small pictures are made on this one.
         const size_t bandBytes = 2 * width * size_t(bandRows);
         WorkCrew crew(unsigned(std::clamp<size_t>(
-            std::min<size_t>(bandBytes >> 18, size_t(bandRows)), 1, WorkThreads())));
+            std::min<size_t>(bandBytes >> 20, size_t(bandRows)), 1, WorkThreads())));
         GrayPicture band;
         band.width = rows.width();
         band.bitDepth = 16;
