@@ -1,5 +1,6 @@
 #include "formats/float_heightmap.h"
 
+#include "formats/map_picture_rows.h"
 #include "model/rounding.h"
 #include "model/split_work.h"
 #include "model/work_crew.h"
@@ -86,23 +87,17 @@ FloatRows FloatRowsOfHeights(const CellGrid& map, const PictureLayout& layout,
     const auto crew = std::make_shared<WorkCrew>(
         unsigned(std::min<int64_t>(WorkThreads(), std::max<int64_t>(1, padTo.height))));
     rows.fill = [m, layout, padTo, holesAsNodata, crew](int32_t first, int32_t count, float* out) {
-        const int32_t w = m->width(), h = m->height();
         const float nan = std::numeric_limits<float>::quiet_NaN();
         crew->Run(size_t(count), [&](size_t i) {
             const int32_t r = first + int32_t(i);
-            // The picture's row r is the map's row down from the north edge, mirrored, or for
-            // the padding the last row again.
-            int32_t down = std::min(r, h - 1);
-            if (layout.flipY)
-                down = h - 1 - down;
-            const Cell* row = m->row(m->maxY() - down); // east (MinX) first
             float* s = out + i * size_t(padTo.width);
-            for (int32_t c = 0; c < w; ++c) {
-                // Column c is west to east (MaxX first), or east to west when mirrored.
-                const Cell& cell = row[layout.flipX ? c : w - 1 - c];
-                s[c] = holesAsNodata && cell.hole ? nan : FloatOfHeight(cell.height);
-            }
-            std::fill(s + w, s + padTo.width, s[w - 1]);
+            if (holesAsNodata)
+                FillPictureRow(*m, layout, padTo.width, r, s, [nan](const Cell& cell) {
+                    return cell.hole ? nan : FloatOfHeight(cell.height);
+                });
+            else
+                FillPictureRow(*m, layout, padTo.width, r, s,
+                               [](const Cell& cell) { return FloatOfHeight(cell.height); });
         });
     };
     return rows;

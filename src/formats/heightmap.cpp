@@ -1,5 +1,6 @@
 #include "formats/heightmap.h"
 
+#include "formats/map_picture_rows.h"
 #include "model/number_text.h"
 #include "model/rounding.h"
 
@@ -102,47 +103,34 @@ LayerRows::LayerRows(const CellGrid& map, MapLayer layer, const HeightRange& ran
     : map_(map), layer_(layer), range_(range), bitDepth_(bitDepth), layout_(layout), size_(size) {}
 
 int64_t LayerRows::fill(int32_t row, uint16_t* samples) const {
-    const int32_t width = map_.width();
-    if (width <= 0 || map_.height() <= 0)
-        return 0;
-    // Rows below the map's repeat its last one, and only its first showing is counted.
-    const int32_t mapRow = std::min(row, map_.height() - 1);
-    const bool copy = row != mapRow;
-    // Counted in 64 bits: the south edge may be the lowest 32-bit row. Unmirrored, a row runs
-    // west to east, that is from MaxX down to MinX.
-    const int64_t y = layout_.flipY ? int64_t(map_.minY()) + mapRow : int64_t(map_.maxY()) - mapRow;
-    const Cell* first = map_.row(int32_t(y));
-    const ptrdiff_t step = layout_.flipX ? 1 : -1;
-    const Cell* c = layout_.flipX ? first : first + (width - 1);
     int64_t clamped = 0;
-    uint16_t* s = samples;
-    const auto each = [&](auto sampleOf) {
-        for (int32_t i = 0; i < width; ++i, c += step)
-            *s++ = sampleOf(*c);
+    const auto fillWith = [&](const auto& sampleOf) {
+        return FillPictureRow(map_, layout_, size_.width, row, samples, sampleOf);
     };
+    bool own = false;
     switch (layer_) {
     case MapLayer::Height: {
         const HeightToSample toSample(range_);
         if (bitDepth_ == 16)
-            each([&](const Cell& cell) { return toSample(cell.height, clamped); });
+            own = fillWith([&](const Cell& cell) { return toSample(cell.height, clamped); });
         else
-            each([&](const Cell& cell) {
+            own = fillWith([&](const Cell& cell) {
                 return uint16_t((toSample(cell.height, clamped) + 128) / 257);
             });
         break;
     }
     case MapLayer::Texture:
-        each([](const Cell& cell) { return uint16_t(cell.texture); });
+        own = fillWith([](const Cell& cell) { return uint16_t(cell.texture); });
         break;
     case MapLayer::Rotation:
-        each([](const Cell& cell) { return uint16_t(cell.rotation); });
+        own = fillWith([](const Cell& cell) { return uint16_t(cell.rotation); });
         break;
     case MapLayer::Hole:
-        each([](const Cell& cell) { return uint16_t(cell.hole ? 255 : 0); });
+        own = fillWith([](const Cell& cell) { return uint16_t(cell.hole ? 255 : 0); });
         break;
     }
-    std::fill(samples + width, samples + std::max(width, size_.width), samples[width - 1]);
-    return copy ? 0 : clamped;
+    // Rows below the map repeat its last one, whose heights are counted only where it is.
+    return own ? clamped : 0;
 }
 
 LayerPicture PictureOfLayer(const CellGrid& map, MapLayer layer, const HeightRange& range,
