@@ -123,7 +123,8 @@ const Shape kShapes[] = {{1, 1},         {1, 700},           {700, 1},
 
 // Each row gets the filter of smallest sum of its bytes taken as signed numbers, the earlier
 // on a tie, and its bytes filtered so; checked against the filters written out plainly, on
-// rows of every length around the 16 bytes done at once and pixels of 1 to 6 bytes.
+// rows of every length around the 16 bytes done at once and pixels of 1 to 6 bytes. Without
+// the choice every row comes back as it was, after filter byte 0.
 TEST(PngRowFilter, EachRowTakesTheFilterOfSmallestSignedSum) {
     const auto paeth = [](int a, int b, int c) {
         const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
@@ -136,6 +137,7 @@ TEST(PngRowFilter, EachRowTakesTheFilterOfSmallestSignedSum) {
             if (n < bpp)
                 continue;
             png::RowFilter filter(n, bpp);
+            png::RowFilter plain(n, bpp, false); // categorical samples: every row unfiltered
             std::vector<uint8_t> up(n, 0);
             // Rows of noise, of slopes and of runs, so that each filter wins somewhere.
             for (int row = 0; row < 24; ++row) {
@@ -164,6 +166,11 @@ TEST(PngRowFilter, EachRowTakesTheFilterOfSmallestSignedSum) {
                 const uint8_t* got = filter.Filter();
                 ASSERT_EQ(int(got[0]), best) << "row " << row << " of " << n << " bytes, " << bpp;
                 ASSERT_TRUE(std::equal(ways[best].begin(), ways[best].end(), got + 1))
+                    << "row " << row << " of " << n << " bytes, " << bpp;
+                std::copy(cur.begin(), cur.end(), plain.current());
+                const uint8_t* unfiltered = plain.Filter();
+                ASSERT_EQ(int(unfiltered[0]), 0) << "row " << row << " of " << n << " bytes";
+                ASSERT_TRUE(std::equal(cur.begin(), cur.end(), unfiltered + 1))
                     << "row " << row << " of " << n << " bytes, " << bpp;
                 up = cur;
             }
