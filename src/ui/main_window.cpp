@@ -173,8 +173,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     formSize_->close();
     formMap_->close();
     preferences_->close();
-    heightmapExport_->close();
-    heightmapImport_->close();
+    if (heightmapExport_) // the heightmap windows exist once they were opened
+        heightmapExport_->close();
+    if (heightmapImport_)
+        heightmapImport_->close();
     event->accept();
 }
 

@@ -140,8 +140,9 @@ class MainWindow : public QWidget {
     const ReliefOptions& relief() const { return relief_; }
     // Puts View options in force: stored, shown in their window, the map redrawn.
     void setViewOptions(const ViewOptions& options);
-    HeightmapExportWindow* heightmapExport() const { return heightmapExport_; }
-    HeightmapImportWindow* heightmapImport() const { return heightmapImport_; }
+    // The heightmap windows, each built when it is first opened or asked for.
+    HeightmapExportWindow* heightmapExport();
+    HeightmapImportWindow* heightmapImport();
 
     // Moves the canvas so that the cell lies at the middle of the viewport, at the current zoom
     // (Go to cell, a click in the overview). Cells off the map are ignored.
@@ -370,8 +371,8 @@ class MainWindow : public QWidget {
     EditorConveniences* conveniences_ = nullptr; // file dialog, shortcuts, grid, overview
     PreferencesWindow* preferences_ = nullptr;
     ViewOptionsWindow* viewOptions_ = nullptr;
-    HeightmapExportWindow* heightmapExport_ = nullptr; // Ctrl+E
-    HeightmapImportWindow* heightmapImport_ = nullptr; // Ctrl+I
+    HeightmapExportWindow* heightmapExport_ = nullptr; // Ctrl+E, none until first opened
+    HeightmapImportWindow* heightmapImport_ = nullptr; // Ctrl+I, none until first opened
     TerrainViewLink* view3d_ = nullptr; // the 3D view (F3)
     std::unique_ptr<JournalKeeper> journal_;
     QString readingPath_; // the file being read, for the journal's base

@@ -1,5 +1,6 @@
 // The "Export heightmap" (Ctrl+E) and "Import heightmap" (Ctrl+I) windows wired in: export
-// takes the map shown, and an imported map is shown as a dropped map is.
+// takes the map shown, and an imported map is shown as a dropped map is. Each window is built
+// the first time it is opened.
 
 #include "ui/heightmap_export_window.h"
 #include "ui/heightmap_import_window.h"
@@ -11,10 +12,28 @@
 
 namespace elev::ui {
 
+// Only the keys are made at the start: the windows, which many runs never open, are built
+// when first wanted.
 void MainWindow::setUpHeightmapWindows() {
-    heightmapExport_ = new HeightmapExportWindow(this);
+    auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    connect(exportKey, &QShortcut::activated, this,
+            [this] { heightmapExport()->showFor(map() && !map()->empty() ? map() : nullptr); });
+    auto* importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    connect(importKey, &QShortcut::activated, this, [this] { heightmapImport()->showForImport(); });
+}
+
+HeightmapExportWindow* MainWindow::heightmapExport() {
+    if (!heightmapExport_) {
+        heightmapExport_ = new HeightmapExportWindow(this);
+        heightmapExport_->keepChoicesIn(*settings_);
+    }
+    return heightmapExport_;
+}
+
+HeightmapImportWindow* MainWindow::heightmapImport() {
+    if (heightmapImport_)
+        return heightmapImport_;
     heightmapImport_ = new HeightmapImportWindow(this);
-    heightmapExport_->keepChoicesIn(*settings_);
     heightmapImport_->keepChoicesIn(*settings_);
     heightmapImport_->imported = [this](CellGrid grid, const std::string& fileName) {
         // Held in a shared grid: the question may keep it until the old map is saved.
@@ -31,12 +50,7 @@ void MainWindow::setUpHeightmapWindows() {
         }
         return HeightmapImportWindow::Taken::No;
     };
-    auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(exportKey, &QShortcut::activated, this,
-            [this] { heightmapExport_->showFor(map() && !map()->empty() ? map() : nullptr); });
-    auto* importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
-    connect(importKey, &QShortcut::activated, heightmapImport_,
-            &HeightmapImportWindow::showForImport);
+    return heightmapImport_;
 }
 
 } // namespace elev::ui

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -80,7 +81,49 @@ class HeightmapWindowsTest : public QObject {
     void theBarShowsAfterHalfASecondAndCancelStopsTheWork();
     void badInputIsToldInTheWindowAndTheMapStays();
     void theChoicesOfTheLastRunComeBack();
+    void eachWindowIsBuiltWhenFirstOpened();
 };
+
+// Neither window is built at the start or by a read; its key builds it, with its name, its
+// caption and the choices of the last run, and opens that same window each time after.
+void HeightmapWindowsTest::eachWindowIsBuiltWhenFirstOpened() {
+    TestFolder folder;
+    const QString out = folder.path(QStringLiteral("kept.r16"));
+    {
+        Editor ed(folder);
+        Ready(ed, folder, HoledMap());
+        Key(ed, Qt::Key_E);
+        HeightmapExportWindow* e = ed.window().heightmapExport();
+        QTRY_VERIFY(e->isVisible());
+        Type(e->pathBox(), out);
+        QVERIFY(e->startExport());
+        QTRY_VERIFY(!e->running());
+    }
+    Editor ed(folder);
+    Ready(ed, folder, HoledMap());
+    QVERIFY(!ed.window().findChild<HeightmapExportWindow*>());
+    QVERIFY(!ed.window().findChild<HeightmapImportWindow*>());
+    const struct {
+        Qt::Key key;
+        const char* name;
+        const char* caption;
+    } windows[] = {{Qt::Key_E, "heightmapExportWindow", "Export heightmap"},
+                   {Qt::Key_I, "heightmapImportWindow", "Import heightmap"}};
+    for (const auto& w : windows) {
+        Key(ed, w.key);
+        auto* shown = ed.window().findChild<QDialog*>(QLatin1String(w.name));
+        QVERIFY2(shown, w.name);
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(shown->windowTitle(), QString::fromLatin1(w.caption));
+        QVERIFY(shown->isModal());
+        shown->close();
+        Key(ed, w.key);
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(ed.window().findChildren<QDialog*>(QLatin1String(w.name)).size(), 1);
+        shown->close();
+    }
+    QCOMPARE(ed.window().heightmapExport()->pathBox()->text(), out);
+}
 
 // The choices used in each window come back in the next run (a new editor on the same
 // settings), in a key of each window's own; choices that were never used are not kept.
