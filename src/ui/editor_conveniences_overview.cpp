@@ -36,7 +36,10 @@ bool EditorConveniences::overviewShown() const {
 void EditorConveniences::setOverviewShown(bool shown) {
     settings_.setFlag(kShowOverview, shown);
     if (!shown) {
+        const bool hadTheKeys = overview_->isActiveWindow();
         overview_->hide();
+        if (hadTheKeys)
+            window_.activateWindow(); // they go back to the map
         return;
     }
     refreshOverview();
@@ -44,7 +47,10 @@ void EditorConveniences::setOverviewShown(bool shown) {
         placeBesideWindow(overview_);
         overviewPlaced_ = true;
     }
-    showOnTop(overview_);
+    // Not activated: on an X server its activation waits until it is mapped, and would take
+    // the keys from the map after the main window's.
+    overview_->show();
+    overview_->raise();
     if (window_.isVisible())
         window_.activateWindow(); // the keys stay with the map
 }

@@ -20,6 +20,7 @@
 #include "ui/recovery_journal_keeper.h"
 #include "ui/settings_store.h"
 #include "ui/viewport.h"
+#include "ui/window_shortcuts.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -106,6 +107,13 @@ MainWindow::MainWindow(MessageBoxes* boxes, QWidget* parent)
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
+        // In a tool window of its own, Escape closes that window, and the keys go back to
+        // the map; the tool stays.
+        if (QWidget* tool = ActiveToolWindow(*this)) {
+            tool->close();
+            activateWindow();
+            return;
+        }
         if (activeTool() != ToolKind::None)
             dropTool(activeTool());
     });

@@ -1,5 +1,5 @@
 // Relief shading and contour lines over the colouring wired in: L and C toggle them, F4 opens
-// the View options window, and the choice is remembered under keys of its own.
+// and closes the View options window, and the choice is remembered under keys of its own.
 
 #include "ui/beside_main_window.h"
 #include "ui/editor_conveniences.h"
@@ -31,6 +31,12 @@ void MainWindow::setUpViewOptions() {
     BindEditing(this, {QKeySequence(Qt::Key_C)}, toggle(&ViewOptions::contours));
     auto* open = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(open, &QShortcut::activated, this, [this] {
+        // F4 shows and hides the window, from the map or from the window itself.
+        if (viewOptions_->isVisible()) {
+            viewOptions_->hide();
+            activateWindow();
+            return;
+        }
         if (!viewOptions_->property("placed").toBool()) {
             // not shown yet: room for the frame the window manager adds
             viewOptions_->move(

@@ -89,6 +89,14 @@ bool TypingInABox() {
     return box != nullptr && !box->isReadOnly();
 }
 
+QWidget* ActiveToolWindow(const QWidget& window) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->windowType() == Qt::Tool && active->parentWidget() == &window &&
+        active->isVisible())
+        return active;
+    return nullptr;
+}
+
 void InstallWindowShortcuts(MainWindow& w, const WindowCommands& commands) {
     MainWindow* window = &w;
     auto click = [window](const char* name) {

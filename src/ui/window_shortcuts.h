@@ -38,4 +38,8 @@ void BindEditing(MainWindow* window, std::initializer_list<QKeySequence> keys,
 // Whether the keyboard focus is in a text box that can be typed in.
 bool TypingInABox();
 
+// The window's tool window (the overview, View options) that has the keyboard, or null. The
+// main window's shortcuts work in its tool windows too: Escape there closes the tool window.
+QWidget* ActiveToolWindow(const QWidget& window);
+
 } // namespace elev::ui

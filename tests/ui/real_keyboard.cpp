@@ -8,6 +8,7 @@
 #include "ui/go_to_cell_dialog.h"
 #include "ui/main_window.h"
 #include "ui/open_files.h"
+#include "ui/overview_window.h"
 #include "ui/save_dialog.h"
 #include "ui/heightmap_export_window.h"
 #include "ui/heightmap_import_window.h"
@@ -146,6 +147,8 @@ class RealKeyboardTest : public QObject {
     void keyIsTypedIntoAFocusedBox();
     void windowCommandActs_data();
     void windowCommandActs();
+    void toolWindowClosesByItsKeyAndEscape_data();
+    void toolWindowClosesByItsKeyAndEscape();
 };
 
 void RealKeyboardTest::initTestCase() {
@@ -215,6 +218,41 @@ void RealKeyboardTest::windowCommandActs() {
     QVERIFY(!c.acted(ed));
     Type(c.typed);
     QTRY_VERIFY(c.acted(ed));
+}
+
+void RealKeyboardTest::toolWindowClosesByItsKeyAndEscape_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("key"); // the key that opens it, as xdotool names it
+    QTest::newRow("overview") << "overview" << "F2";
+    QTest::newRow("View options") << "options" << "F4";
+}
+
+// In the tool window, typed on the keyboard: its key closes it, and so does Escape, and the
+// keys go back to the map, where the tool stays active.
+void RealKeyboardTest::toolWindowClosesByItsKeyAndEscape() {
+    QFETCH(QString, window);
+    QFETCH(QString, key);
+    TestFolder folder;
+    Editor ed(folder);
+    ReadyForKeys(ed, folder);
+    ed.click("Command_Pencil");
+    QWidget* tool = window == QLatin1String("overview")
+                        ? static_cast<QWidget*>(ed.window().conveniences()->overview())
+                        : ed.window().viewOptionsWindow();
+    const QByteArray typed = key.toLatin1();
+    for (const char* closing : {typed.constData(), "Escape"}) {
+        ed.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+        Type(typed.constData());
+        QTRY_VERIFY(tool->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &ed.window());
+        tool->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), tool);
+        Type(closing);
+        QTRY_VERIFY2(!tool->isVisible(), closing);
+        QTRY_COMPARE(QApplication::activeWindow(), &ed.window());
+        QCOMPARE(ed.window().activeTool(), ToolKind::Pencil);
+    }
 }
 
 QTEST_MAIN(RealKeyboardTest)
