@@ -7,15 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
 
 namespace elev {
 
 namespace {
 
-// Tiles come from pieces of fresh memory, one huge page each, that are given back whole once
+// Tiles come from pieces of fresh memory, one huge page each (one fault instead of 512 while
+// the tiles are written, and far fewer pages to give back), that are given back whole once
 // their tiles are moved; each share of the tiles takes room for a few at a time.
-constexpr size_t kChunkBytes = size_t(2) << 20;
+constexpr size_t kChunkBytes = kHugePageBytes;
 constexpr size_t kTilesPerChunk = kChunkBytes / sizeof(CellTiles::Tile);
 constexpr size_t kTilesPerTake = 4;
 
@@ -30,26 +30,6 @@ uint64_t Mix(uint64_t k) {
     k *= 0xc4ceb9fe1a85ec53ull;
     k ^= k >> 33;
     return k;
-}
-
-// A fresh piece of memory on a huge-page boundary, advised as a huge page: one fault instead of
-// 512 while the tiles are written, and far fewer pages to give back.
-void* AlignedChunk() {
-    constexpr size_t kHuge = size_t(2) << 20;
-    const size_t span = kChunkBytes + kHuge;
-    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
-    if (aligned > start)
-        ::munmap(p, aligned - start);
-    if (start + span > aligned + kChunkBytes)
-        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), start + span - aligned - kChunkBytes);
-#ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE); // only advice
-#endif
-    return reinterpret_cast<void*>(aligned);
 }
 
 } // namespace
@@ -124,12 +104,10 @@ struct CellTiles::Shard {
 CellTiles::Tile* CellTiles::takeRoom(size_t tileCount) {
     std::lock_guard<std::mutex> hold(chunkLock_);
     if (chunks_.empty() || inLastChunk_ + tileCount > kTilesPerChunk) {
-        chunks_.reserve(chunks_.size() + 1);
-        void* p = AlignedChunk();
-        chunks_.push_back(static_cast<Tile*>(p)); // fresh pages read as zero cells
+        chunks_.emplace_back(kChunkBytes); // fresh pages read as zero cells
         inLastChunk_ = 0;
     }
-    Tile* room = chunks_.back() + inLastChunk_;
+    Tile* room = reinterpret_cast<Tile*>(chunks_.back().data()) + inLastChunk_;
     inLastChunk_ += tileCount;
     return room;
 }
@@ -214,7 +192,7 @@ void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
         s->release();
     const int64_t minX = grid.minX(), maxX = grid.maxX(), minY = grid.minY(), maxY = grid.maxY();
     RunOnThreads(chunks_.size(), threads, [&](size_t i, unsigned) {
-        Tile* const chunk = chunks_[i];
+        const Tile* const chunk = reinterpret_cast<const Tile*>(chunks_[i].data());
         for (size_t k = 0; k < kTilesPerChunk; ++k) {
             const Tile& t = chunk[k];
             if (t.used == 0)
@@ -227,8 +205,7 @@ void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
                 std::copy(from, from + (xhi - xlo + 1), grid.row(int32_t(y)) + (xlo - minX));
             }
         }
-        ::munmap(chunk, kChunkBytes);
-        chunks_[i] = nullptr;
+        chunks_[i] = MappedPages();
     });
     clear();
 }
@@ -236,9 +213,6 @@ void CellTiles::moveInto(CellGrid& grid, unsigned threads) {
 void CellTiles::clear() {
     for (auto& s : shards_)
         s->release();
-    for (Tile* chunk : chunks_)
-        if (chunk != nullptr)
-            ::munmap(chunk, kChunkBytes);
     chunks_.clear();
     inLastChunk_ = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "formats/cell_rows.h"
 #include "model/cell_grid.h"
+#include "model/mapped_pages.h"
 
 #include <array>
 #include <cstddef>
@@ -61,7 +62,7 @@ class CellTiles {
     static constexpr size_t kShards = 256;
     std::array<std::unique_ptr<Shard>, kShards> shards_;
     std::mutex chunkLock_;
-    std::vector<Tile*> chunks_;
+    std::vector<MappedPages> chunks_;
     size_t inLastChunk_ = 0;
 };
 

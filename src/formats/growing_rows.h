@@ -7,6 +7,7 @@
 
 #include "formats/cell_rows.h"
 #include "model/cell_grid.h"
+#include "model/mapped_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,6 @@ class GrowingRows {
     // Room for up to maxRows rows from minY northwards, of cells minX..maxX; no row is ready
     // yet. Throws std::bad_alloc when the address space cannot be had.
     GrowingRows(int32_t minX, int32_t maxX, int32_t minY, int64_t maxRows);
-    ~GrowingRows();
     GrowingRows(const GrowingRows&) = delete;
     GrowingRows& operator=(const GrowingRows&) = delete;
 
@@ -35,16 +35,16 @@ class GrowingRows {
     void reach(int64_t maxY);
 
     // The grid of the rows up to maxY (ready ones); the rows are given up, so that only the
-    // destructor may follow. Copies on up to `threads` threads where the pages cannot be
-    // handed over. Throws std::bad_alloc when there is no memory for the grid.
+    // destructor may follow. A large grid takes the rows' pages as they are; a small one, whose
+    // cells come from the heap, copies them on up to `threads` threads. Throws std::bad_alloc
+    // when there is no memory for the grid.
     CellGrid finish(int32_t maxY, unsigned threads);
 
   private:
     int32_t minX_, maxX_, minY_;
     int64_t width_;
-    char* reserved_ = nullptr; // the address space set aside
-    size_t reservedBytes_ = 0;
-    Cell* cells_ = nullptr;    // on a huge-page boundary within it
+    MappedPages reserved_;   // the address space set aside
+    Cell* cells_ = nullptr;  // its start
     size_t roomBytes_ = 0;     // of cells_, what rows may ever need
     size_t usableBytes_ = 0;   // of cells_, readable and writable so far
     int64_t readyRows_ = 0;

@@ -1,12 +1,12 @@
 #include "model/page_undo.h"
 
+#include "model/mapped_pages.h"
 #include "model/split_work.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace elev {
 namespace {
@@ -20,7 +20,6 @@ constexpr size_t kMaxCopyThreads = 4;
 // Stores of kHugeStoreBytes or more are aligned to and advised as huge pages: a whole-map copy
 // of a big map then faults in a few hundred pages instead of a hundred thousand. Smaller ones
 // would waste too much of their last huge page.
-constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kHugeStoreBytes = size_t(8) << 20;
 
 Cell* AllocateCells(size_t count) {
@@ -29,10 +28,8 @@ Cell* AllocateCells(size_t count) {
     if (bytes >= kHugeStoreBytes) {
         bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
         p = std::aligned_alloc(kHugePageBytes, bytes);
-#ifdef MADV_HUGEPAGE
         if (p)
-            ::madvise(p, bytes, MADV_HUGEPAGE); // only advice: without it the copy still works
-#endif
+            AdviseHugePages(p, bytes);
     } else {
         p = std::malloc(bytes);
     }
