@@ -595,29 +595,40 @@ struct ReliefRow {
     const int32_t* index[3] = {};      // the same for the index lines
 };
 
+// The rows ReliefRows works in, kept from one strip to the next by whoever walks the strips
+// (on one thread), so that a strip allocates nothing once the first has made room.
+struct ReliefRowRoom {
+    std::vector<float> heights; // three rows: north, middle, south
+    std::vector<float> spare;   // for a row beyond the map's edge
+    std::vector<float> sums;    // the column sums: weighted, difference
+    std::vector<int32_t> levels; // three rows of levels, then three of index levels
+};
+
 // Walks the rows of `part` from north to south and hands each one to `use(y, row)`, west to
 // east as the picture runs.
 template <typename Use>
 void ReliefRows(const CellGrid& grid, const GridBounds& part, const ReliefOptions& options,
-                Use use) {
+                ReliefRowRoom& room, Use use) {
     const size_t n = size_t(part.width());
     // Each row has room for a group of eight read from any of its entries, so that the last
-    // cells of a row can be done as a whole group.
+    // cells of a row can be done as a whole group; what a row's entries past its cells hold
+    // (left from an earlier strip) is read into no result.
     const size_t padded = n + 2 + kGroup;
-    std::vector<float> rows(options.shade ? 3 * padded : 0), spare(padded);
-    float* north = rows.data();
+    room.heights.resize(options.shade ? 3 * padded : 0);
+    room.spare.resize(padded);
+    float* north = room.heights.data();
     float* middle = north + (options.shade ? padded : 0);
     float* south = middle + (options.shade ? padded : 0);
-    std::vector<float> across(options.shade ? 2 * padded : 0);
-    float* weighted = across.data();
+    room.sums.resize(options.shade ? 2 * padded : 0);
+    float* weighted = room.sums.data();
     float* difference = weighted + (options.shade ? padded : 0);
+    std::vector<float>& spare = room.spare;
 
     const bool lines = options.contours();
-    // Levels of the ordinary and of the index lines, three rows of each.
-    std::vector<int32_t> levels(lines ? 6 * padded : 0);
-    int32_t* level[3] = {levels.data(), levels.data() + padded, levels.data() + 2 * padded};
-    int32_t* index[3] = {levels.data() + 3 * padded, levels.data() + 4 * padded,
-                         levels.data() + 5 * padded};
+    room.levels.resize(lines ? 6 * padded : 0);
+    int32_t* const levels = room.levels.data();
+    int32_t* level[3] = {levels, levels + padded, levels + 2 * padded};
+    int32_t* index[3] = {levels + 3 * padded, levels + 4 * padded, levels + 5 * padded};
     const double step = double(options.contourInterval) * 100.0;
     const LevelSteps steps{1.0 / step, 1.0 / (5 * step)};
 
@@ -924,7 +935,8 @@ uint8_t ReliefShade(const CellGrid& grid, int32_t x, int32_t y, const ReliefOpti
     shadeOnly.contourInterval = 0;
     const Shader shader(shadeOnly);
     uint8_t s = 0;
-    ReliefRows(grid, GridBounds{x, x, y, y}, shadeOnly,
+    ReliefRowRoom room;
+    ReliefRows(grid, GridBounds{x, x, y, y}, shadeOnly, room,
                [&](int64_t, const ReliefRow& row) { RowShades(shader, row, 1, &s); });
     return s;
 }
@@ -933,7 +945,8 @@ ContourLine ContourAt(const CellGrid& grid, int32_t x, int32_t y, int32_t interv
     ReliefOptions linesOnly;
     linesOnly.contourInterval = interval;
     uint8_t line = 0;
-    ReliefRows(grid, GridBounds{x, x, y, y}, linesOnly,
+    ReliefRowRoom room;
+    ReliefRows(grid, GridBounds{x, x, y, y}, linesOnly, room,
                [&](int64_t, const ReliefRow& row) { RowLines(row, 1, &line); });
     return ContourLine(line);
 }
@@ -994,13 +1007,14 @@ void OverlayRelief(const CellGrid& grid, const GridBounds& part, const ReliefOpt
     }
     const Shader shader(options);
     std::vector<uint8_t> shades, kinds;
+    ReliefRowRoom room;
     // Rows are coloured a few at a time, ahead of their shades and lines.
     constexpr int64_t kRowsColouredAtOnce = 8;
     InStrips(*clipped, [&](const GridBounds& strip) {
         const size_t n = size_t(strip.width());
         const ptrdiff_t left = grid.maxX() - strip.maxX;
         int64_t colouredDownTo = int64_t(strip.maxY) + 1;
-        ReliefRows(grid, strip, options, [&](int64_t y, const ReliefRow& row) {
+        ReliefRows(grid, strip, options, room, [&](int64_t y, const ReliefRow& row) {
             if (colourRow && y < colouredDownTo) {
                 GridBounds colouring = strip;
                 colouring.maxY = int32_t(y);
@@ -1026,12 +1040,13 @@ void ReliefGrey(const CellGrid& grid, const GridBounds& part, const ReliefOption
     constexpr int64_t kReliefCost = 4; // a shade and a line cost about four plain colourings
     InRowBands(*clipped, RowBandsFor(*clipped, kReliefCost), [&](const GridBounds& band) {
         std::vector<uint8_t> shades, kinds;
+        ReliefRowRoom room;
         InStrips(band, [&](const GridBounds& strip) {
             const size_t n = size_t(strip.width());
             const ptrdiff_t left = grid.maxX() - strip.maxX;
             shades.resize(n);
             kinds.resize(n);
-            ReliefRows(grid, strip, options, [&](int64_t y, const ReliefRow& row) {
+            ReliefRows(grid, strip, options, room, [&](int64_t y, const ReliefRow& row) {
                 if (options.shade)
                     RowShades(shader, row, n, shades.data());
                 if (options.contours())
