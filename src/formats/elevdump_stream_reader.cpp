@@ -36,6 +36,10 @@ constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
 // The pieces held at once: the one being read and the one coming in.
 constexpr size_t kHeldPieces = 2;
+// A piece the reader waits for is handed over with what has come once it holds this much.
+// Threads by default from which two cores are left to the feed and the writer.
+constexpr unsigned kFreeCoresFrom = 6;
+constexpr size_t kLeastPieceBytes = size_t(1) << 18;
 // Pieces that go past the edges seen so far and make the rows be made again, before the cells
 // go into tiles: each costs a copy of the rows so far.
 constexpr int kMaxRowRemakes = 2;
@@ -148,7 +152,11 @@ class PieceFeed {
         std::unique_lock lock(mutex_);
         free_.push_back(done);
         changed_.notify_all();
-        changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            wanted_.store(true, std::memory_order_relaxed);
+            changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+            wanted_.store(false, std::memory_order_relaxed);
+        }
         if (ready_.empty()) {
             if (error_)
                 std::rethrow_exception(error_);
@@ -184,7 +192,7 @@ class PieceFeed {
                     free_.pop_back();
                 }
                 piece->takeRest(carry_);
-                piece->fill(stream_, bytes_);
+                piece->fill(stream_, bytes_, &wanted_, kLeastPieceBytes);
                 carry_.takeRest(*piece);
                 const bool end = piece->last() || piece->lineTooLong();
                 const std::lock_guard lock(mutex_);
@@ -204,6 +212,7 @@ class PieceFeed {
 
     ByteStream& stream_;
     const size_t bytes_;
+    std::atomic<bool> wanted_{false}; // the reader waits for the piece being filled
     StreamPiece carry_; // the start of the line after the piece filled last
     std::thread thread_;
     bool started_ = false;
@@ -257,7 +266,12 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     const size_t pieceBytes =
         streamBytes != 0 ? streamBytes
                          : std::max<size_t>(size_t(1) << 20, size_t(threads) * (size_t(3) << 16));
-    const unsigned partsWanted = threads == 1 ? 1 : threads * kPartsPerThread;
+    // While the passes run, the feed thread and the stream's writer (most often a program on
+    // this machine) want a core each: the passes leave them two of the cores they were given
+    // by default, so that the bytes keep coming while a piece is read.
+    const unsigned passThreads =
+        options.threads == 0 && threads > kFreeCoresFrom ? threads - 2 : threads;
+    const unsigned partsWanted = passThreads == 1 ? 1 : passThreads * kPartsPerThread;
 
     ElevdumpReadResult result;
     int64_t lines = 1; // the header
@@ -295,8 +309,8 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
             std::min<uint64_t>(options.minPartBytes, std::max<uint64_t>(1, cut / partsWanted));
         std::vector<Part> parts = CutIntoParts(source, 0, partsWanted, minPart);
         if (!now->last() && !crew)
-            crew.emplace(threads);
-        PartsPass pass(source, limits, options.chunkBytes, threads, crew ? &*crew : nullptr);
+            crew.emplace(passThreads);
+        PartsPass pass(source, limits, options.chunkBytes, passThreads, crew ? &*crew : nullptr);
         const bool whole = pass.scan(parts, lines, cells);
         for (const Part& part : parts)
             bounds.add(part);

@@ -7,6 +7,7 @@
 #include "model/zeroed_allocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -23,7 +24,10 @@ class StreamPiece {
   public:
     // Fills the piece on from the bytes it holds: up to about `bytes`, or to the end of the
     // stream, and then on until it holds a line end, unless the line is too long.
-    void fill(ByteStream& stream, size_t bytes) {
+    // With `wanted`: once the piece holds `least` bytes and wanted says the piece is waited
+    // for, it is cut at what has come, so that its reader need not sit idle.
+    void fill(ByteStream& stream, size_t bytes, const std::atomic<bool>* wanted = nullptr,
+              size_t least = 0) {
         size_t want = bytes;
         for (;;) {
             if (buffer_.size() < want + 1)
@@ -33,6 +37,8 @@ class StreamPiece {
                     stream.readSome(buffer_.data() + size_, std::min(want - size_, kMaxRead));
                 ended_ = got == 0;
                 size_ += got;
+                if (wanted != nullptr && size_ >= least && wanted->load(std::memory_order_relaxed))
+                    break;
             }
             // The piece ends after its last line end, once the byte after it has come.
             if (ended_) {
