@@ -4,12 +4,13 @@
 // the readers of whole texts can go through each piece as they would through a file.
 
 #include "formats/byte_source.h"
-#include "model/zeroed_allocator.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,10 +100,18 @@ class StreamPiece {
         cut_ = size_;
     }
 
+    // Leaves the bytes a piece grows by as they are: each is written before it is read, so
+    // that a short stream costs no more than its own bytes, and memory given back by an
+    // earlier read is taken again as it is, without its pages being made anew.
+    template <typename T> struct UnclearedAllocator : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = UnclearedAllocator<U>;
+        };
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    };
+
     static constexpr size_t kMaxRead = size_t(1) << 20;
-    // Fresh pages that are not cleared first: only the bytes that come are touched, so that a
-    // short stream costs no more than its own bytes.
-    std::vector<char, ZeroedAllocator<char>> buffer_;
+    std::vector<char, UnclearedAllocator<char>> buffer_;
     size_t size_ = 0;
     size_t cut_ = 0;
     bool ended_ = false;
