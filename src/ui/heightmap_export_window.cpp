@@ -1,10 +1,8 @@
 #include "ui/heightmap_export_window.h"
 
 #include "ui/heightmap_job.h"
-#include "ui/remembered_choices.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -12,9 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace elev::ui {
 
@@ -38,10 +34,8 @@ QString Text(const std::string& s) {
 
 } // namespace
 
-HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("heightmapExportWindow"));
-    setWindowTitle(tr("Export heightmap"));
-    setModal(true);
+HeightmapExportWindow::HeightmapExportWindow(QWidget* parent)
+    : HeightmapJobWindow(parent, QStringLiteral("heightmapExportWindow"), tr("Export heightmap")) {
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("exportPath"));
     path_->setAccessibleName(tr("File to write"));
@@ -74,14 +68,6 @@ HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) 
     pad_->setPlaceholderText(tr("WxH, e.g. 1025x1025"));
     pad_->setToolTip(tr("Repeat the last column and row up to this size; empty: no padding"));
     nodata_ = new QCheckBox(tr("Holes as no data"), this);
-    bar_ = new QProgressBar(this);
-    bar_->setAccessibleName(tr("Progress"));
-    bar_->hide();
-    status_ = new QLabel(this);
-    status_->setWordWrap(true);
-    export_ = new QPushButton(tr("Export"), this);
-    export_->setDefault(true);
-    cancel_ = new QPushButton(tr("Cancel"), this);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(path_, 1);
@@ -99,16 +85,9 @@ HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) 
     form->addRow(QString(), flipY_);
     form->addRow(tr("Pad to:"), pad_);
     form->addRow(QString(), nodata_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(export_);
-    buttons->addWidget(cancel_);
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addWidget(bar_);
-    all->addWidget(status_);
-    all->addLayout(buttons);
-    job_ = new HeightmapJob(bar_, this);
+    addForm(form, tr("Export"), [this] { startExport(); });
+    keepChoicesOf(kChoicesKey,
+                  {path_, layer_, format_, range_, byteOrder_, flipX_, flipY_, pad_, nodata_});
 
     connect(path_, &QLineEdit::textChanged, this, [this] { followSuffix(); });
     connect(layer_, &QComboBox::currentIndexChanged, this, [this] { enableOptions(); });
@@ -120,24 +99,15 @@ HeightmapExportWindow::HeightmapExportWindow(QWidget* parent) : QDialog(parent) 
         if (!chosen.isEmpty())
             path_->setText(chosen);
     });
-    connect(export_, &QPushButton::clicked, this, [this] { startExport(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     enableOptions();
 }
 
 HeightmapExportWindow::~HeightmapExportWindow() = default;
 
-void HeightmapExportWindow::keepChoicesIn(SettingsStore& store) {
-    choices_ = std::make_unique<RememberedChoices>(
-        store, kChoicesKey,
-        std::vector<QWidget*>{path_, layer_, format_, range_, byteOrder_, flipX_, flipY_, pad_, nodata_});
-    choices_->restore();
-}
-
 void HeightmapExportWindow::showFor(const CellGrid* map) {
     map_ = map;
-    status_->setText(map ? QString() : tr("No map is loaded: drop or open one first."));
-    export_->setEnabled(map != nullptr);
+    statusLabel()->setText(map ? QString() : tr("No map is loaded: drop or open one first."));
+    exportButton()->setEnabled(map != nullptr);
     show();
     raise();
     activateWindow();
@@ -167,7 +137,7 @@ void HeightmapExportWindow::enableOptions() {
 void HeightmapExportWindow::enableControls(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{path_, browse_, layer_, format_, range_,
                                                       byteOrder_, flipX_, flipY_, pad_, nodata_,
-                                                      export_})
+                                                      exportButton()})
         w->setEnabled(on);
     if (on)
         enableOptions();
@@ -201,16 +171,8 @@ std::optional<HeightmapExportOptions> HeightmapExportWindow::options(std::string
     return o;
 }
 
-bool HeightmapExportWindow::running() const {
-    return job_->running();
-}
-
-void HeightmapExportWindow::waitForExport() {
-    job_->wait();
-}
-
 bool HeightmapExportWindow::startExport() {
-    if (!map_ || job_->running())
+    if (!map_ || running())
         return false;
     std::string problem;
     const auto o = options(problem);
@@ -221,17 +183,15 @@ bool HeightmapExportWindow::startExport() {
         if (const auto refused = ExportOptionsProblem(*o, *map_))
             problem = *refused;
     if (!problem.empty()) {
-        status_->setText(Text(problem));
+        statusLabel()->setText(Text(problem));
         return false;
     }
     exportedPath_ = path;
-    if (choices_)
-        choices_->remember();
-    status_->setText(tr("Exporting..."));
     enableControls(false);
     const CellGrid* map = map_;
     const HeightmapExportOptions options = *o;
-    job_->start(
+    startJob(
+        tr("Exporting..."),
         [this, map, options, path](const HeightmapProgress& progress) {
             result_ = ExportHeightmap(
                 *map, path, options,
@@ -253,25 +213,15 @@ void HeightmapExportWindow::finished() {
             told += tr(", heights stored with the range %1 (%2 cells clamped)")
                         .arg(Text(result_.range.text()))
                         .arg(result_.clamped);
-        status_->setText(told + QStringLiteral("."));
+        statusLabel()->setText(told + QStringLiteral("."));
     } else if (result_.cancelled) {
-        status_->setText(tr("Export cancelled; no file was changed."));
+        statusLabel()->setText(tr("Export cancelled; no file was changed."));
     } else if (result_.saveFailed) {
-        status_->setText(QString::fromLocal8Bit(SaveFailureMessage(saveOutcome_).c_str())
+        statusLabel()->setText(QString::fromLocal8Bit(SaveFailureMessage(saveOutcome_).c_str())
                              .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     } else {
-        status_->setText(tr("The heightmap was not written: %1").arg(Text(result_.error)));
+        statusLabel()->setText(tr("The heightmap was not written: %1").arg(Text(result_.error)));
     }
-}
-
-void HeightmapExportWindow::reject() {
-    if (!job_->cancelIfRunning())
-        QDialog::reject();
-}
-
-void HeightmapExportWindow::closeEvent(QCloseEvent* event) {
-    job_->cancelAndWait();
-    QDialog::closeEvent(event);
 }
 
 } // namespace elev::ui

@@ -1,29 +1,20 @@
 #pragma once
 
 #include "formats/heightmap_exchange.h"
-
-#include <QDialog>
-#include <functional>
-#include <memory>
+#include "ui/heightmap_job_window.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace elev::ui {
-
-class HeightmapJob;
-class RememberedChoices;
-class SettingsStore;
 
 // The "Export heightmap" window (Ctrl+E): one layer of the map to a heightmap file, with the
 // formats and options of the tool's export, run by the same core on a thread of its own.
 // Modal while shown, so that the map does not change under the export; Cancel stops a running
 // export and leaves the files as they were, else closes the window.
-class HeightmapExportWindow : public QDialog {
+class HeightmapExportWindow : public HeightmapJobWindow {
     Q_OBJECT
   public:
     explicit HeightmapExportWindow(QWidget* parent);
@@ -31,9 +22,6 @@ class HeightmapExportWindow : public QDialog {
 
     // The settings key that keeps the window's choices from one run to the next.
     static inline const QString kChoicesKey = QStringLiteral("Heightmap_Export_Choices");
-    // The choices are kept in `store`: those of the last run are put into the controls now,
-    // and the window's choices are stored each time they are used.
-    void keepChoicesIn(SettingsStore& store);
 
     // The map to export while the window is shown (none: nothing to export).
     void showFor(const CellGrid* map);
@@ -42,9 +30,6 @@ class HeightmapExportWindow : public QDialog {
     std::optional<HeightmapExportOptions> options(std::string& problem) const;
     // Starts the export of the path in the box; false when the options are refused.
     bool startExport();
-    bool running() const;
-    // Waits for a running export to end (the tests' way of letting it finish).
-    void waitForExport();
 
     QLineEdit* pathBox() const { return path_; }
     QComboBox* layerBox() const { return layer_; }
@@ -55,14 +40,7 @@ class HeightmapExportWindow : public QDialog {
     QCheckBox* flipYBox() const { return flipY_; }
     QLineEdit* padBox() const { return pad_; }
     QCheckBox* nodataBox() const { return nodata_; }
-    QPushButton* exportButton() const { return export_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QProgressBar* progressBar() const { return bar_; }
-    QLabel* statusLabel() const { return status_; }
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    QPushButton* exportButton() const { return actionButton(); }
 
   private:
     void followSuffix();
@@ -83,12 +61,6 @@ class HeightmapExportWindow : public QDialog {
     QLineEdit* pad_;
     QCheckBox* nodata_;
     QPushButton* browse_;
-    QPushButton* export_;
-    QPushButton* cancel_;
-    QProgressBar* bar_;
-    QLabel* status_;
-    HeightmapJob* job_;
-    std::unique_ptr<RememberedChoices> choices_;
     HeightmapExportResult result_;
     SaveOutcome saveOutcome_;
     std::string exportedPath_;

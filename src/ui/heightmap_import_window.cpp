@@ -1,10 +1,8 @@
 #include "ui/heightmap_import_window.h"
 
 #include "ui/heightmap_job.h"
-#include "ui/remembered_choices.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -12,9 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <climits>
 
 namespace elev::ui {
@@ -36,10 +32,8 @@ std::optional<int64_t> WholeNumber(const QString& text, bool& bad) {
 
 } // namespace
 
-HeightmapImportWindow::HeightmapImportWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("heightmapImportWindow"));
-    setWindowTitle(tr("Import heightmap"));
-    setModal(true);
+HeightmapImportWindow::HeightmapImportWindow(QWidget* parent)
+    : HeightmapJobWindow(parent, QStringLiteral("heightmapImportWindow"), tr("Import heightmap")) {
     auto* form = new QFormLayout;
     const auto pathRow = [&](QLineEdit*& box, const QString& label, const QString& accessible,
                              const char* objectName) {
@@ -94,40 +88,15 @@ HeightmapImportWindow::HeightmapImportWindow(QWidget* parent) : QDialog(parent) 
     form->addRow(QString(), flipX_);
     form->addRow(QString(), flipY_);
     form->addRow(QString(), clamp_);
-    bar_ = new QProgressBar(this);
-    bar_->setAccessibleName(tr("Progress"));
-    bar_->hide();
-    status_ = new QLabel(this);
-    status_->setWordWrap(true);
-    import_ = new QPushButton(tr("Import"), this);
-    import_->setDefault(true);
-    cancel_ = new QPushButton(tr("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(import_);
-    buttons->addWidget(cancel_);
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
-    all->addWidget(bar_);
-    all->addWidget(status_);
-    all->addLayout(buttons);
-    job_ = new HeightmapJob(bar_, this);
-    connect(import_, &QPushButton::clicked, this, [this] { startImport(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    addForm(form, tr("Import"), [this] { startImport(); });
+    keepChoicesOf(kChoicesKey, {heights_, layers_[0], layers_[1], layers_[2], size_, west_,
+                                north_, range_, byteOrder_, rawFormat_, flipX_, flipY_, clamp_});
 }
 
 HeightmapImportWindow::~HeightmapImportWindow() = default;
 
-void HeightmapImportWindow::keepChoicesIn(SettingsStore& store) {
-    choices_ = std::make_unique<RememberedChoices>(
-        store, kChoicesKey,
-        std::vector<QWidget*>{heights_, layers_[0], layers_[1], layers_[2], size_, west_, north_, range_, byteOrder_,
-          rawFormat_, flipX_, flipY_, clamp_});
-    choices_->restore();
-}
-
 void HeightmapImportWindow::showForImport() {
-    status_->clear();
+    statusLabel()->clear();
     show();
     raise();
     activateWindow();
@@ -176,42 +145,33 @@ std::optional<HeightmapImportRequest> HeightmapImportWindow::request(std::string
     return r;
 }
 
-bool HeightmapImportWindow::running() const {
-    return job_->running();
-}
-
-void HeightmapImportWindow::waitForImport() {
-    job_->wait();
-}
-
 void HeightmapImportWindow::enableInput(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{heights_, layers_[0], layers_[1], layers_[2],
                                                       size_, west_, north_, range_, byteOrder_,
-                                                      rawFormat_, flipX_, flipY_, clamp_, import_})
+                                                      rawFormat_, flipX_, flipY_, clamp_, importButton()})
         w->setEnabled(on);
     for (QPushButton* b : browse_)
         b->setEnabled(on);
 }
 
 bool HeightmapImportWindow::startImport() {
-    if (job_->running())
+    if (running())
         return false;
     std::string problem;
     const auto r = request(problem);
     if (!r) {
-        status_->setText(QString::fromStdString(problem));
+        statusLabel()->setText(QString::fromStdString(problem));
         return false;
     }
     fileName_ = r->heights;
-    if (choices_)
-        choices_->remember();
-    status_->setText(tr("Importing..."));
     enableInput(false);
     const HeightmapImportRequest req = *r;
-    job_->start([this, req](const HeightmapProgress& progress) {
-        outcome_ = ImportHeightmap(req, progress);
-    },
-                [this] { finished(); });
+    startJob(
+        tr("Importing..."),
+        [this, req](const HeightmapProgress& progress) {
+            outcome_ = ImportHeightmap(req, progress);
+        },
+        [this] { finished(); });
     return true;
 }
 
@@ -230,35 +190,25 @@ void HeightmapImportWindow::finished() {
         // to show the map once they are saved.
         switch (imported ? imported(std::move(map), fileName_) : Taken::Now) {
         case Taken::Now:
-            status_->setText(told);
+            statusLabel()->setText(told);
             break;
         case Taken::AfterSave:
-            status_->setText(told + tr(" The map is shown once the changes are saved."));
+            statusLabel()->setText(told + tr(" The map is shown once the changes are saved."));
             break;
         case Taken::No:
-            status_->setText(tr("Not imported: the map and its changes were kept."));
+            statusLabel()->setText(tr("Not imported: the map and its changes were kept."));
             break;
         }
         return;
     }
     if (outcome_.cancelled) {
-        status_->setText(tr("Import cancelled; the map was not changed."));
+        statusLabel()->setText(tr("Import cancelled; the map was not changed."));
         return;
     }
     QString why = QString::fromStdString(outcome_.error);
     if (outcome_.outside > 0)
         why += tr(" (tick \"Clamp\" to clamp them)");
-    status_->setText(tr("%1: %2").arg(QFile::decodeName(outcome_.culprit.c_str()), why));
-}
-
-void HeightmapImportWindow::reject() {
-    if (!job_->cancelIfRunning())
-        QDialog::reject();
-}
-
-void HeightmapImportWindow::closeEvent(QCloseEvent* event) {
-    job_->cancelAndWait();
-    QDialog::closeEvent(event);
+    statusLabel()->setText(tr("%1: %2").arg(QFile::decodeName(outcome_.culprit.c_str()), why));
 }
 
 } // namespace elev::ui

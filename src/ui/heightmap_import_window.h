@@ -1,30 +1,23 @@
 #pragma once
 
 #include "formats/heightmap_import.h"
+#include "ui/heightmap_job_window.h"
 
-#include <QDialog>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace elev::ui {
-
-class HeightmapJob;
-class RememberedChoices;
-class SettingsStore;
 
 // The "Import heightmap" window (Ctrl+I): a map made from a heightmap and, when given, the
 // texture, rotation and hole pictures, with the options of the tool's import, run by the same
 // core on a thread of its own. Empty boxes leave the choice to the sidecar beside the file or
 // to the file itself. The new map goes to `imported`, which shows it as a dropped map is
 // shown; Cancel stops a running import and changes nothing.
-class HeightmapImportWindow : public QDialog {
+class HeightmapImportWindow : public HeightmapJobWindow {
     Q_OBJECT
   public:
     explicit HeightmapImportWindow(QWidget* parent);
@@ -32,9 +25,6 @@ class HeightmapImportWindow : public QDialog {
 
     // The settings key that keeps the window's choices from one run to the next.
     static inline const QString kChoicesKey = QStringLiteral("Heightmap_Import_Choices");
-    // The choices are kept in `store`: those of the last run are put into the controls now,
-    // and the window's choices are stored each time they are used.
-    void keepChoicesIn(SettingsStore& store);
 
     // Shows the new map: now, once the unsaved changes are saved, or not (they were kept).
     enum class Taken { Now, AfterSave, No };
@@ -44,8 +34,6 @@ class HeightmapImportWindow : public QDialog {
     // The request as the controls give it; a problem with them in a sentence.
     std::optional<HeightmapImportRequest> request(std::string& problem) const;
     bool startImport();
-    bool running() const;
-    void waitForImport();
 
     QLineEdit* heightsBox() const { return heights_; }
     QLineEdit* textureBox() const { return layers_[0]; }
@@ -60,14 +48,7 @@ class HeightmapImportWindow : public QDialog {
     QCheckBox* flipXBox() const { return flipX_; }
     QCheckBox* flipYBox() const { return flipY_; }
     QCheckBox* clampBox() const { return clamp_; }
-    QPushButton* importButton() const { return import_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QProgressBar* progressBar() const { return bar_; }
-    QLabel* statusLabel() const { return status_; }
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    QPushButton* importButton() const { return actionButton(); }
 
   private:
     void finished();
@@ -85,12 +66,6 @@ class HeightmapImportWindow : public QDialog {
     QCheckBox* flipY_;
     QCheckBox* clamp_;
     std::vector<QPushButton*> browse_;
-    QPushButton* import_;
-    QPushButton* cancel_;
-    QProgressBar* bar_;
-    QLabel* status_;
-    HeightmapJob* job_;
-    std::unique_ptr<RememberedChoices> choices_;
     HeightmapImportOutcome outcome_;
     std::string fileName_;
 };

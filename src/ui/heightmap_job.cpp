@@ -75,18 +75,4 @@ void HeightmapJob::end() {
     }
 }
 
-bool HeightmapJob::cancelIfRunning() {
-    if (!running())
-        return false;
-    cancel();
-    return true;
-}
-
-void HeightmapJob::cancelAndWait() {
-    if (!running())
-        return;
-    cancel();
-    wait();
-}
-
 } // namespace elev::ui

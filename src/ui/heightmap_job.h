@@ -38,12 +38,6 @@ class HeightmapJob : public QObject {
     // Waits for the work to end (after cancel(), soon), then runs `finished`.
     void wait();
 
-    // What a job's window does when it is dismissed while the work runs. Escape and the
-    // Cancel button: the work is asked to stop and the window stays; true when there was work
-    // to stop. The close box: the work is asked to stop and is waited for.
-    bool cancelIfRunning();
-    void cancelAndWait();
-
   private:
     void poll();
     void end();

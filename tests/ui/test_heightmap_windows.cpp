@@ -82,7 +82,68 @@ class HeightmapWindowsTest : public QObject {
     void badInputIsToldInTheWindowAndTheMapStays();
     void theChoicesOfTheLastRunComeBack();
     void eachWindowIsBuiltWhenFirstOpened();
+    void dismissingAWindowStopsItsWorkFirst();
 };
+
+// Both windows alike: Escape while the work runs stops it and the window stays to tell so;
+// the close box stops it and waits, so the window is closed with nothing running; with
+// nothing running, Escape and Cancel close the window. The map and the files stay.
+void HeightmapWindowsTest::dismissingAWindowStopsItsWorkFirst() {
+    TestFolder folder;
+    Editor ed(folder);
+    Ready(ed, folder, PatternMap(0, 0, 2048, 2048));
+    const CellGrid map = *ed.window().map();
+    const QString written = folder.path(QStringLiteral("out.exr"));
+    const QString big = folder.write(QStringLiteral("big.r16"), QByteArray(4096 * 4096 * 2, '\0'));
+    Key(ed, Qt::Key_E);
+    HeightmapExportWindow* out = ed.window().heightmapExport();
+    QTRY_VERIFY(out->isVisible());
+    Type(out->pathBox(), written);
+    out->close();
+    Key(ed, Qt::Key_I);
+    HeightmapImportWindow* in = ed.window().heightmapImport();
+    QTRY_VERIFY(in->isVisible());
+    Type(in->heightsBox(), big);
+    Type(in->sizeBox(), QStringLiteral("4096x4096"));
+    in->close();
+    const struct {
+        Qt::Key key;
+        HeightmapJobWindow* window;
+        QPushButton* start;
+        QString cancelled;
+    } windows[] = {
+        {Qt::Key_E, out, out->exportButton(), QStringLiteral("Export cancelled; no file was changed.")},
+        {Qt::Key_I, in, in->importButton(),
+         QStringLiteral("Import cancelled; the map was not changed.")},
+    };
+    for (const auto& w : windows) {
+        Key(ed, w.key);
+        QTRY_VERIFY(w.window->isVisible());
+        QTest::mouseClick(w.start, Qt::LeftButton);
+        QVERIFY(w.window->running());
+        QTest::keyClick(w.window, Qt::Key_Escape);
+        QVERIFY(w.window->isVisible());
+        QTRY_VERIFY(!w.window->running());
+        QCOMPARE(w.window->statusLabel()->text(), w.cancelled);
+        QTest::mouseClick(w.start, Qt::LeftButton);
+        QVERIFY(w.window->running());
+        QVERIFY(w.window->close());
+        QVERIFY(!w.window->running());
+        QVERIFY(!w.window->isVisible());
+        QCOMPARE(w.window->statusLabel()->text(), w.cancelled);
+        for (const bool escape : {true, false}) {
+            Key(ed, w.key);
+            QTRY_VERIFY(w.window->isVisible());
+            if (escape)
+                QTest::keyClick(w.window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w.window->cancelButton(), Qt::LeftButton);
+            QVERIFY(!w.window->isVisible());
+        }
+    }
+    QVERIFY(!QFile::exists(written));
+    QVERIFY(*ed.window().map() == map);
+}
 
 // Neither window is built at the start or by a read; its key builds it, with its name, its
 // caption and the choices of the last run, and opens that same window each time after.
