@@ -276,8 +276,8 @@ PngEncodeResult WritePng(const PngShape& shape, const PngRowSource& rows, unsign
     }
     const size_t rowBytes =
         size_t(shape.width) * size_t(shape.channels) * size_t(shape.bitDepth / 8);
-    const int32_t rowsPerBand =
-        int32_t(std::clamp<size_t>(kPngBandBytes / (rowBytes + 1), 1, size_t(shape.height)));
+    const int32_t rowsPerBand = int32_t(std::clamp<size_t>(
+        std::max(kPngBandBytes / (rowBytes + 1), kPngMinBandRows), 1, size_t(shape.height)));
     const int32_t bandCount = int32_t((int64_t(shape.height) + rowsPerBand - 1) / rowsPerBand);
 
     std::vector<Band> bands;

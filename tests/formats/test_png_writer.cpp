@@ -108,7 +108,8 @@ std::vector<uint8_t> RowBytes(const std::vector<uint32_t>& pixels) {
     return bytes;
 }
 
-// Sizes from one pixel to pictures of several bands, a band of one row of a wide picture,
+// Sizes from one pixel to pictures of several bands, a very wide picture, a wide one whose
+// bands are held to their least number of rows and start from part of a row or from two,
 // and heights that end a band exactly or one row into the next.
 struct Shape {
     int32_t width;
@@ -119,7 +120,7 @@ constexpr int32_t kBandRows = int32_t(kPngBandBytes / (700 * 2 + 1));
 const Shape kShapes[] = {{1, 1},         {1, 700},           {700, 1},
                          {5, 3},         {333, 1575},        {4096, 3},
                          {700, kBandRows}, {700, kBandRows + 1}, {700, 2 * kBandRows + 1},
-                         {600000, 2}};
+                         {600000, 2},    {20000, int32_t(2 * kPngMinBandRows + 5)}};
 
 // Each row gets the filter of smallest sum of its bytes taken as signed numbers, the earlier
 // on a tie, and its bytes filtered so; checked against the filters written out plainly, on
