@@ -69,32 +69,23 @@ void EditingSession::newBlock(CellGrid&& block, SessionChange& out) {
 }
 
 // A rectangle tool's press: on the map only inside the selection, with the undo snapshot; on
-// the layer over the whole block, without one.
+// the layer over the whole block, without one. What a tool needs from the free memory (the
+// smoothing's scratch copy) is taken before the undo step begins, so that a refusal for lack of
+// it leaves the map, its undo history and the unsaved mark as they were.
 void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y, SessionChange& out) {
     const ToolKind tool = palette_.active();
     const bool onMap = target == PointerTarget::Canvas;
-    const uint64_t stateBefore = state_;
     GridBounds rect;
     if (onMap) {
         if (!RectangleToolActs(selection_.exists(), selection_.rect(), x, y))
             return;
         rect = selection_.rect();
-        beginUndo();
-        keepForUndo(rect);
     } else {
         rect = pasteLayer_.buffer().bounds();
     }
     CellGrid& g = grid(target);
-    std::optional<GridBounds> changed;
-    // Only the smoothing allocates (its scratch grid), before it changes any cell.
     try {
         switch (tool) {
-        case ToolKind::FillRectangle:
-            changed = FillRectangle(g, rect, paintCell_, paintMask_);
-            break;
-        case ToolKind::HeightRectangle:
-            changed = HeightRectangle(g, rect, heightStep_);
-            break;
         case ToolKind::SmoothRectangle:
             if (!onMap) {
                 SmoothBlockInto(g, scratch_);
@@ -102,21 +93,44 @@ void EditingSession::rectangleTool(PointerTarget target, int32_t x, int32_t y, S
                 scratch_ = CellGrid();
                 return;
             }
-            changed = SmoothRectangle(g, rect, scratch_);
+            scratch_ = CellGrid();
+            if (const auto area = SmoothRectangleScratch(g, rect))
+                scratch_ = CellGrid(*area);
             break;
         case ToolKind::Multiplier:
             multiplier_ = ReadMultiplierParameters(multiplierZeroText_, multiplierFactorText_,
                                                    separator(), multiplier_);
-            changed = MultiplyRectangle(g, rect, multiplier_.zero, multiplier_.factor);
+            break;
+        case ToolKind::FillRectangle:
+        case ToolKind::HeightRectangle:
             break;
         default:
             return;
         }
     } catch (const std::bad_alloc&) {
         scratch_ = CellGrid();
-        state_ = stateBefore; // no cell was changed
         out.refusal = std::string(kNoMemoryForToolMessage);
         return;
+    }
+    if (onMap) {
+        beginUndo();
+        keepForUndo(rect);
+    }
+    std::optional<GridBounds> changed;
+    switch (tool) {
+    case ToolKind::FillRectangle:
+        changed = FillRectangle(g, rect, paintCell_, paintMask_);
+        break;
+    case ToolKind::HeightRectangle:
+        changed = HeightRectangle(g, rect, heightStep_);
+        break;
+    case ToolKind::SmoothRectangle:
+        changed = SmoothRectangle(g, rect, scratch_); // on the scratch made above
+        scratch_ = CellGrid();
+        break;
+    default: // the multiplier
+        changed = MultiplyRectangle(g, rect, multiplier_.zero, multiplier_.factor);
+        break;
     }
     if (changed)
         recolour(target, *changed, out);

@@ -68,6 +68,13 @@ Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t 
     return SmoothPenDab(target, BrushFootprint(brush, x, y), scratch);
 }
 
+std::optional<GridBounds> SmoothRectangleScratch(const CellGrid& target, const GridBounds& rect) {
+    const std::optional<GridBounds> area = target.cellsIn(rect);
+    if (!area || area->width() < 3 || area->height() < 3)
+        return std::nullopt;
+    return area;
+}
+
 std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
                                           CellGrid& scratch) {
     const std::optional<GridBounds> area = target.cellsIn(rect);
@@ -75,7 +82,12 @@ std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& re
         return std::nullopt;
     if (area->width() < 3 || area->height() < 3)
         return area;
-    scratch = CellGrid(*area);
+    // Every cell the smoothing reads back from the scratch is written first, so one made
+    // ahead serves as it is.
+    if (scratch.empty() || scratch.bounds() != *area) {
+        scratch = CellGrid();
+        scratch = CellGrid(*area);
+    }
     SmoothInnerCells(target, *area, scratch);
     const int64_t offset = int64_t(area->minX) - target.minX();
     for (int32_t y = area->minY + 1; y < area->maxY; ++y) {

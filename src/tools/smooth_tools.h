@@ -30,9 +30,15 @@ Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t 
 // rect's own edge gets its smoothed height, computed from the heights before the click; the
 // cells on rect's edge keep theirs, so only cells of rect are read. A rect one or two cells wide
 // or high changes nothing. Returns the rectangle to repaint (all of it); nothing when rect misses
-// the target.
+// the target. A scratch of SmoothRectangleScratch's bounds is used as it is; any other is
+// replaced by one.
 std::optional<GridBounds> SmoothRectangle(CellGrid& target, const GridBounds& rect,
                                           CellGrid& scratch);
+
+// The bounds of the scratch grid SmoothRectangle needs for rect on target; nothing when it needs
+// none. A caller that makes the scratch first can refuse for lack of memory before anything
+// else has changed.
+std::optional<GridBounds> SmoothRectangleScratch(const CellGrid& target, const GridBounds& rect);
 
 // Smooth rectangle on the paste layer: fills scratch with a copy of the whole block whose inner
 // cells carry their smoothed heights (edge cells, textures, rotations and holes unchanged).

@@ -17,6 +17,15 @@ namespace {
 // Two pages by two.
 const GridBounds kMap{-64, 191, -64, 191};
 
+// A patterned grid whose heights are not a plane, so that a smoothing changes them.
+CellGrid Bumpy(const GridBounds& b) {
+    CellGrid g = PatternedGrid(b, 5);
+    for (int32_t y = b.minY; y <= b.maxY; ++y)
+        for (int32_t x = b.minX; x <= b.maxX; ++x)
+            g.at(x, y).height = (x * x + 3 * y * y) % 977;
+    return g;
+}
+
 struct History : ::testing::Test {
     EditingSession s;
     void SetUp() override { s.loadMap(PatternedGrid(kMap, 4)); }
@@ -240,13 +249,13 @@ TEST_F(History, ASmoothingRefusedForMemoryLeavesTheMapSaved) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
     const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
-    s.loadMap(PatternedGrid(big, 5));
+    s.loadMap(Bumpy(big));
     const CellGrid read = *s.map();
     s.selectAll();
     s.chooseTool(ToolKind::SmoothRectangle);
     SessionChange c;
     {
-        AddressSpaceCap cap(uint64_t(12) << 20); // room for the undo's pages, not for the copy
+        AddressSpaceCap cap(uint64_t(4) << 20); // less than the copy of the selection
         c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
         s.toolRelease(MouseButtons::Left());
     }
@@ -256,6 +265,101 @@ TEST_F(History, ASmoothingRefusedForMemoryLeavesTheMapSaved) {
     s.undoLast();
     EXPECT_FALSE(s.unsavedChanges());
     EXPECT_EQ(*s.map(), read);
+}
+
+// A smoothing refused for lack of memory for its copy leaves the history as it was: Undo and
+// Redo take back and put back the edits before it, and with nothing before there is nothing to
+// undo. With one level the step of the edit before still waits.
+TEST_F(History, AnEditRefusedForMemoryLeavesTheHistoryAsItWas) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+    struct Case {
+        const char* name;
+        size_t levels;
+        int edits;     // pencil strokes before the refusal
+        int undoneOf;  // of which this many are undone, to wait for Redo
+        bool saved;    // the map is marked saved just before the refusal
+    };
+    const Case cases[] = {
+        {"one level, nothing before", 1, 0, 0, false},
+        {"one level, an edit before", 1, 1, 0, false},
+        {"one level, an edit before, saved", 1, 1, 0, true},
+        {"one level, an edit undone before", 1, 1, 1, false},
+        {"three levels, three edits before", 3, 3, 0, false},
+        {"three levels, two edits, one undone", 3, 2, 1, true},
+    };
+    const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        s.loadMap(Bumpy(big));
+        s.setUndoLimits(k.levels, size_t(512) << 20);
+        std::vector<CellGrid> maps{*s.map()};
+        s.chooseTool(ToolKind::Pencil);
+        for (int e = 0; e < k.edits; ++e) {
+            s.commitPaintBox(PaintBox::Height, std::to_string(e + 1));
+            stroke(-300 + 250 * e, 100);
+            maps.push_back(*s.map());
+        }
+        for (int u = 0; u < k.undoneOf; ++u)
+            s.undoLast();
+        if (k.saved)
+            s.markSaved();
+        const CellGrid map = *s.map();
+        const bool undo = s.commands().undo, redo = s.canRedo(), unsaved = s.unsavedChanges();
+        const size_t undoSteps = s.undo().undoSteps(), redoSteps = s.undo().redoSteps();
+        s.selectAll();
+        s.chooseTool(ToolKind::SmoothRectangle);
+        SessionChange c;
+        {
+            AddressSpaceCap cap(uint64_t(4) << 20); // less than the copy of the selection
+            c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+            s.toolRelease(MouseButtons::Left());
+        }
+        ASSERT_FALSE(c.refusal.empty());
+        EXPECT_FALSE(c.commands.has_value()); // the buttons stay as they were
+        EXPECT_EQ(*s.map(), map);
+        EXPECT_EQ(s.commands().undo, undo);
+        EXPECT_EQ(s.canRedo(), redo);
+        EXPECT_EQ(s.undo().undoSteps(), undoSteps);
+        EXPECT_EQ(s.undo().redoSteps(), redoSteps);
+        EXPECT_EQ(s.unsavedChanges(), unsaved);
+        // Undo takes back the edits before the refusal, newest first, and Redo puts them back
+        const size_t at = size_t(k.edits - k.undoneOf);
+        for (size_t i = at; i > at - undoSteps; --i) {
+            s.undoLast();
+            ASSERT_EQ(*s.map(), maps[i - 1]);
+        }
+        EXPECT_FALSE(s.commands().undo);
+        for (size_t i = at - undoSteps; i < at + redoSteps; ++i)
+            s.redoLast();
+        EXPECT_EQ(*s.map(), maps[at + redoSteps]);
+        EXPECT_FALSE(s.canRedo());
+    }
+}
+
+// With room for the smoothing's copy but not for its undo pages the smoothing goes on without
+// its undo, as any edit whose pages do not fit: nothing is left to undo, and the map counts as
+// changed.
+TEST_F(History, ASmoothingWithRoomForItsCopyButNotItsPagesGoesOnWithoutUndo) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
+    const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
+    s.loadMap(Bumpy(big));
+    const CellGrid read = *s.map();
+    s.selectAll();
+    s.chooseTool(ToolKind::SmoothRectangle);
+    SessionChange c;
+    {
+        AddressSpaceCap cap(uint64_t(12) << 20); // the copy, and half of the pages
+        c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+        s.toolRelease(MouseButtons::Left());
+    }
+    EXPECT_TRUE(c.refusal.empty());
+    EXPECT_NE(*s.map(), read);
+    EXPECT_FALSE(s.commands().undo);
+    EXPECT_TRUE(s.unsavedChanges());
+    s.undoLast();
+    EXPECT_NE(*s.map(), read);
 }
 
 } // namespace

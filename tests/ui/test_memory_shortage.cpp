@@ -98,11 +98,14 @@ struct State {
     CellGrid block;
     int16_t rotation = 0;
     SelectionRect selection{};
+    bool undo = false, redo = false, unsaved = false;
 
     explicit State(MainWindow& w)
         : map(*w.map()), floating(w.pasteLayer().floating()),
           block(floating ? w.pasteLayer().buffer() : CellGrid()),
-          rotation(w.pasteLayer().rotationCount()), selection(w.selection().rect()) {}
+          rotation(w.pasteLayer().rotationCount()), selection(w.selection().rect()),
+          undo(w.undoSnapshot().waiting()), redo(w.session().canRedo()),
+          unsaved(w.session().unsavedChanges()) {}
 };
 
 struct Operation {
@@ -341,6 +344,9 @@ void MemoryShortageTest::everyOperationKeepsTheEditorAndARefusalKeepsTheMap() {
         QVERIFY(w.pasteLayer().buffer() == before.block);
     QCOMPARE(w.pasteLayer().rotationCount(), before.rotation);
     QCOMPARE(w.selection().rect(), before.selection);
+    QCOMPARE(w.undoSnapshot().waiting(), before.undo);
+    QCOMPARE(w.session().canRedo(), before.redo);
+    QCOMPARE(w.session().unsavedChanges(), before.unsaved);
     QCOMPARE(SavedFile(folder), kEarlierFile);
 }
 
