@@ -10,6 +10,7 @@
 #include "model/work_threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,19 +113,21 @@ BesideResult WriteBeside(const std::string& path, Write write) {
 // The gray PNG of the rows; `clamped` gets the count of heights outside the range.
 PngEncodeResult LayerPng(const LayerRows& rows, int64_t& clamped) {
     const size_t width = size_t(rows.width());
-    // A row may be made more than once, so its count is kept by row, not added up.
-    std::vector<int64_t> clampedInRow(size_t(rows.height()), 0);
+    // A row may be made more than once, and at the same time on two threads (one making it
+    // for its band, one again before its own band), so its count is kept by row, not added
+    // up, and stored atomically.
+    std::vector<std::atomic<int64_t>> clampedInRow(size_t(rows.height()));
     PngEncodeResult png = WritePng(
         {rows.width(), rows.height(), rows.bitDepth(), 1, rows.layer() != MapLayer::Height},
         [&](int32_t y, uint8_t* row) {
             thread_local std::vector<uint16_t> samples;
             samples.resize(width);
-            clampedInRow[size_t(y)] = rows.fill(y, samples.data());
+            clampedInRow[size_t(y)].store(rows.fill(y, samples.data()), std::memory_order_relaxed);
             StoreGraySamples(samples.data(), width, rows.bitDepth(), row);
         });
     clamped = 0;
-    for (const int64_t n : clampedInRow)
-        clamped += n;
+    for (const std::atomic<int64_t>& n : clampedInRow)
+        clamped += n.load(std::memory_order_relaxed);
     return png;
 }
 

@@ -118,8 +118,10 @@ struct Shader {
 };
 
 // The row loops below are built twice, for processors with AVX2 and for all others, and the
-// better one is chosen when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// better one is chosen when the program starts. Not under ThreadSanitizer: the chooser runs
+// while the loader relocates the program, before the sanitizer's runtime is ready, and the
+// calls the sanitizer adds to it crash the program there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ELEV_ROW_LOOP [[gnu::target_clones("avx2", "default")]]
 #else
 #define ELEV_ROW_LOOP

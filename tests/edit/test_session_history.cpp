@@ -200,7 +200,7 @@ TEST_F(History, TheUnsavedMarkFollowsTheMapAsStepsAreDropped) {
 // An operation whose pages do not fit in the free memory goes on without its undo: the history
 // is emptied, and the mark still tells the map from the one saved, before and after.
 TEST_F(History, AnEditThatCannotBeKeptLeavesTheMarkRight) {
-    if (kAddressSanitizer)
+    if (kAddressSanitizer || kThreadSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
     const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
     s.loadMap(PatternedGrid(big, 5));

@@ -63,7 +63,7 @@ TEST(StreamElevdump, StopsAtTheFirstFailedWrite) {
 // on the writing thread. In a fresh process, whose heap has no room left over from earlier
 // tests.
 TEST(StreamElevdump, WithoutRoomForAPieceAThreadItWritesOnOneThread) {
-    if (kAddressSanitizer)
+    if (kAddressSanitizer || kThreadSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator does not fail as the system's does";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -167,7 +167,7 @@ TEST(PngReader, AHeaderThatPromisesMoreThanTheDataCostsOnlyTheData) {
 // From a pipe the size left is unknown: room grows with the rows, and running out of it is
 // a refusal, not an escaping exception.
 TEST(PngReader, RoomThatRunsOutWhileRowsArriveIsARefusal) {
-    if (kAddressSanitizer)
+    if (kAddressSanitizer || kThreadSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
     PngFixture flat(4096, 4096, 16, 0);
     flat.samples.assign(size_t(4096) * 4096, 1234);

@@ -20,9 +20,24 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// Whether this build runs under ThreadSanitizer, whose allocator too ends the process when
+// memory runs out, and whose own bookkeeping needs room that a tight cap does not leave.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // Caps the address space a little above what the process uses now, so that the next large
 // allocation fails as it would on a machine short of memory; the old limit comes back after.
-// Tests that use it skip under AddressSanitizer.
+// Tests that use it skip under AddressSanitizer, and those whose cap is tight for
+// ThreadSanitizer's bookkeeping under that one too.
 class AddressSpaceCap {
   public:
     explicit AddressSpaceCap(uint64_t headroom) {
