@@ -6,6 +6,7 @@
 #include "support/address_space_cap.h"
 #include "support/patterned_grid.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -360,6 +361,98 @@ TEST_F(History, ASmoothingWithRoomForItsCopyButNotItsPagesGoesOnWithoutUndo) {
     EXPECT_TRUE(s.unsavedChanges());
     s.undoLast();
     EXPECT_NE(*s.map(), read);
+}
+
+// An edit that writes no new value into any cell is still an undo step: Undo is enabled, and
+// with one level it takes the place of the edit before, so that Undo then changes nothing and
+// the edit before can no longer be taken back. A rectangle tool's click outside the selection is
+// no step at all.
+TEST_F(History, AnEditThatChangesNoCellIsStillAStep) {
+    struct Case {
+        const char* name;
+        std::function<void(History&)> act;
+        bool step;
+    };
+    const auto press = [](History& h, int32_t x, int32_t y) {
+        h.s.toolPress(PointerTarget::Canvas, x, y, MouseButtons::Left());
+        h.s.toolRelease(MouseButtons::Left());
+    };
+    const Case cases[] = {
+        {"pencil with every box masked",
+         [&](History& h) {
+             h.s.commitPaintBox(PaintBox::Height, "*");
+             h.s.commitPaintBox(PaintBox::Texture, "*");
+             h.s.commitPaintBox(PaintBox::Rotation, "*");
+             while (h.s.paintBoxTexts().hole != "*")
+                 h.s.clickHoleBox();
+             h.s.chooseTool(ToolKind::Pencil);
+             h.stroke(10, 10);
+         },
+         true},
+        {"height pen with step 0",
+         [&](History& h) {
+             h.s.commitHeightStep("0");
+             h.s.chooseTool(ToolKind::HeightPen);
+             h.stroke(10, 10);
+         },
+         true},
+        {"smooth pen of size 1 on the map's edge",
+         [&](History& h) {
+             h.s.selectBrush(BrushShape::Square, 1);
+             h.s.chooseTool(ToolKind::SmoothPen);
+             press(h, kMap.minX, 20);
+         },
+         true},
+        {"height rectangle with step 0",
+         [&](History& h) {
+             h.s.commitHeightStep("0");
+             h.select(0, 0, 30, 30);
+             h.s.chooseTool(ToolKind::HeightRectangle);
+             press(h, 5, 5);
+         },
+         true},
+        {"smooth rectangle over two columns",
+         [&](History& h) {
+             h.select(0, 0, 1, 30);
+             h.s.chooseTool(ToolKind::SmoothRectangle);
+             press(h, 1, 5);
+         },
+         true},
+        {"fill with the value the cells have",
+         [&](History& h) {
+             h.select(0, 0, 30, 30);
+             h.s.chooseTool(ToolKind::FillRectangle); // the paint value of the edit before
+             press(h, 5, 5);
+         },
+         true},
+        {"fill clicked outside the selection",
+         [&](History& h) {
+             h.select(0, 0, 30, 30);
+             h.s.chooseTool(ToolKind::FillRectangle);
+             press(h, 50, 50);
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        s.loadMap(Bumpy(kMap));
+        const CellGrid read = *s.map();
+        // the edit before: a fill of the whole map with one value
+        s.commitPaintBox(PaintBox::Height, "7");
+        s.commitPaintBox(PaintBox::Texture, "3");
+        s.selectAll();
+        s.chooseTool(ToolKind::FillRectangle);
+        s.toolPress(PointerTarget::Canvas, 100, -40, MouseButtons::Left());
+        s.toolRelease(MouseButtons::Left());
+        const CellGrid edited = *s.map();
+        ASSERT_NE(edited, read);
+        k.act(*this);
+        ASSERT_EQ(*s.map(), edited);
+        EXPECT_TRUE(s.commands().undo);
+        s.undoLast();
+        EXPECT_EQ(*s.map(), k.step ? edited : read);
+        EXPECT_FALSE(s.commands().undo);
+    }
 }
 
 } // namespace
