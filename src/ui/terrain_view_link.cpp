@@ -40,6 +40,11 @@ void TerrainViewLink::make() {
     view_->onClosedByUser = [this] {
         window_.settings().setFlag(kShow3dView, false);
     };
+    // Escape closes it as its close box does, and the keys go back to the map.
+    view_->onEscape = [this] {
+        setShown(false);
+        window_.activateWindow();
+    };
     view_->mapReplaced();
 }
 

@@ -12,8 +12,8 @@ class MainWindow;
 class SettingsStore;
 class TerrainViewWindow;
 
-// Wires the 3D view into the main window: F3 shows and hides it (remembered under its own
-// key), the session's announcements and the 2D view's moves reach it, and it closes with the
+// Wires the 3D view into the main window: F3 shows and hides it and Escape in it closes it
+// (remembered under its own key), the session's announcements and the 2D view's moves reach it, and it closes with the
 // editor. The window is made when first shown, so that an editor that never opens it never
 // touches OpenGL.
 class TerrainViewLink : public QObject {

@@ -18,6 +18,14 @@ TerrainViewWindow::TerrainViewWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     setObjectName(QStringLiteral("View3D"));
     setWindowTitle(QStringLiteral("3D view"));
     setAccessibleName(QStringLiteral("3D view"));
+    // Escape closes the window, whether it draws or says why it cannot.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (onEscape)
+            onEscape();
+        else
+            hide();
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);

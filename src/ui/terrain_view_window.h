@@ -17,7 +17,7 @@ class TerrainGlView;
 
 // The "3D view" window: the map as a lit surface that follows the edits. A bar on top holds
 // "Follow the 2D view" (F), the height exaggeration and "Whole map" (Home); under it the
-// drawing (TerrainGlView). When this system's OpenGL cannot draw it, the window holds one
+// drawing (TerrainGlView). Escape closes it. When this system's OpenGL cannot draw it, the window holds one
 // sentence that says so instead, and never an OpenGL widget.
 class TerrainViewWindow : public QWidget {
     Q_OBJECT
@@ -41,6 +41,8 @@ class TerrainViewWindow : public QWidget {
 
     // The user closed the window with its close box.
     std::function<void()> onClosedByUser;
+    // Escape in the window; without it the window hides itself.
+    std::function<void()> onEscape;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,9 @@
 #include "ui/terrain_view_link.h"
 #include "ui/terrain_view_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +122,7 @@ class View3dTest : public QObject {
     Q_OBJECT
   private slots:
     void f3TogglesItAndTheChoiceIsRemembered();
+    void escapeInItClosesItAndGivesTheKeysBack();
     void aPeakIsDrawnWhereTheProjectionPutsIt();
     void aHoleIsAGap();
     void anEditChangesThePartOfTheFrameItShould();
@@ -159,6 +162,40 @@ void View3dTest::f3TogglesItAndTheChoiceIsRemembered() {
     }
     Editor ed(folder);
     QVERIFY(!ed.window().view3d()->shown());
+}
+
+// Escape in the 3D view closes it as its close box does (not shown at the next start), and the
+// keys go back to the map, whose tool stays; Escape on the map switches the tool off and leaves
+// the 3D view shown.
+void View3dTest::escapeInItClosesItAndGivesTheKeysBack() {
+    TestFolder folder;
+    Editor ed(folder);
+    ed.window().showNewMap(FlatMap(kOnePage), "flat.txt");
+    ed.click("Command_Pencil");
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    QTest::keyClick(&ed.window(), Qt::Key_F3);
+    TerrainViewWindow* w = ed.window().view3d()->viewWindow();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->objectName(), QString("View3D"));
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+    w->exaggerationBox()->setFocus();
+    QTRY_VERIFY(w->exaggerationBox()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(ed.window().activeTool(), ToolKind::Pencil);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&ed.window()));
+    QCOMPARE(SettingsStore().value(TerrainViewLink::kShow3dView), QString("False"));
+    QCOMPARE(w->exaggerationBox()->value(), 1.0); // the key went to the window, not the box
+
+    QTest::keyClick(&ed.window(), Qt::Key_F3);
+    QVERIFY(w->isVisible());
+    ed.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed.window()));
+    QTest::keyClick(&ed.window(), Qt::Key_Escape);
+    QCOMPARE(ed.window().activeTool(), ToolKind::None);
+    QVERIFY(w->isVisible());
 }
 
 void View3dTest::aPeakIsDrawnWhereTheProjectionPutsIt() {
@@ -462,6 +499,14 @@ void View3dTest::childWithoutOpenGl() {
     QCOMPARE(ed.window().map()->at(0, 0).height, 0);
     QTest::keyClick(&ed.window(), Qt::Key_F3);
     QVERIFY(!w->isVisible());
+    // Escape in the window with its sentence closes it too
+    QTest::keyClick(&ed.window(), Qt::Key_F3);
+    QVERIFY(w->isVisible());
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!w->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&ed.window()));
 }
 
 QTEST_MAIN(View3dTest)
