@@ -464,8 +464,13 @@ TEST(ElevdumpStreamReader, AWrongLineInAPipeIsReportedWhileTheWriterWaits) {
         std::async(std::launch::async, [&] { return ReadDroppedDescriptor(ends[0], options); });
     const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     release.set_value();
-    writer.join();
     const DroppedFile got = read.get();
+    // What the reader left in the pipe is taken, so that the writer is never stuck in a write
+    // to a pipe whose buffer could not be made larger than the system's least.
+    char rest[1 << 16];
+    while (::read(ends[0], rest, sizeof rest) > 0) {
+    }
+    writer.join();
     ::close(ends[0]);
     EXPECT_TRUE(answered) << "the read waited for the writer to close the pipe";
     EXPECT_FALSE(got.map.has_value());
