@@ -342,7 +342,7 @@ TEST_F(History, AnEditRefusedForMemoryLeavesTheHistoryAsItWas) {
 // its undo, as any edit whose pages do not fit: nothing is left to undo, and the map counts as
 // changed.
 TEST_F(History, ASmoothingWithRoomForItsCopyButNotItsPagesGoesOnWithoutUndo) {
-    if (kAddressSanitizer)
+    if (kAddressSanitizer || kThreadSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation";
     const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
     s.loadMap(Bumpy(big));
