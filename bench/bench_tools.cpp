@@ -74,9 +74,8 @@ void BM_HeightPenDab11(benchmark::State& state) {
     });
 }
 void BM_SmoothPenDab11(benchmark::State& state) {
-    CellGrid scratch;
-    PenDab(state, [&](CellGrid& m, const Brush& b, int32_t x, int32_t y) {
-        return SmoothPenDab(m, b, x, y, scratch);
+    PenDab(state, [](CellGrid& m, const Brush& b, int32_t x, int32_t y) {
+        return SmoothPenDab(m, b, x, y);
     });
 }
 // Argument: 1 for the disc (81 cells), 0 for the square (121 cells).

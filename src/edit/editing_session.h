@@ -189,7 +189,7 @@ class EditingSession {
     int32_t heightStep_ = 100;
     MultiplierParameters multiplier_;
     std::string multiplierZeroText_, multiplierFactorText_;
-    CellGrid scratch_; // the smoothing tools' read-only copy
+    CellGrid scratch_; // the smooth rectangle's read-only copy, and the smoothed block
     MapMode mapMode_ = MapMode::ColourHeight; // the Map dialog's default choice
     // The mode the whole map was last coloured in. A mode chosen since then colours only the
     // cells drawn afterwards, so an undo must recolour everything to show one colouring.

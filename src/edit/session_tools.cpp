@@ -52,7 +52,7 @@ void EditingSession::penDab(PointerTarget target, int32_t x, int32_t y, SessionC
         changed = HeightPenDab(g, b, x, y, heightStep_);
         break;
     case ToolKind::SmoothPen:
-        changed = SmoothPenDab(g, b, x, y, scratch_);
+        changed = SmoothPenDab(g, b, x, y);
         break;
     default:
         return;

@@ -4,6 +4,7 @@
 #include "tools/tool_area.h"
 
 #include <algorithm>
+#include <array>
 
 namespace elev {
 namespace {
@@ -43,29 +44,18 @@ int32_t SmoothedHeight(const CellGrid& grid, int32_t x, int32_t y) {
     return SmoothedFromSum(KernelSum(grid.row(y - 1), grid.row(y), grid.row(y + 1), i));
 }
 
-Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint, CellGrid& scratch) {
+Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint) {
     Footprint cells = FootprintStrictlyInside(target, footprint);
-    if (cells.empty())
-        return cells;
-    GridBounds box{cells[0].x, cells[0].x, cells[0].y, cells[0].y};
-    for (const CellPos& p : cells) {
-        box.minX = std::min(box.minX, p.x);
-        box.maxX = std::max(box.maxX, p.x);
-        box.minY = std::min(box.minY, p.y);
-        box.maxY = std::max(box.maxY, p.y);
-    }
-    if (scratch.empty() || scratch.bounds() != box)
-        scratch = CellGrid(box);
-    for (const CellPos& p : cells)
-        scratch.at(p.x, p.y).height = SmoothedHeight(target, p.x, p.y);
-    for (const CellPos& p : cells)
-        target.at(p.x, p.y).height = scratch.at(p.x, p.y).height;
+    std::array<int32_t, Footprint::kCapacity> heights;
+    for (size_t k = 0; k < cells.size(); ++k)
+        heights[k] = SmoothedHeight(target, cells[k].x, cells[k].y);
+    for (size_t k = 0; k < cells.size(); ++k)
+        target.at(cells[k].x, cells[k].y).height = heights[k];
     return cells;
 }
 
-Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
-                       CellGrid& scratch) {
-    return SmoothPenDab(target, BrushFootprint(brush, x, y), scratch);
+Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y) {
+    return SmoothPenDab(target, BrushFootprint(brush, x, y));
 }
 
 std::optional<GridBounds> SmoothRectangleScratch(const CellGrid& target, const GridBounds& rect) {

@@ -19,12 +19,11 @@ int32_t SmoothedFromSum(int64_t weightedSum);
 
 // Smooth pen dab: smooths the footprint cells that lie strictly inside the target (cells on its
 // outermost rows and columns lack neighbours and never change). Every new height is computed from
-// the heights before this dab, gathered in scratch (overwritten; it carries nothing between
-// calls), and only then written back. Returns the smoothed cells, in footprint order, for
-// repainting. Only heights change.
-Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint, CellGrid& scratch);
-Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y,
-                       CellGrid& scratch);
+// the heights before this dab, held inline beside the footprint, and only then written back, so
+// that a dab allocates nothing. Returns the smoothed cells, in footprint order, for repainting.
+// Only heights change.
+Footprint SmoothPenDab(CellGrid& target, const Footprint& footprint);
+Footprint SmoothPenDab(CellGrid& target, const Brush& brush, int32_t x, int32_t y);
 
 // Smooth rectangle on the map: inside rect (the selection, clipped to the target) every cell off
 // rect's own edge gets its smoothed height, computed from the heights before the click; the

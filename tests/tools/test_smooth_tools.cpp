@@ -49,8 +49,7 @@ TEST(SmoothKernel, RoundsHalvesToEven) {
 TEST(SmoothPen, SpikeIsSmoothedFromTheHeightsBeforeTheDab) {
     CellGrid g(GridBounds{-5, 5, -5, 5});
     g.at(0, 0).height = 1000;
-    CellGrid scratch;
-    const auto changed = SmoothPenDab(g, Pen(0, 0, 3, false), scratch);
+    const auto changed = SmoothPenDab(g, Pen(0, 0, 3, false));
     EXPECT_EQ(changed.size(), 9u);
     for (int32_t y = -5; y <= 5; ++y)
         for (int32_t x = -5; x <= 5; ++x) {
@@ -66,13 +65,12 @@ TEST(SmoothPen, HeightsBeyondTheEditorsRangeDoNotOverflowTheSum) {
     for (size_t i = 0; i < g.size(); ++i)
         g.data()[i].height = std::numeric_limits<int32_t>::max();
     g.at(0, 0).height = std::numeric_limits<int32_t>::min();
-    CellGrid scratch;
-    SmoothPenDab(g, Pen(1, 1, 1, true), scratch);
+    SmoothPenDab(g, Pen(1, 1, 1, true));
     // (9 x max + min) / 10 = (8 x max - 1) / 10 = 1717986917.5, to the even 1717986918
     EXPECT_EQ(g.at(1, 1).height, 1717986918);
     for (size_t i = 0; i < g.size(); ++i)
         g.data()[i].height = std::numeric_limits<int32_t>::min();
-    SmoothPenDab(g, Pen(1, 1, 1, true), scratch);
+    SmoothPenDab(g, Pen(1, 1, 1, true));
     EXPECT_EQ(g.at(1, 1).height, std::numeric_limits<int32_t>::min());
 }
 
@@ -81,8 +79,7 @@ TEST(SmoothPen, FlatGroundStaysFlat) {
     for (size_t i = 0; i < g.size(); ++i)
         g.data()[i].height = -1234;
     const CellGrid before = g;
-    CellGrid scratch;
-    EXPECT_EQ(SmoothPenDab(g, Pen(10, 10, 11, true), scratch).size(), 81u);
+    EXPECT_EQ(SmoothPenDab(g, Pen(10, 10, 11, true)).size(), 81u);
     EXPECT_EQ(g, before);
 }
 
@@ -102,8 +99,7 @@ TEST(SmoothPen, TouchesOnlyFootprintCellsStrictlyInsideTheTarget) {
     for (const Case& k : cases) {
         CellGrid block = RandomGrid(GridBounds{0, 7, 0, 6}, 7);
         const CellGrid before = block;
-        CellGrid scratch;
-        const auto changed = SmoothPenDab(block, Pen(k.x, k.y, k.size, k.disc), scratch);
+        const auto changed = SmoothPenDab(block, Pen(k.x, k.y, k.size, k.disc));
         EXPECT_EQ(changed.size(), k.cells) << k.x << "," << k.y << " size " << k.size;
         for (int32_t y = 0; y <= 6; ++y)
             for (int32_t x = 0; x <= 7; ++x) {
@@ -121,10 +117,9 @@ TEST(SmoothPen, TouchesOnlyFootprintCellsStrictlyInsideTheTarget) {
 TEST(SmoothPen, ReturningToACellSmoothsItAgain) {
     CellGrid g(GridBounds{0, 4, 0, 4});
     g.at(2, 2).height = 1000;
-    CellGrid scratch;
-    SmoothPenDab(g, Pen(2, 2, 1, true), scratch);
+    SmoothPenDab(g, Pen(2, 2, 1, true));
     EXPECT_EQ(g.at(2, 2).height, 200);
-    SmoothPenDab(g, Pen(2, 2, 1, true), scratch);
+    SmoothPenDab(g, Pen(2, 2, 1, true));
     EXPECT_EQ(g.at(2, 2).height, 40);
 }
 
