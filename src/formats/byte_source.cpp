@@ -113,6 +113,14 @@ ptrdiff_t ReadSomeOf(int fd, char* out, size_t n) {
     }
 }
 
+bool DescriptorByteStream::waitForBytes(int milliseconds) {
+    if (stopped_.load())
+        return true;
+    pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    const int ready = ::poll(waits, wake_ >= 0 ? 2 : 1, milliseconds);
+    return ready != 0; // an interrupted or failed wait says yes: the read that follows tells
+}
+
 size_t DescriptorByteStream::readSome(char* out, size_t n) {
     if (stopped_.load())
         return 0;

@@ -99,6 +99,12 @@ class ByteStream {
     // Ends a wait in readSome on another thread, and every read after it, as the end of the
     // stream would: a reader that gives up early need not wait for bytes that may never come.
     virtual void stopReads() {}
+    // Whether a byte, or the end, comes within the time given; true when the stream cannot
+    // tell, as it never keeps a reader waiting for long.
+    virtual bool waitForBytes(int milliseconds) {
+        (void)milliseconds;
+        return true;
+    }
 };
 
 // The bytes of a descriptor read in order: a pipe, a terminal, a file of the system that
@@ -117,6 +123,7 @@ class DescriptorByteStream final : public ByteStream {
     DescriptorByteStream& operator=(const DescriptorByteStream&) = delete;
     size_t readSome(char* out, size_t n) override;
     void stopReads() override;
+    bool waitForBytes(int milliseconds) override;
 
   private:
     int fd_;

@@ -36,7 +36,8 @@ constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
 // The pieces held at once: the one being read and the one coming in.
 constexpr size_t kHeldPieces = 2;
-// A piece the reader waits for is handed over with what has come once it holds this much.
+// A piece the reader waits for, or the first while the stream is quiet, is handed over with
+// what has come once it holds this much.
 // Threads by default from which two cores are left to the feed and the writer.
 constexpr unsigned kFreeCoresFrom = 6;
 constexpr size_t kLeastPieceBytes = size_t(1) << 18;
@@ -287,7 +288,7 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     std::vector<StreamPiece> pieces(kHeldPieces);
     StreamPiece* now = &pieces[0];
     now->take(start.rest, start.ended);
-    now->fill(stream, pieceBytes);
+    now->fill(stream, pieceBytes, nullptr, kLeastPieceBytes);
     PieceFeed feed(stream, pieceBytes);
     for (;;) {
         if (now->lineTooLong()) {

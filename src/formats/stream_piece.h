@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,21 +26,23 @@ class StreamPiece {
   public:
     // Fills the piece on from the bytes it holds: up to about `bytes`, or to the end of the
     // stream, and then on until it holds a line end, unless the line is too long.
-    // With `wanted`: once the piece holds `least` bytes and wanted says the piece is waited
-    // for, it is cut at what has come, so that its reader need not sit idle.
+    // With `least`, a piece that holds that many bytes and a line end is cut at what has come
+    // when waiting for more would leave its reader idle: with `wanted`, once wanted says the
+    // piece is waited for; without, once the stream sends nothing for a moment.
     void fill(ByteStream& stream, size_t bytes, const std::atomic<bool>* wanted = nullptr,
-              size_t least = 0) {
+              size_t least = SIZE_MAX) {
         size_t want = bytes;
+        bool early = least != SIZE_MAX;
         for (;;) {
             if (buffer_.size() < want + 1)
                 buffer_.resize(want + 1);
             while (!ended_ && size_ < want) {
+                if (early && size_ >= least && !WaitOn(stream, wanted))
+                    break;
                 const size_t got =
                     stream.readSome(buffer_.data() + size_, std::min(want - size_, kMaxRead));
                 ended_ = got == 0;
                 size_ += got;
-                if (wanted != nullptr && size_ >= least && wanted->load(std::memory_order_relaxed))
-                    break;
             }
             // The piece ends after its last line end, once the byte after it has come.
             if (ended_) {
@@ -56,6 +59,7 @@ class StreamPiece {
             }
             if (cut_ > 0)
                 return;
+            early = false; // no line end yet: the piece waits for one
             // One line fills the piece: it is taken whole, up to the longest a line may be.
             if (size_ > kMaxStreamLineBytes)
                 return;
@@ -84,6 +88,21 @@ class StreamPiece {
     bool last() const { return ended_ && cut_ == size_; }
 
   private:
+    // Whether to wait for more bytes for a piece that could be handed over: not while its
+    // reader waits for it, and without a reader that says so, not once the stream is quiet.
+    // A quiet stream is asked again now and then, so that a reader that starts to wait is
+    // seen even while no byte comes.
+    static bool WaitOn(ByteStream& stream, const std::atomic<bool>* wanted) {
+        for (;;) {
+            if (wanted != nullptr && wanted->load(std::memory_order_relaxed))
+                return false;
+            if (stream.waitForBytes(kQuietMilliseconds))
+                return true;
+            if (wanted == nullptr)
+                return false;
+        }
+    }
+
     // At the end of the stream: the last line gets a CR LF when it has no line end, and a CR
     // at the very end an LF after it, as the last line of a file gets when it is read.
     void endLastLine() {
@@ -111,6 +130,7 @@ class StreamPiece {
     };
 
     static constexpr size_t kMaxRead = size_t(1) << 20;
+    static constexpr int kQuietMilliseconds = 10;
     std::vector<char, UnclearedAllocator<char>> buffer_;
     size_t size_ = 0;
     size_t cut_ = 0;

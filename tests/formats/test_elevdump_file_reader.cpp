@@ -438,43 +438,59 @@ TEST(ElevdumpStreamReader, AStreamThatFailsIsReportedAsAReadFailure) {
     EXPECT_EQ(read.error, ReadFailureMessage(EIO));
 }
 
-// A wrong line early in a pipe whose writer goes on holding it open, sending nothing more:
-// the read ends with the line's message without waiting for the writer, though the bytes
-// after the first piece were being taken ahead when the wrong line was found.
+// A wrong line in a pipe whose writer goes on holding it open, sending nothing more: the read
+// ends with the line's message without waiting for the writer. The wrong line lies in the
+// first piece with more bytes after it being taken ahead, in a stream shorter than the first
+// piece may be, and in the second piece, after the first was read whole.
 TEST(ElevdumpStreamReader, AWrongLineInAPipeIsReportedWhileTheWriterWaits) {
-    std::string bytes = "elevdump version 1\r\n0 0 0 0 4 1 1 5 300\r\n0 0 0 0 4 1 1 x 300\r\n";
-    while (bytes.size() < (size_t(3) << 19))
-        bytes += "0 0 0 0 4 1 1 5 300\r\n";
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    std::promise<void> release;
-    std::thread writer([&, done = release.get_future()]() mutable {
-        for (size_t at = 0; at < bytes.size();) {
-            const ssize_t n = ::write(ends[1], bytes.data() + at, bytes.size() - at);
-            if (n <= 0)
-                break;
-            at += size_t(n);
+    const std::string good = "0 0 0 0 4 1 1 5 300\r\n";
+    const std::string wrong = "0 0 0 0 4 1 1 x 300\r\n";
+    struct Case {
+        size_t goodBefore; // good block lines before the wrong one
+        size_t bytes;      // the whole stream, at least
+    };
+    const size_t perMiB = (size_t(1) << 20) / good.size();
+    const Case cases[] = {{1, size_t(3) << 19}, {1, size_t(600) << 10}, {perMiB * 6 / 5, size_t(8) << 18}};
+    for (const Case& c : cases) {
+        std::string bytes = "elevdump version 1\r\n";
+        for (size_t i = 0; i < c.goodBefore; ++i)
+            bytes += good;
+        bytes += wrong;
+        while (bytes.size() < c.bytes)
+            bytes += good;
+        const std::string line = "line " + std::to_string(c.goodBefore + 2) + ":";
+        SCOPED_TRACE(line + " of " + std::to_string(bytes.size()) + " bytes");
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        std::promise<void> release;
+        std::thread writer([&, done = release.get_future()]() mutable {
+            for (size_t at = 0; at < bytes.size();) {
+                const ssize_t n = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+                if (n <= 0)
+                    break;
+                at += size_t(n);
+            }
+            done.wait(); // holds the pipe open until the reader has answered or the test gives up
+            ::close(ends[1]);
+        });
+        ElevdumpFileReadOptions options;
+        options.threads = 1;
+        std::future<DroppedFile> read = std::async(
+            std::launch::async, [&] { return ReadDroppedDescriptor(ends[0], options); });
+        const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        release.set_value();
+        const DroppedFile got = read.get();
+        // What the reader left in the pipe is taken, so that the writer is never stuck in a
+        // write to a pipe whose buffer could not be made larger than the system's least.
+        char rest[1 << 16];
+        while (::read(ends[0], rest, sizeof rest) > 0) {
         }
-        done.wait(); // holds the pipe open until the reader has answered or the test gives up
-        ::close(ends[1]);
-    });
-    ElevdumpFileReadOptions options;
-    options.threads = 1;
-    std::future<DroppedFile> read =
-        std::async(std::launch::async, [&] { return ReadDroppedDescriptor(ends[0], options); });
-    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    release.set_value();
-    const DroppedFile got = read.get();
-    // What the reader left in the pipe is taken, so that the writer is never stuck in a write
-    // to a pipe whose buffer could not be made larger than the system's least.
-    char rest[1 << 16];
-    while (::read(ends[0], rest, sizeof rest) > 0) {
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_TRUE(answered) << "the read waited for the writer to close the pipe";
+        EXPECT_FALSE(got.map.has_value());
+        EXPECT_NE(got.error.find(line), std::string::npos) << got.error;
     }
-    writer.join();
-    ::close(ends[0]);
-    EXPECT_TRUE(answered) << "the read waited for the writer to close the pipe";
-    EXPECT_FALSE(got.map.has_value());
-    EXPECT_NE(got.error.find("line 3"), std::string::npos) << got.error;
 }
 
 // A file of the system that tells no size, and whose read fails after the open, is reported
