@@ -1,8 +1,12 @@
 #include "formats/heightmap.h"
 #include "formats/heightmap_exchange.h"
+#include "formats/heightmap_import.h"
 #include "formats/png_image.h"
+#include "formats/text_file.h"
 #include "support/corner_maps.h"
 #include "support/padded_picture.h"
+#include "support/patterned_grid.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -437,6 +441,45 @@ TEST(PngImage, FilesThatAreNoGrayPictureAreRefused) {
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.error, c.error) << c.name;
         EXPECT_TRUE(r.picture.samples.empty()) << c.name;
+    }
+}
+
+// The float formats give back every height of a map taller than a few of their strips, whose
+// rows are made on the core's threads band by band as the writer asks for them.
+TEST(Heightmap, FloatExportsMadeInBandsReadBackAsTheMap) {
+    const CellGrid map = PatternedGrid(GridBounds{-300, 299, -350, 349}, 7);
+    const testing::TempFolder folder("float-exports");
+    const std::pair<HeightmapFormat, const char*> formats[] = {
+        {HeightmapFormat::Raw32, "h.r32"},
+        {HeightmapFormat::GeoTiff, "h.tif"},
+        {HeightmapFormat::Exr, "h.exr"}};
+    for (const auto& [format, name] : formats) {
+        SCOPED_TRACE(name);
+        HeightmapExportOptions o;
+        o.format = format;
+        const std::string path = folder.file(name);
+        const HeightmapExportResult written =
+            ExportHeightmap(map, path, o, [](const std::string& to, const TextPieces& pieces) {
+                return SaveTextFileFrom(to, pieces).ok;
+            });
+        ASSERT_TRUE(written.ok) << written.error;
+        HeightmapImportRequest request;
+        request.heights = path;
+        request.west = map.minX();
+        request.north = map.maxY();
+        if (format == HeightmapFormat::Raw32)
+            request.size = PictureSize{map.width(), map.height()};
+        const HeightmapImportOutcome read = ImportHeightmap(request);
+        ASSERT_TRUE(read.map) << read.error;
+        ASSERT_EQ(read.map->width(), map.width());
+        ASSERT_EQ(read.map->height(), map.height());
+        int32_t wrong = 0;
+        for (int32_t y = map.minY(); y <= map.maxY(); ++y)
+            for (int32_t x = map.minX(); x <= map.maxX(); ++x)
+                wrong += read.map->at(x - map.minX() + read.map->minX(),
+                                      y - map.minY() + read.map->minY())
+                             .height != map.at(x, y).height;
+        EXPECT_EQ(wrong, 0);
     }
 }
 
