@@ -35,9 +35,11 @@ void HeightmapJob::start(std::function<void(const HeightmapProgress&)> work,
     bar_->setValue(0);
     bar_->hide();
     clock_.start();
-    thread_ = std::thread([this, work = std::move(work)] {
-        work([this](double done) {
+    thread_ = std::thread([this, work = std::move(work), hook = reportHook] {
+        work([this, &hook](double done) {
             done_ = done;
+            if (hook)
+                hook([this] { return cancelled_.load(); });
             return !cancelled_.load();
         });
         ended_ = true;

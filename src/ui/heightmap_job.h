@@ -38,6 +38,13 @@ class HeightmapJob : public QObject {
     // Waits for the work to end (after cancel(), soon), then runs `finished`.
     void wait();
 
+    // For tests: the work of a job started while this is set calls it at each progress report
+    // (on the work's thread, after the share done is taken and before the report is answered)
+    // with a way to ask whether cancel() has come, so that a test can hold the work at its
+    // first report until it is cancelled. The program never sets it.
+    using ReportHook = std::function<void(const std::function<bool()>& cancelled)>;
+    static inline ReportHook reportHook;
+
   private:
     void poll();
     void end();

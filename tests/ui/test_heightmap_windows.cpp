@@ -15,13 +15,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace elev;
@@ -63,6 +66,31 @@ QList<bool> ControlsEnabled(const HeightmapExportWindow& w) {
             on << c->isEnabled();
     return on;
 }
+
+// While it lives, the work of every job started holds at its first progress report until
+// the job is cancelled, so that the work is sure to be running when the test stops it however
+// slowly the test's own thread gets on.
+class HoldWorkUntilCancelled {
+  public:
+    HoldWorkUntilCancelled() {
+        HeightmapJob::reportHook = [this](const std::function<bool()>& cancelled) {
+            ++holding_;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!cancelled() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --holding_;
+        };
+    }
+    ~HoldWorkUntilCancelled() { HeightmapJob::reportHook = nullptr; }
+    HoldWorkUntilCancelled(const HoldWorkUntilCancelled&) = delete;
+    HoldWorkUntilCancelled& operator=(const HoldWorkUntilCancelled&) = delete;
+
+    // Whether some work is held at a progress report now.
+    bool holding() const { return holding_ > 0; }
+
+  private:
+    std::atomic<int> holding_{0};
+};
 
 void Type(QLineEdit* box, const QString& text) {
     box->selectAll();
@@ -116,17 +144,20 @@ void HeightmapWindowsTest::dismissingAWindowStopsItsWorkFirst() {
         {Qt::Key_I, in, in->importButton(),
          QStringLiteral("Import cancelled; the map was not changed.")},
     };
+    HoldWorkUntilCancelled hold;
     for (const auto& w : windows) {
         Key(ed, w.key);
         QTRY_VERIFY(w.window->isVisible());
         QTest::mouseClick(w.start, Qt::LeftButton);
         QVERIFY(w.window->running());
+        QTRY_VERIFY(hold.holding());
         QTest::keyClick(w.window, Qt::Key_Escape);
         QVERIFY(w.window->isVisible());
         QTRY_VERIFY(!w.window->running());
         QCOMPARE(w.window->statusLabel()->text(), w.cancelled);
         QTest::mouseClick(w.start, Qt::LeftButton);
         QVERIFY(w.window->running());
+        QTRY_VERIFY(hold.holding());
         QVERIFY(w.window->close());
         QVERIFY(!w.window->running());
         QVERIFY(!w.window->isVisible());
@@ -314,6 +345,7 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
     TestFolder folder;
     Editor ed(folder);
     Ready(ed, folder, PatternMap(0, 0, 2048, 2048));
+    HoldWorkUntilCancelled hold;
     for (const char* name : {"old.exr", "old.r32", "old.tif"}) {
         const QString path = folder.write(QLatin1String(name), "what was there");
         Key(ed, Qt::Key_E);
@@ -325,6 +357,7 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
         QTest::mouseClick(out->exportButton(), Qt::LeftButton);
         QVERIFY(out->running());
         QVERIFY(!ControlsEnabled(*out).contains(true));
+        QTRY_VERIFY(hold.holding());
         QTest::mouseClick(out->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!out->running());
         QCOMPARE(out->statusLabel()->text(), QStringLiteral("Export cancelled; no file was changed."));
@@ -346,8 +379,11 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
 
 void HeightmapWindowsTest::theBarShowsAfterHalfASecondAndCancelStopsTheWork() {
     QProgressBar bar;
+    HoldWorkUntilCancelled hold;
     HeightmapJob job(&bar, nullptr);
     bool ended = false, stopped = false;
+    QElapsedTimer since;
+    since.start();
     job.start(
         [&stopped](const HeightmapProgress& progress) {
             for (int i = 0; i < 1000; ++i) {
@@ -360,9 +396,15 @@ void HeightmapWindowsTest::theBarShowsAfterHalfASecondAndCancelStopsTheWork() {
         },
         [&ended] { ended = true; });
     QTest::qWait(200);
-    QVERIFY(bar.isHidden());
+    // The bar is shown only on this thread, by a look at the job's clock, which started after
+    // `since`: before half a second has gone by on `since`, it cannot have been shown.
+    const bool hiddenEarly = bar.isHidden();
+    if (since.elapsed() < HeightmapJob::kShowBarAfterMs)
+        QVERIFY(hiddenEarly);
     QTRY_VERIFY_WITH_TIMEOUT(!bar.isHidden(), 2000);
     QTRY_COMPARE(bar.value(), 250);
+    QVERIFY(hold.holding());
+    QVERIFY(job.running());
     job.cancel();
     QTRY_VERIFY(ended);
     QVERIFY(stopped);
