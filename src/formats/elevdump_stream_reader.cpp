@@ -36,8 +36,8 @@ constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
 // The pieces held at once: the one being read and the one coming in.
 constexpr size_t kHeldPieces = 2;
-// A piece the reader waits for, or the first while the stream is quiet, is handed over with
-// what has come once it holds this much.
+// A piece the reader waits for is handed over with what has come once it holds this much; the
+// first, once the stream is quiet, with any whole line.
 // Threads by default from which two cores are left to the feed and the writer.
 constexpr unsigned kFreeCoresFrom = 6;
 constexpr size_t kLeastPieceBytes = size_t(1) << 18;
@@ -288,7 +288,7 @@ ElevdumpReadResult ReadElevdumpStream(ByteStream& stream, StreamStart start,
     std::vector<StreamPiece> pieces(kHeldPieces);
     StreamPiece* now = &pieces[0];
     now->take(start.rest, start.ended);
-    now->fill(stream, pieceBytes, nullptr, kLeastPieceBytes);
+    now->fill(stream, pieceBytes, nullptr, 1); // a short stream is read once it goes quiet
     PieceFeed feed(stream, pieceBytes);
     for (;;) {
         if (now->lineTooLong()) {

@@ -440,7 +440,7 @@ TEST(ElevdumpStreamReader, AStreamThatFailsIsReportedAsAReadFailure) {
 
 // A wrong line in a pipe whose writer goes on holding it open, sending nothing more: the read
 // ends with the line's message without waiting for the writer. The wrong line lies in the
-// first piece with more bytes after it being taken ahead, in a stream shorter than the first
+// first piece with more bytes after it being taken ahead, in streams shorter than the first
 // piece may be, and in the second piece, after the first was read whole.
 TEST(ElevdumpStreamReader, AWrongLineInAPipeIsReportedWhileTheWriterWaits) {
     const std::string good = "0 0 0 0 4 1 1 5 300\r\n";
@@ -450,7 +450,10 @@ TEST(ElevdumpStreamReader, AWrongLineInAPipeIsReportedWhileTheWriterWaits) {
         size_t bytes;      // the whole stream, at least
     };
     const size_t perMiB = (size_t(1) << 20) / good.size();
-    const Case cases[] = {{1, size_t(3) << 19}, {1, size_t(600) << 10}, {perMiB * 6 / 5, size_t(8) << 18}};
+    const Case cases[] = {{1, size_t(3) << 19},
+                          {1, size_t(600) << 10},
+                          {1, size_t(100) << 10},
+                          {perMiB * 6 / 5, size_t(8) << 18}};
     for (const Case& c : cases) {
         std::string bytes = "elevdump version 1\r\n";
         for (size_t i = 0; i < c.goodBefore; ++i)
