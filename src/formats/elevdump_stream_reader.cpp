@@ -36,10 +36,10 @@ constexpr size_t kReadBytes = size_t(1) << 16;
 constexpr unsigned kPartsPerThread = 4;
 // The pieces held at once: the one being read and the one coming in.
 constexpr size_t kHeldPieces = 2;
-// A piece the reader waits for is handed over with what has come once it holds this much; the
-// first, once the stream is quiet, with any whole line.
 // Threads by default from which two cores are left to the feed and the writer.
 constexpr unsigned kFreeCoresFrom = 6;
+// A piece the reader waits for is handed over with what has come once it holds this much; the
+// first, once the stream is quiet, with any whole line.
 constexpr size_t kLeastPieceBytes = size_t(1) << 18;
 // Pieces that go past the edges seen so far and make the rows be made again, before the cells
 // go into tiles: each costs a copy of the rows so far.

@@ -465,7 +465,7 @@ TEST(Heightmap, FloatExportsMadeInBandsReadBackAsTheMap) {
         ASSERT_TRUE(written.ok) << written.error;
         HeightmapImportRequest request;
         request.heights = path;
-        request.west = map.minX();
+        request.west = map.maxX(); // the pictures start at the map's west edge, its MaxX
         request.north = map.maxY();
         if (format == HeightmapFormat::Raw32)
             request.size = PictureSize{map.width(), map.height()};
