@@ -257,6 +257,28 @@ void WarmUpThePen(Window& w) {
     Settle();
 }
 
+// The window of a pen bench on a big map of `pages` pages, with the 3D view never opened (0),
+// hidden after being open (1) or open (2), the pen warmed up.
+struct PenWindow {
+    std::unique_ptr<View> view;
+    std::unique_ptr<Window> plain;
+    Window* w = nullptr;
+    PenWindow(int pages, int with3d) {
+        if (with3d == 0) {
+            plain = std::make_unique<Window>();
+            NoJournal(*plain);
+            plain->form->showNewMap(BigMapOf(pages), "big.txt");
+            w = plain.get();
+        } else {
+            view = std::make_unique<View>(pages);
+            w = &view->w;
+            if (with3d == 1)
+                w->form->view3d()->setShown(false);
+        }
+        WarmUpThePen(*w);
+    }
+};
+
 // A press of the height pen until the window is painted, with the 3D view never opened (0),
 // hidden after being open (1) or open (2). The presses follow each other without a pause, as
 // the moves of a fast stroke do, so the 3D frames drawn meanwhile on the same thread are in
@@ -264,22 +286,9 @@ void WarmUpThePen(Window& w) {
 void BM_PenPressWith3dView(benchmark::State& state) {
     if (state.range(1) > 0 && !GlUsable(state))
         return;
-    const int pages = int(state.range(0));
-    std::unique_ptr<View> view;
-    std::unique_ptr<Window> plain;
-    Window* w = nullptr;
-    if (state.range(1) == 0) {
-        plain = std::make_unique<Window>();
-        NoJournal(*plain);
-        plain->form->showNewMap(BigMapOf(pages), "big.txt");
-        w = plain.get();
-    } else {
-        view = std::make_unique<View>(pages);
-        w = &view->w;
-        if (state.range(1) == 1)
-            w->form->view3d()->setShown(false);
-    }
-    WarmUpThePen(*w);
+    PenWindow pen(int(state.range(0)), int(state.range(1)));
+    Window* const w = pen.w;
+    std::unique_ptr<View>& view = pen.view;
     QWidget* canvas = w->form->canvas();
     const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
     int i = 0;
@@ -314,20 +323,9 @@ BENCHMARK(BM_PenPressWith3dView)
 void BM_PenStrokeLatencyWith3dView(benchmark::State& state) {
     if (state.range(1) > 0 && !GlUsable(state))
         return;
-    const int pages = int(state.range(0));
-    std::unique_ptr<View> view;
-    std::unique_ptr<Window> plain;
-    Window* w = nullptr;
-    if (state.range(1) == 0) {
-        plain = std::make_unique<Window>();
-        NoJournal(*plain);
-        plain->form->showNewMap(BigMapOf(pages), "big.txt");
-        w = plain.get();
-    } else {
-        view = std::make_unique<View>(pages);
-        w = &view->w;
-    }
-    WarmUpThePen(*w);
+    PenWindow pen(int(state.range(0)), int(state.range(1)));
+    Window* const w = pen.w;
+    std::unique_ptr<View>& view = pen.view;
     QWidget* canvas = w->form->canvas();
     constexpr int kMoves = 50, kPaceMs = 8;
     const int64_t framesBefore = view ? view->gl->framesDrawn() : 0;
