@@ -1,5 +1,6 @@
 #include "ui/opengl_probe.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -57,6 +58,12 @@ OpenGlProbe ProbeOpenGlNow() {
     }
     p.usable = p.major > OpenGlProbe::kNeededMajor ||
                (p.major == OpenGlProbe::kNeededMajor && p.minor >= OpenGlProbe::kNeededMinor);
+    // These platforms may make a context, but they draw no OpenGL widget.
+    const QString platform = QGuiApplication::platformName();
+    if (p.usable && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
+        p.usable = false;
+        p.contextCreated = false;
+    }
     return p;
 }
 
