@@ -57,6 +57,19 @@ void Key(Editor& ed, Qt::Key key) {
     QTest::keyClick(&ed.window(), key, Qt::ControlModifier);
 }
 
+// The window its key opens, once it shows; null when it does not.
+template <typename W> W* OpenedWindow(Editor& ed, Qt::Key key, W* (MainWindow::*window)()) {
+    Key(ed, key);
+    W* const w = (ed.window().*window)();
+    return QTest::qWaitFor([w] { return w->isVisible(); }) ? w : nullptr;
+}
+HeightmapExportWindow* OpenedExportWindow(Editor& ed) {
+    return OpenedWindow(ed, Qt::Key_E, &MainWindow::heightmapExport);
+}
+HeightmapImportWindow* OpenedImportWindow(Editor& ed) {
+    return OpenedWindow(ed, Qt::Key_I, &MainWindow::heightmapImport);
+}
+
 // Which of the window's controls take input now, the Cancel button left out.
 QList<bool> ControlsEnabled(const HeightmapExportWindow& w) {
     QList<bool> on;
@@ -123,14 +136,12 @@ void HeightmapWindowsTest::dismissingAWindowStopsItsWorkFirst() {
     const CellGrid map = *ed.window().map();
     const QString written = folder.path(QStringLiteral("out.exr"));
     const QString big = folder.write(QStringLiteral("big.r16"), QByteArray(4096 * 4096 * 2, '\0'));
-    Key(ed, Qt::Key_E);
-    HeightmapExportWindow* out = ed.window().heightmapExport();
-    QTRY_VERIFY(out->isVisible());
+    HeightmapExportWindow* const out = OpenedExportWindow(ed);
+    QVERIFY(out);
     Type(out->pathBox(), written);
     out->close();
-    Key(ed, Qt::Key_I);
-    HeightmapImportWindow* in = ed.window().heightmapImport();
-    QTRY_VERIFY(in->isVisible());
+    HeightmapImportWindow* const in = OpenedImportWindow(ed);
+    QVERIFY(in);
     Type(in->heightsBox(), big);
     Type(in->sizeBox(), QStringLiteral("4096x4096"));
     in->close();
@@ -184,9 +195,8 @@ void HeightmapWindowsTest::eachWindowIsBuiltWhenFirstOpened() {
     {
         Editor ed(folder);
         Ready(ed, folder, HoledMap());
-        Key(ed, Qt::Key_E);
-        HeightmapExportWindow* e = ed.window().heightmapExport();
-        QTRY_VERIFY(e->isVisible());
+        HeightmapExportWindow* const e = OpenedExportWindow(ed);
+        QVERIFY(e);
         Type(e->pathBox(), out);
         QVERIFY(e->startExport());
         QTRY_VERIFY(!e->running());
@@ -225,9 +235,8 @@ void HeightmapWindowsTest::theChoicesOfTheLastRunComeBack() {
     {
         Editor ed(folder);
         Ready(ed, folder, HoledMap());
-        Key(ed, Qt::Key_E);
-        HeightmapExportWindow* e = ed.window().heightmapExport();
-        QTRY_VERIFY(e->isVisible());
+        HeightmapExportWindow* const e = OpenedExportWindow(ed);
+        QVERIFY(e);
         Type(e->pathBox(), out);
         e->byteOrderBox()->setCurrentIndex(1);
         e->flipYBox()->setChecked(true);
@@ -236,9 +245,8 @@ void HeightmapWindowsTest::theChoicesOfTheLastRunComeBack() {
         QVERIFY(e->startExport());
         QTRY_VERIFY(!e->running());
         e->close();
-        Key(ed, Qt::Key_I);
-        HeightmapImportWindow* i = ed.window().heightmapImport();
-        QTRY_VERIFY(i->isVisible());
+        HeightmapImportWindow* const i = OpenedImportWindow(ed);
+        QVERIFY(i);
         Type(i->heightsBox(), out);
         Type(i->westBox(), QStringLiteral("12"));
         i->flipYBox()->setChecked(true);
@@ -294,9 +302,8 @@ void HeightmapWindowsTest::everyFormatGoesOutAndComesBackThroughTheWindows() {
     Ready(ed, folder, HoledMap());
     const CellGrid map = *ed.window().map();
 
-    Key(ed, Qt::Key_E);
-    HeightmapExportWindow* out = ed.window().heightmapExport();
-    QTRY_VERIFY(out->isVisible());
+    HeightmapExportWindow* const out = OpenedExportWindow(ed);
+    QVERIFY(out);
     // Ctrl+E is not the Height Pen's E, nor Ctrl+I the Pipette's I
     QCOMPARE(ed.window().activeTool(), ToolKind::None);
     Type(out->pathBox(), folder.path(file));
@@ -317,9 +324,8 @@ void HeightmapWindowsTest::everyFormatGoesOutAndComesBackThroughTheWindows() {
     QVERIFY(QFile::exists(folder.path(file)));
     out->close();
 
-    Key(ed, Qt::Key_I);
-    HeightmapImportWindow* in = ed.window().heightmapImport();
-    QTRY_VERIFY(in->isVisible());
+    HeightmapImportWindow* const in = OpenedImportWindow(ed);
+    QVERIFY(in);
     QCOMPARE(ed.window().activeTool(), ToolKind::None);
     Type(in->heightsBox(), folder.path(file));
     // A GeoTIFF has no sidecar: the size of the map crops nothing here, its place comes from
@@ -348,9 +354,8 @@ void HeightmapWindowsTest::cancelInTheMiddleOfAnExportLeavesTheFileAsItWas() {
     HoldWorkUntilCancelled hold;
     for (const char* name : {"old.exr", "old.r32", "old.tif"}) {
         const QString path = folder.write(QLatin1String(name), "what was there");
-        Key(ed, Qt::Key_E);
-        HeightmapExportWindow* out = ed.window().heightmapExport();
-        QTRY_VERIFY(out->isVisible());
+        HeightmapExportWindow* const out = OpenedExportWindow(ed);
+        QVERIFY(out);
         Type(out->pathBox(), path);
         const QList<bool> before = ControlsEnabled(*out);
         QVERIFY(before.contains(false)); // some options do not apply to a float format
@@ -417,9 +422,8 @@ void HeightmapWindowsTest::badInputIsToldInTheWindowAndTheMapStays() {
     Editor ed(folder);
     Ready(ed, folder, HoledMap());
     const CellGrid map = *ed.window().map();
-    Key(ed, Qt::Key_I);
-    HeightmapImportWindow* in = ed.window().heightmapImport();
-    QTRY_VERIFY(in->isVisible());
+    HeightmapImportWindow* const in = OpenedImportWindow(ed);
+    QVERIFY(in);
     struct Case {
         QString heights, size, west;
         QString told;
@@ -443,9 +447,8 @@ void HeightmapWindowsTest::badInputIsToldInTheWindowAndTheMapStays() {
         QVERIFY(*ed.window().map() == map);
     }
     in->close();
-    Key(ed, Qt::Key_E);
-    HeightmapExportWindow* out = ed.window().heightmapExport();
-    QTRY_VERIFY(out->isVisible());
+    HeightmapExportWindow* const out = OpenedExportWindow(ed);
+    QVERIFY(out);
     Type(out->pathBox(), folder.path(QStringLiteral("h.png")));
     Type(out->padBox(), QStringLiteral("10x10"));
     QTest::mouseClick(out->exportButton(), Qt::LeftButton);
