@@ -36,6 +36,16 @@ struct History : ::testing::Test {
         s.toolMove(PointerTarget::Canvas, x + 2, y + 1, MouseButtons::Left());
         s.toolRelease(MouseButtons::Left());
     }
+    // A Smooth Rectangle click over the whole map while the address space has only `room`
+    // bytes more than the process uses.
+    SessionChange smoothAllWithin(uint64_t room) {
+        s.selectAll();
+        s.chooseTool(ToolKind::SmoothRectangle);
+        const AddressSpaceCap cap(room);
+        SessionChange c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
+        s.toolRelease(MouseButtons::Left());
+        return c;
+    }
     void select(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         s.chooseTool(ToolKind::Select);
         s.selectionPress(x0, y0, MouseButtons::Left());
@@ -252,14 +262,7 @@ TEST_F(History, ASmoothingRefusedForMemoryLeavesTheMapSaved) {
     const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
     s.loadMap(Bumpy(big));
     const CellGrid read = *s.map();
-    s.selectAll();
-    s.chooseTool(ToolKind::SmoothRectangle);
-    SessionChange c;
-    {
-        AddressSpaceCap cap(uint64_t(4) << 20); // less than the copy of the selection
-        c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
-        s.toolRelease(MouseButtons::Left());
-    }
+    const SessionChange c = smoothAllWithin(uint64_t(4) << 20); // less than the copy of the selection
     ASSERT_FALSE(c.refusal.empty());
     EXPECT_EQ(*s.map(), read);
     EXPECT_FALSE(s.unsavedChanges());
@@ -308,14 +311,7 @@ TEST_F(History, AnEditRefusedForMemoryLeavesTheHistoryAsItWas) {
         const CellGrid map = *s.map();
         const bool undo = s.commands().undo, redo = s.canRedo(), unsaved = s.unsavedChanges();
         const size_t undoSteps = s.undo().undoSteps(), redoSteps = s.undo().redoSteps();
-        s.selectAll();
-        s.chooseTool(ToolKind::SmoothRectangle);
-        SessionChange c;
-        {
-            AddressSpaceCap cap(uint64_t(4) << 20); // less than the copy of the selection
-            c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
-            s.toolRelease(MouseButtons::Left());
-        }
+        const SessionChange c = smoothAllWithin(uint64_t(4) << 20); // less than the copy
         ASSERT_FALSE(c.refusal.empty());
         EXPECT_FALSE(c.commands.has_value()); // the buttons stay as they were
         EXPECT_EQ(*s.map(), map);
@@ -347,14 +343,7 @@ TEST_F(History, ASmoothingWithRoomForItsCopyButNotItsPagesGoesOnWithoutUndo) {
     const GridBounds big{-512, 511, -512, 511}; // 8 x 8 pages, 8 MiB of cells
     s.loadMap(Bumpy(big));
     const CellGrid read = *s.map();
-    s.selectAll();
-    s.chooseTool(ToolKind::SmoothRectangle);
-    SessionChange c;
-    {
-        AddressSpaceCap cap(uint64_t(12) << 20); // the copy, and half of the pages
-        c = s.toolPress(PointerTarget::Canvas, 0, 0, MouseButtons::Left());
-        s.toolRelease(MouseButtons::Left());
-    }
+    const SessionChange c = smoothAllWithin(uint64_t(12) << 20); // the copy, and half of the pages
     EXPECT_TRUE(c.refusal.empty());
     EXPECT_NE(*s.map(), read);
     EXPECT_FALSE(s.commands().undo);
